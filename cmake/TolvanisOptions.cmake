@@ -1,0 +1,31 @@
+# Shared compile settings for every Tolvanis target.
+option(TOLVANIS_WERROR "Treat compiler warnings as errors" OFF)
+option(TOLVANIS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_library(tolvanis_options INTERFACE)
+target_compile_features(tolvanis_options INTERFACE cxx_std_20)
+target_compile_options(tolvanis_options INTERFACE -Wall -Wextra -Wpedantic)
+if(TOLVANIS_WERROR)
+    target_compile_options(tolvanis_options INTERFACE -Werror)
+endif()
+if(TOLVANIS_SANITIZE)
+    target_compile_options(tolvanis_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(tolvanis_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tolvanis_layer(<target> <sources...>): one static library per layer, with src/ as include root.
+function(tolvanis_layer name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC tolvanis_options)
+endfunction()
+
+# tolvanis_test(<name> <sources...> LIBS <libs...>): a GoogleTest binary registered with ctest.
+function(tolvanis_test name)
+    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} tolvanis_options GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything (warnings as errors) and runs every test with no display needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+export TOLVANIS_WERROR=ON
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$(nproc)"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+ctest --preset dev -j "$(nproc)"

@@ -1,0 +1,20 @@
+#pragma once
+// The only place that names the coroutine header: some toolchains (the web one) still ship it as
+// <experimental/coroutine>.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace Engine::co {
+using std::coroutine_handle;
+using std::noop_coroutine;
+using std::suspend_always;
+using std::suspend_never;
+}  // namespace Engine::co
+#else
+#include <experimental/coroutine>
+namespace Engine::co {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace Engine::co
+#endif
