@@ -1,0 +1,116 @@
+#include "platform/storage/FilePreferenceStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/storage/Storage.h"
+
+namespace Engine {
+namespace {
+
+using nlohmann::json;
+
+// Reads one typed group ("ints", "floats", "strings"); entries of the wrong type are skipped
+// with a warning so one odd value does not cost the others.
+template <class Value, class Check>
+void readGroup(const json& root, const char* group, Check isType,
+               std::map<std::string, MemoryPreferenceStore::Value>& values,
+               const std::string& path) {
+    const auto it = root.find(group);
+    if (it == root.end()) {
+        return;
+    }
+    if (!it->is_object()) {
+        Log::Warning("Preference file " + path + ": \"" + group + "\" is not an object; ignored");
+        return;
+    }
+    for (const auto& [key, value] : it->items()) {
+        if (!isType(value)) {
+            Log::Warning("Preference file " + path + ": value of \"" + key + "\" ignored");
+            continue;
+        }
+        values[key] = value.template get<Value>();
+    }
+}
+
+bool isInt32(const json& v) {
+    if (v.is_number_integer()) {
+        const auto n = v.get<int64_t>();
+        return n >= INT32_MIN && n <= INT32_MAX;
+    }
+    return false;
+}
+
+}  // namespace
+
+FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) {
+    load();
+}
+
+void FilePreferenceStore::load() {
+    if (!Storage::Exists(_path)) {
+        return;
+    }
+    const Storage::ReadResult read = Storage::ReadAllText(_path);
+    json root = read.Ok ? json::parse(read.Text, nullptr, false) : json();
+    if (!read.Ok || root.is_discarded() || !root.is_object()) {
+        const std::string aside = Storage::MoveAside(_path);
+        Log::Warning("Preference file " + _path + " is damaged (" +
+                     (read.Ok ? std::string("not a JSON object") : read.Error) + "); kept as " +
+                     (aside.empty() ? std::string("is") : aside) + ", defaults apply");
+        return;
+    }
+    readGroup<int32_t>(root, "ints", isInt32, _values, _path);
+    readGroup<float>(
+        root, "floats", [](const json& v) { return v.is_number(); }, _values, _path);
+    readGroup<std::string>(
+        root, "strings", [](const json& v) { return v.is_string(); }, _values, _path);
+}
+
+std::string FilePreferenceStore::toText() const {
+    json root = {{"ints", json::object()}, {"floats", json::object()}, {"strings", json::object()}};
+    for (const auto& [key, value] : _values) {
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+            root["ints"][key] = *i;
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            // Widening to double is exact, and the double's shortest text reads back to it.
+            root["floats"][key] = static_cast<double>(*f);
+        } else {
+            root["strings"][key] = std::get<std::string>(value);
+        }
+    }
+    // Replace invalid UTF-8 rather than throwing: a stray byte must not cost every setting.
+    return root.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+}
+
+void FilePreferenceStore::Flush() {
+    ++_flushCount;
+    const Storage::WriteResult result = Storage::WriteAllTextAtomic(_path, toText());
+    _lastFlushOk = result.Ok;
+    if (!result.Ok) {
+        Log::Error("Cannot write the preference file " + _path + ": " + result.Error);
+    }
+}
+
+namespace Storage {
+namespace {
+std::unique_ptr<PreferenceStore>& preferences() {
+    static std::unique_ptr<PreferenceStore> store;
+    return store;
+}
+}  // namespace
+
+PreferenceStore& Preferences() {
+    auto& store = preferences();
+    if (!store) {
+        store = std::make_unique<FilePreferenceStore>(DataPath() + FilePreferenceStore::FileName);
+    }
+    return *store;
+}
+
+void SetPreferences(std::unique_ptr<PreferenceStore> store) {
+    preferences() = std::move(store);
+}
+
+}  // namespace Storage
+}  // namespace Engine

@@ -1,0 +1,171 @@
+#include "platform/storage/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/storage/FilePreferenceStore.h"
+#include "platform/storage/TestFiles.h"
+
+using namespace Engine;
+using TestFiles::TempDir;
+
+TEST(StorageTest, DataPathHasNoTrailingSeparatorAndIsCreated) {
+    TempDir dir;
+    Storage::SetDataDirectory(dir.Path() + "/nested/data//");
+    EXPECT_EQ(Storage::DataPath(), dir.Path() + "/nested/data");
+    EXPECT_TRUE(std::filesystem::is_directory(Storage::DataPath()));
+}
+
+TEST(StorageTest, WriteCreatesReplacesAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string path = dir.File("record");
+    EXPECT_FALSE(Storage::Exists(path));
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "first"));
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, std::string("se\0cond", 7)));
+    const Storage::ReadResult read = Storage::ReadAllText(path);
+    ASSERT_TRUE(read.Ok);
+    EXPECT_EQ(read.Text, std::string("se\0cond", 7));
+    EXPECT_FALSE(Storage::Exists(path + ".tmp"));
+}
+
+TEST(StorageTest, ExistsIsFalseForADirectory) {
+    TempDir dir;
+    EXPECT_FALSE(Storage::Exists(dir.Path()));
+}
+
+TEST(StorageTest, FailedWriteReportsAndKeepsNothingHalfDone) {
+    TempDir dir;
+    const Storage::WriteResult result =
+        Storage::WriteAllTextAtomic(dir.File("missing/record"), "x");
+    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Error.empty());
+    const Storage::ReadResult read = Storage::ReadAllText(dir.File("missing/record"));
+    EXPECT_FALSE(read.Ok);
+}
+
+TEST(StorageTest, MoveAsideKeepsEveryDamagedCopy) {
+    TempDir dir;
+    const std::string path = dir.File("record");
+    TestFiles::WriteFile(path, "one");
+    const std::string first = Storage::MoveAside(path);
+    TestFiles::WriteFile(path, "two");
+    const std::string second = Storage::MoveAside(path);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(Storage::Exists(path));
+    EXPECT_EQ(TestFiles::ReadFile(first), "one");
+    EXPECT_EQ(TestFiles::ReadFile(second), "two");
+}
+
+TEST(StorageTest, FullFilesystemKeepsThePreviousFileByteForByte) {
+    if (!TestFiles::Mount::IsRoot()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    TempDir dir;
+    auto mount = TestFiles::Mount::Tmpfs(dir.Path(), 64 * 1024);
+    if (!mount.Ok()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    const std::string path = dir.File("record");
+    const std::string previous(20 * 1024, 'p');
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, previous));
+    const Storage::WriteResult result =
+        Storage::WriteAllTextAtomic(path, std::string(60 * 1024, 'n'));
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(TestFiles::ReadFile(path), previous);
+    EXPECT_FALSE(Storage::Exists(path + ".tmp"));
+}
+
+TEST(StorageTest, ReadOnlyDirectoryKeepsThePreviousFile) {
+    if (!TestFiles::Mount::IsRoot()) {
+        GTEST_SKIP() << "a read-only bind mount needs root";
+    }
+    TempDir dir;
+    const std::string path = dir.File("record");
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "previous"));
+    auto mount = TestFiles::Mount::ReadOnlyBind(dir.Path(), dir.Path());
+    if (!mount.Ok()) {
+        GTEST_SKIP() << "cannot make a read-only bind mount here";
+    }
+    EXPECT_FALSE(Storage::WriteAllTextAtomic(path, "next").Ok);
+    EXPECT_EQ(TestFiles::ReadFile(path), "previous");
+}
+
+class FilePreferenceStoreTest : public ::testing::Test {
+protected:
+    TempDir _dir;
+    std::string _path = _dir.File("prefs.json");
+};
+
+TEST_F(FilePreferenceStoreTest, ValuesSurviveAFlushTyped) {
+    {
+        FilePreferenceStore store(_path);
+        store.SetInt("session_flag", 5);
+        store.SetInt("min", INT32_MIN);
+        store.SetFloat("noti_lifetime_score", 0.1f);
+        store.SetFloat("big", 3.4028235e38f);
+        store.SetString("JoinDate", "20261222");
+        store.SetString("AdIds", "{\"BannerId\":\"a\"}");
+        store.Flush();
+        EXPECT_TRUE(store.LastFlushSucceeded());
+    }
+    FilePreferenceStore store(_path);
+    EXPECT_EQ(store.GetInt("session_flag"), 5);
+    EXPECT_EQ(store.GetInt("min"), INT32_MIN);
+    EXPECT_EQ(store.GetFloat("noti_lifetime_score"), 0.1f);
+    EXPECT_EQ(store.GetFloat("big"), 3.4028235e38f);
+    EXPECT_EQ(store.GetString("JoinDate"), "20261222");
+    EXPECT_EQ(store.GetString("AdIds"), "{\"BannerId\":\"a\"}");
+    // Typed: a text key read as an integer gives the default.
+    EXPECT_EQ(store.GetInt("JoinDate", 7), 7);
+}
+
+TEST_F(FilePreferenceStoreTest, WritesReachTheDiskOnlyAtFlush) {
+    FilePreferenceStore store(_path);
+    store.SetInt("is_enable_sound", 0);
+    EXPECT_EQ(FilePreferenceStore(_path).GetInt("is_enable_sound", 1), 1);
+    store.Flush();
+    EXPECT_EQ(FilePreferenceStore(_path).GetInt("is_enable_sound", 1), 0);
+}
+
+TEST_F(FilePreferenceStoreTest, DamagedFileIsKeptAsideAndDefaultsApply) {
+    for (const std::string damaged : {"", "{", "[1,2]", "\x01\x02garbage", "null"}) {
+        SCOPED_TRACE(damaged);
+        TestFiles::WriteFile(_path, damaged);
+        LogCapture log;
+        FilePreferenceStore store(_path);
+        EXPECT_EQ(store.GetInt("session_flag"), 0);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "damaged"));
+        const auto aside = TestFiles::FilesStartingWith(_dir.Path(), "prefs.json.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(TestFiles::ReadFile(aside[0]), damaged);
+        std::filesystem::remove(aside[0]);
+    }
+}
+
+TEST_F(FilePreferenceStoreTest, OddValuesAreSkippedOthersKept) {
+    TestFiles::WriteFile(_path, R"({"ints":{"a":1,"b":"x","c":99999999999},"floats":{"f":2},)"
+                                R"("strings":{"s":3,"t":"ok"},"other":1})");
+    LogCapture log;
+    FilePreferenceStore store(_path);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_FALSE(store.HasKey("c"));
+    EXPECT_EQ(store.GetFloat("f"), 2.0f);
+    EXPECT_FALSE(store.HasKey("s"));
+    EXPECT_EQ(store.GetString("t"), "ok");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+}
+
+TEST_F(FilePreferenceStoreTest, FailedFlushIsLoggedAndValuesStayInMemory) {
+    FilePreferenceStore store(_dir.File("missing/prefs.json"));
+    store.SetInt("k", 3);
+    LogCapture log;
+    store.Flush();
+    EXPECT_FALSE(store.LastFlushSucceeded());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "preference file"));
+    EXPECT_EQ(store.GetInt("k"), 3);
+}

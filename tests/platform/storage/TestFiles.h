@@ -1,0 +1,100 @@
+#pragma once
+// Helpers for tests that touch real files: a fresh directory per test, and small filesystems
+// (tmpfs, read-only bind mounts) for the failure cases. Mounting needs root; callers skip when
+// a mount cannot be made.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace TestFiles {
+
+// A new empty directory under the system temp folder, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvanis-test-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        _path = ::mkdtemp(buffer.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return _path; }
+    std::string File(const std::string& name) const { return _path + "/" + name; }
+
+private:
+    std::string _path;
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Files in a directory whose name starts with `prefix` (for files moved aside).
+inline std::vector<std::string> FilesStartingWith(const std::string& directory,
+                                                  const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+// A mount that is undone with the object. Ok() is false when the mount failed (not root, no
+// privilege in this container): the test then skips.
+class Mount {
+public:
+    static Mount Tmpfs(const std::string& target, size_t bytes) {
+        const std::string options = "size=" + std::to_string(bytes);
+        return Mount(target, ::mount("tmpfs", target.c_str(), "tmpfs", 0, options.c_str()) == 0);
+    }
+    // Binds `source` onto `target` read-only (a bind mount takes the flag on a remount).
+    static Mount ReadOnlyBind(const std::string& source, const std::string& target) {
+        if (::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return Mount(target, false);
+        }
+        Mount bound(target, true);
+        bound._ok = ::mount(nullptr, target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                            nullptr) == 0;
+        return bound;
+    }
+    Mount(Mount&& other) noexcept : _path(std::move(other._path)), _ok(other._ok) {
+        other._path.clear();
+    }
+    ~Mount() {
+        if (!_path.empty()) {
+            ::umount2(_path.c_str(), MNT_DETACH);
+        }
+    }
+    bool Ok() const { return _ok; }
+    static bool IsRoot() { return ::geteuid() == 0; }
+
+private:
+    Mount(std::string path, bool mounted) : _path(mounted ? std::move(path) : ""), _ok(mounted) {}
+    std::string _path;
+    bool _ok;
+};
+
+}  // namespace TestFiles
