@@ -1,0 +1,137 @@
+#include "persistence/DateTime.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace ZUserData {
+namespace {
+
+using namespace std::chrono;
+
+// Reads `count` decimal digits at `pos`, advancing it.
+bool digits(std::string_view text, size_t& pos, size_t count, int& value) {
+    if (pos + count > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char c = text[pos + i];
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    pos += count;
+    return true;
+}
+
+bool literal(std::string_view text, size_t& pos, char c) {
+    if (pos < text.size() && text[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+// Seconds east of UTC for a local civil time (DST resolved by the C library).
+std::optional<long> localOffsetFor(const year_month_day& date, int h, int m, int s) {
+    std::tm local{};
+    local.tm_year = static_cast<int>(date.year()) - 1900;
+    local.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    local.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    local.tm_hour = h;
+    local.tm_min = m;
+    local.tm_sec = s;
+    local.tm_isdst = -1;
+    std::mktime(&local);
+    return local.tm_gmtoff;
+}
+
+}  // namespace
+
+DateTime DateTime::Now() { return DateTime{time_point_cast<Ticks>(system_clock::now())}; }
+
+std::string DateTime::ToIsoLocal() const {
+    const sys_seconds whole = floor<seconds>(Instant);
+    const int64_t fraction = (Instant - whole).count();
+    const std::time_t t = whole.time_since_epoch().count();
+    std::tm local{};
+    localtime_r(&t, &local);
+
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
+                               local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                               local.tm_hour, local.tm_min, local.tm_sec);
+    std::string result(text, static_cast<size_t>(length));
+    if (fraction != 0) {
+        std::snprintf(text, sizeof text, ".%07lld", static_cast<long long>(fraction));
+        std::string digitsText(text);
+        while (digitsText.back() == '0') {
+            digitsText.pop_back();
+        }
+        result += digitsText;
+    }
+    const long offset = local.tm_gmtoff;
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    length = std::snprintf(text, sizeof text, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
+                           minutes / 60, minutes % 60);
+    return result + std::string(text, static_cast<size_t>(length));
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view text) {
+    size_t pos = 0;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!digits(text, pos, 4, y) || !literal(text, pos, '-') || !digits(text, pos, 2, mo) ||
+        !literal(text, pos, '-') || !digits(text, pos, 2, d) || !literal(text, pos, 'T') ||
+        !digits(text, pos, 2, h) || !literal(text, pos, ':') || !digits(text, pos, 2, mi) ||
+        !literal(text, pos, ':') || !digits(text, pos, 2, s)) {
+        return std::nullopt;
+    }
+    const year_month_day date{year(y), month(static_cast<unsigned>(mo)),
+                              day(static_cast<unsigned>(d))};
+    if (!date.ok() || h > 23 || mi > 59 || s > 59) {
+        return std::nullopt;
+    }
+    int64_t fraction = 0;
+    if (literal(text, pos, '.')) {
+        int count = 0;
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+            if (count < 7) {
+                fraction = fraction * 10 + (text[pos] - '0');
+            }
+            ++count;
+            ++pos;
+        }
+        if (count == 0) {
+            return std::nullopt;
+        }
+        for (; count < 7; ++count) {
+            fraction *= 10;
+        }
+    }
+    std::optional<long> offset;
+    if (literal(text, pos, 'Z')) {
+        offset = 0;
+    } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        const bool negative = text[pos++] == '-';
+        int oh = 0, om = 0;
+        if (!digits(text, pos, 2, oh) || !literal(text, pos, ':') || !digits(text, pos, 2, om) ||
+            oh > 23 || om > 59) {
+            return std::nullopt;
+        }
+        offset = (negative ? -1L : 1L) * (oh * 3600L + om * 60L);
+    } else {
+        offset = localOffsetFor(date, h, mi, s);
+        if (!offset) {
+            return std::nullopt;
+        }
+    }
+    if (pos != text.size()) {
+        return std::nullopt;
+    }
+    const sys_seconds civil = sys_days(date) + hours(h) + minutes(mi) + seconds(s);
+    return DateTime{civil - seconds(*offset) + Ticks(fraction)};
+}
+
+}  // namespace ZUserData

@@ -1,0 +1,144 @@
+#pragma once
+// One record kept in one file of the data directory: JSON text, optionally encrypted (see
+// EncryptionUtil), written atomically. The store owns the record; services change the object
+// that Get() returns in place and then ask the store to Save().
+//
+// A file that cannot be read, decrypted or parsed, or whose record fails the owner's shape check,
+// is moved aside (kept for diagnosis) with one warning, and a new record takes its place: start-up
+// always goes on with every record present. A failed write is logged and the record stays in
+// memory.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "persistence/JsonService.h"
+
+namespace ZUserData {
+
+// Get() before any record was loaded or created.
+class InvalidOperationError : public std::logic_error {
+public:
+    InvalidOperationError() : std::logic_error("Operation is not valid due to the current state") {}
+};
+
+template <class T>
+class ILocalPersistentService {
+public:
+    virtual ~ILocalPersistentService() = default;
+    virtual void Load() = 0;
+    virtual void Save() = 0;
+    virtual void Renew() = 0;
+    virtual T& Get() = 0;
+    virtual std::string ToRaw() = 0;
+    virtual void SetRaw(const std::string& content) = 0;
+};
+
+namespace RecordFile {
+// The non-generic steps of the store, shared by every record type.
+
+bool Exists(const std::string& path);
+// The file's JSON text: read and, when encrypted, decrypted. Throws on any failure.
+std::string ReadJson(const std::string& path, bool encrypted);
+// Writes the JSON text (encrypted when asked) atomically. Logs and returns false on failure.
+bool WriteJson(const std::string& path, bool encrypted, const std::string& json);
+// Moves a damaged record file aside and logs the one warning naming it.
+void SetAside(const std::string& path, const std::string& reason);
+
+bool IsNoBackupFlagSet(const std::string& path);
+void SetNoBackupFlag(const std::string& path);
+}  // namespace RecordFile
+
+template <Json::Record T>
+class LocalPersistentService : public ILocalPersistentService<T> {
+public:
+    using DefaultFiller = std::function<void(T&)>;
+    // Why a loaded record cannot be used, or nothing when it has the expected shape.
+    using ShapeCheck = std::function<std::optional<std::string>(const T&)>;
+
+    LocalPersistentService(std::string fullPath, bool useEncrypt,
+                           DefaultFiller onInitDefaultValue = {}, ShapeCheck shapeCheck = {})
+        : _fullPath(std::move(fullPath)),
+          _useEncrypt(useEncrypt),
+          OnInitDefaultValue(std::move(onInitDefaultValue)),
+          _shapeCheck(std::move(shapeCheck)) {}
+
+    void Load() override {
+        if (_obj) {
+            return;
+        }
+        if (!RecordFile::Exists(_fullPath)) {
+            Renew();
+            return;
+        }
+        std::string reason;
+        try {
+            _obj = JsonService::ToObject<T>(RecordFile::ReadJson(_fullPath, _useEncrypt));
+            if (!_obj) {
+                reason = "the record is null";
+            } else if (_shapeCheck) {
+                reason = _shapeCheck(*_obj).value_or("");
+            }
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+        if (!reason.empty()) {
+            _obj.reset();
+            RecordFile::SetAside(_fullPath, reason);
+            Renew();
+        }
+    }
+
+    void Save() override {
+        if (_obj) {
+            RecordFile::WriteJson(_fullPath, _useEncrypt, JsonService::ToJson(*_obj, false));
+        }
+    }
+
+    void Renew() override {
+        _obj = std::make_unique<T>();
+        if (OnInitDefaultValue) {
+            OnInitDefaultValue(*_obj);
+        }
+        Save();
+    }
+
+    T& Get() override {
+        if (!_obj) {
+            throw InvalidOperationError();
+        }
+        return *_obj;
+    }
+
+    std::string ToRaw() override { return JsonService::ToJson(Get(), false); }
+
+    // Replaces the held record with the one in the text and saves it. Text that is not a record
+    // of this kind throws and leaves the held record as it was.
+    void SetRaw(const std::string& content) override {
+        auto record = JsonService::ToObject<T>(content);
+        if (!record) {
+            throw Json::JsonError("the record is null");
+        }
+        _obj = std::move(record);
+        Save();
+    }
+
+    bool isSetNoBackupFlagInICloud() const { return RecordFile::IsNoBackupFlagSet(_fullPath); }
+    void setNoBackupFlagInICloud() const { RecordFile::SetNoBackupFlag(_fullPath); }
+
+    const std::string& FullPath() const { return _fullPath; }
+
+private:
+    std::unique_ptr<T> _obj;
+    std::string _fullPath;
+    bool _useEncrypt;
+
+public:
+    DefaultFiller OnInitDefaultValue;
+
+private:
+    ShapeCheck _shapeCheck;
+};
+
+}  // namespace ZUserData
