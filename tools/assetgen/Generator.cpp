@@ -1,0 +1,153 @@
+#include "Generator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "Catalog.h"
+#include "Palette.h"
+#include "Wav.h"
+
+namespace Assetgen {
+namespace {
+
+std::string hexColor(const Rgba& color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<int>(color.R * 255.0 + 0.5),
+                  static_cast<int>(color.G * 255.0 + 0.5), static_cast<int>(color.B * 255.0 + 0.5));
+    return text;
+}
+
+// Names are plain ASCII paths; quotes and backslashes are still escaped so the file stays valid.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// Runs job(i) for every i in [0, count) on a few threads; each thread gets its own fonts, since
+// a FreeType face must not be shared between threads.
+template <typename Job>
+void runParallel(std::size_t count, const GeneratorOptions& options, Job job) {
+    unsigned threads = options.Threads != 0 ? options.Threads : std::thread::hardware_concurrency();
+    threads = std::clamp(threads, 1u, 8u);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto worker = [&] {
+        try {
+            const Font bold(options.BoldFont);
+            const Font regular(options.RegularFont);
+            const Fonts fonts{bold, regular};
+            for (std::size_t i = next++; i < count; i = next++) {
+                job(i, fonts);
+            }
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            if (!failure) {
+                failure = std::current_exception();
+            }
+            next = count;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back(worker);
+    }
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void copyFonts(const GeneratorOptions& options) {
+    const std::filesystem::path folder = options.OutputDir / "Fonts";
+    std::filesystem::create_directories(folder);
+    for (const std::filesystem::path& font : {options.RegularFont, options.BoldFont}) {
+        std::filesystem::copy_file(font, folder / font.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
+
+std::string PictureFile(const std::string& name) {
+    return name + ".png";
+}
+std::string SoundFile(const std::string& id) {
+    return "Sounds/" + id + ".wav";
+}
+
+GeneratedSet Generate(const GeneratorOptions& options) {
+    const std::vector<PictureSpec> pictures = AllPictures();
+    const std::vector<SoundSpec> sounds = AllSounds();
+    GeneratedSet set;
+    set.RegularFont = options.RegularFont.filename().string();
+    set.BoldFont = options.BoldFont.filename().string();
+    set.Pictures.resize(pictures.size());
+    set.Sounds.resize(sounds.size());
+    // Pictures and sounds share one job list so the big backgrounds overlap with the rest.
+    runParallel(pictures.size() + sounds.size(), options, [&](std::size_t i, const Fonts& fonts) {
+        if (i < pictures.size()) {
+            const PictureSpec& spec = pictures[i];
+            const Canvas canvas = spec.Draw(fonts);
+            const std::string file = PictureFile(spec.Name);
+            canvas.SavePng(options.OutputDir / file);
+            set.Pictures[i] = {spec.Name, file, canvas.Width(), canvas.Height()};
+            return;
+        }
+        const SoundSpec& spec = sounds[i - pictures.size()];
+        Synth::Samples samples = spec.Make();
+        Synth::Finish(samples);
+        const std::string file = SoundFile(spec.Id);
+        WriteWav(options.OutputDir / file, samples);
+        set.Sounds[i - pictures.size()] = {spec.Id, file, Synth::Seconds(samples), spec.Music};
+    });
+    copyFonts(options);
+    WriteManifest(options.OutputDir / "manifest.json", set);
+    return set;
+}
+
+void WriteManifest(const std::filesystem::path& file, const GeneratedSet& set) {
+    std::ofstream out(file, std::ios::trunc);
+    out << "{\n  \"pictures\": [\n";
+    for (std::size_t i = 0; i < set.Pictures.size(); ++i) {
+        const PictureRecord& p = set.Pictures[i];
+        out << "    {\"name\": " << quoted(p.Name) << ", \"file\": " << quoted(p.File)
+            << ", \"width\": " << p.Width << ", \"height\": " << p.Height << "}"
+            << (i + 1 < set.Pictures.size() ? ",\n" : "\n");
+    }
+    out << "  ],\n  \"sounds\": [\n";
+    for (std::size_t i = 0; i < set.Sounds.size(); ++i) {
+        const SoundRecord& s = set.Sounds[i];
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.4f", s.Seconds);
+        out << "    {\"id\": " << quoted(s.Id) << ", \"file\": " << quoted(s.File)
+            << ", \"seconds\": " << seconds << ", \"music\": " << (s.Music ? "true" : "false")
+            << "}" << (i + 1 < set.Sounds.size() ? ",\n" : "\n");
+    }
+    out << "  ],\n  \"fonts\": [" << quoted("Fonts/" + set.RegularFont) << ", "
+        << quoted("Fonts/" + set.BoldFont) << "],\n";
+    out << "  \"palette\": {\"blocks\": [";
+    for (std::size_t i = 0; i < Palette::BlockColors.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << quoted(hexColor(Palette::BlockColors[i].Value));
+    }
+    out << "], \"disabled\": " << quoted(hexColor(Palette::DisabledColor.Value)) << "}\n}\n";
+    if (!out) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+}  // namespace Assetgen

@@ -1,0 +1,162 @@
+// Lettered pictures: the compliment words, the floating bonus scores, the banners and the title.
+
+#include <cmath>
+#include <string>
+
+#include "Catalog.h"
+#include "Draw.h"
+#include "Palette.h"
+
+namespace Assetgen {
+namespace {
+
+using Draw::Stop;
+
+// How one word is lettered: a vertical gradient face, a dark outline, a coloured glow.
+struct LetterStyle {
+    double Size = 150.0;
+    Rgba FaceTop;
+    Rgba FaceBottom;
+    Rgba Outline;
+    Rgba Glow;
+    double Tracking = 4.0;
+    double Slant = -0.12;  // a little forward lean reads livelier
+};
+
+constexpr double padding = 44.0;
+
+Canvas letter(const Fonts& fonts, const std::string& text, const LetterStyle& style) {
+    // Measure on a scratch surface to size the picture to the word.
+    Canvas scratch(1, 1);
+    Text::Use(scratch.Cr(), fonts.Bold, style.Size);
+    const TextBox box = Text::Measure(scratch.Cr(), text);
+    const double inkWidth = Text::TrackedWidth(scratch.Cr(), text, style.Tracking);
+    const double slantExtra = std::abs(style.Slant) * (box.Ascent + box.Descent);
+    const int width = static_cast<int>(std::ceil(inkWidth + slantExtra + 2 * padding));
+    const int height = static_cast<int>(std::ceil(box.Ascent + box.Descent + 2 * padding));
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.Cr();
+    const double baseline = padding + box.Ascent;
+    const auto path = [&](cairo_t* c) {
+        cairo_save(c);
+        // Shear about the baseline so the word leans without moving off its centre.
+        cairo_matrix_t shear;
+        cairo_matrix_init(&shear, 1.0, 0.0, style.Slant, 1.0, -style.Slant * baseline, 0.0);
+        cairo_transform(c, &shear);
+        Text::Use(c, fonts.Bold, style.Size);
+        Text::CenteredPath(c, text, width / 2.0, baseline, style.Tracking);
+        cairo_restore(c);
+    };
+    const double outline = style.Size * 0.11;
+    // Outer glow, then a drop shadow, then the outline and the face on top.
+    Draw::SoftShadow(
+        canvas,
+        [&](cairo_t* c) {
+            path(c);
+            cairo_set_line_width(c, outline * 2.6);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(c);
+        },
+        style.Glow.WithAlpha(0.75), padding * 0.55);
+    Draw::SoftShadow(
+        canvas,
+        [&](cairo_t* c) {
+            path(c);
+            cairo_set_line_width(c, outline * 2.0);
+            cairo_set_line_join(c, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(c);
+        },
+        Palette::Ink.WithAlpha(0.6), 6.0, 0.0, style.Size * 0.06);
+    path(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, outline * 2.0);
+    Draw::SetColor(cr, style.Outline);
+    cairo_stroke_preserve(cr);
+    const double top = baseline - box.Ascent;
+    const double bottom = baseline + box.Descent;
+    Draw::FillLinear(cr, 0, top, 0, bottom,
+                     {{0.0, style.FaceTop.Shade(0.55)},
+                      {0.48, style.FaceTop},
+                      {0.52, style.FaceBottom},
+                      {1.0, style.FaceBottom.Shade(-0.15)}});
+    // Thin white inner line along the top for a glossy edge.
+    Draw::Clipped(cr, path, [&] {
+        cairo_save(cr);
+        cairo_translate(cr, 0, outline * 0.45);
+        path(cr);
+        cairo_restore(cr);
+        path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        Draw::FillColor(cr, Rgba{1, 1, 1, 0.45});
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    });
+    return canvas;
+}
+
+LetterStyle wordStyle(const Rgba& top, const Rgba& bottom, const Rgba& glow) {
+    LetterStyle style;
+    style.FaceTop = top;
+    style.FaceBottom = bottom;
+    style.Outline = Palette::Ink;
+    style.Glow = glow;
+    return style;
+}
+
+struct Lettering {
+    const char* Name;
+    const char* Text;
+    LetterStyle Style;
+};
+
+std::vector<Lettering> letterings() {
+    using namespace Palette;
+    LetterStyle bonus = wordStyle(Gold, GoldDeep, Rgba::Hex(0xFFB020));
+    bonus.Size = 110.0;
+    bonus.Tracking = 2.0;
+    LetterStyle banner = wordStyle(White, Rgba::Hex(0xC9D6FF), Sky);
+    banner.Size = 104.0;
+    banner.Tracking = 2.0;
+    banner.Slant = 0.0;
+    LetterStyle best = wordStyle(Gold, GoldDeep, Rgba::Hex(0xFF9A1F));
+    best.Size = 104.0;
+    best.Tracking = 2.0;
+    best.Slant = 0.0;
+    LetterStyle done = wordStyle(Mint, MintDeep, Mint);
+    done.Size = 104.0;
+    done.Tracking = 2.0;
+    done.Slant = 0.0;
+    return {
+        {"Texts/great", "Great!", wordStyle(Rgba::Hex(0x7CFF6B), Rgba::Hex(0x1FB85A), Mint)},
+        {"Texts/cool", "Cool!", wordStyle(Rgba::Hex(0x7BE7FF), Rgba::Hex(0x2A86F0), Sky)},
+        {"Texts/amazing", "Amazing!", wordStyle(Rgba::Hex(0xD7A2FF), Rgba::Hex(0x7B3CF0), Violet)},
+        {"Texts/awesome", "Awesome!",
+         wordStyle(Rgba::Hex(0xFFE07A), Rgba::Hex(0xFF7A1F), GoldDeep)},
+        {"Texts/fantastic", "Fantastic!",
+         wordStyle(Rgba::Hex(0xFFA3EC), Rgba::Hex(0xE2319F), Magenta)},
+        {"Texts/incredible", "Incredible!",
+         wordStyle(Rgba::Hex(0xFFF27A), Rgba::Hex(0xFF4A3D), Coral)},
+        {"Bonus/score_1", "+10", bonus},
+        {"Bonus/score_2", "+30", bonus},
+        {"Bonus/score_3", "+60", bonus},
+        {"Bonus/score_4", "+100", bonus},
+        {"Bonus/score_5", "+200", bonus},
+        {"Bonus/score_6", "+300", bonus},
+        {"Banners/no_more_moves", "No more moves", banner},
+        {"Banners/new_best_score", "New best score!", best},
+        {"Banners/tutorial_completed", "Well done!", done},
+    };
+}
+
+}  // namespace
+
+std::vector<PictureSpec> LetteringPictures() {
+    std::vector<PictureSpec> pictures;
+    for (const Lettering& item : letterings()) {
+        pictures.push_back({item.Name, false, [item](const Fonts& fonts) {
+                                return letter(fonts, item.Text, item.Style);
+                            }});
+    }
+    return pictures;
+}
+
+}  // namespace Assetgen
