@@ -1,0 +1,106 @@
+#include "platform/engine/render/DrawContext.h"
+
+#include <cmath>
+
+#include "platform/engine/render/Screen.h"
+
+namespace Engine {
+
+ColorBytes DrawContext::ToBytes(Color c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
+
+bool DrawContext::Place(const Quad& quad, Placement& placement) {
+    const Vector2 bl = Screen::ScreenToWindow(quad.BottomLeft);
+    const Vector2 br = Screen::ScreenToWindow(quad.BottomRight);
+    const Vector2 tl = Screen::ScreenToWindow(quad.TopLeft);
+    const Vector2 across = br - bl;
+    const Vector2 up = tl - bl;  // points towards smaller window y when upright
+    const float width = across.Magnitude();
+    const float height = up.Magnitude();
+    if (width < 1e-3f || height < 1e-3f)
+        return false;
+    const Vector2 centre = bl + across * 0.5f + up * 0.5f;
+    // Mirrored when "up" turns the other way round from "across" (a negative scale).
+    const float cross = across.x * up.y - across.y * up.x;
+    placement.Flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    placement.Angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
+    if (std::fabs(placement.Angle) < 0.01)
+        placement.Angle = 0;
+    placement.Rect = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    return true;
+}
+
+void DrawContext::DrawTexture(Texture& texture, const SDL_Rect* source, const Quad& quad,
+                              Color color) const {
+    if (color.a <= 0)
+        return;
+    Placement p;
+    if (!Place(quad, p))
+        return;
+    SDL_Texture* t = texture.Get(_renderer);
+    if (!t)
+        return;
+    const ColorBytes c = ToBytes(color);
+    SDL_SetTextureColorMod(t, c.R, c.G, c.B);
+    SDL_SetTextureAlphaMod(t, c.A);
+    const int sw = source ? source->w : texture.Width();
+    const int sh = source ? source->h : texture.Height();
+    if (p.Angle == 0 && std::fabs(p.Rect.w - sw) < 0.5f && std::fabs(p.Rect.h - sh) < 0.5f) {
+        // Drawn at its own size (texts): snap to whole pixels so it is copied 1:1, sharp.
+        p.Rect = {std::round(p.Rect.x), std::round(p.Rect.y), float(sw), float(sh)};
+    }
+    if (p.Angle == 0 && p.Flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(_renderer, t, source, &p.Rect);
+    } else {
+        SDL_RenderCopyExF(_renderer, t, source, &p.Rect, p.Angle, nullptr, p.Flip);
+    }
+}
+
+void DrawContext::FillRect(const Quad& quad, Color color) const {
+    if (color.a <= 0)
+        return;
+    Placement p;
+    if (!Place(quad, p))
+        return;
+    const ColorBytes c = ToBytes(color);
+    if (p.Angle == 0) {
+        SDL_SetRenderDrawBlendMode(_renderer,
+                                   c.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(_renderer, c.R, c.G, c.B, c.A);
+        SDL_RenderFillRectF(_renderer, &p.Rect);
+        return;
+    }
+    // Rotated: two triangles through the four window-space corners.
+    const Vector2 bl = Screen::ScreenToWindow(quad.BottomLeft);
+    const Vector2 br = Screen::ScreenToWindow(quad.BottomRight);
+    const Vector2 tl = Screen::ScreenToWindow(quad.TopLeft);
+    const Vector2 tr = br + (tl - bl);
+    const SDL_Color sc{c.R, c.G, c.B, c.A};
+    const SDL_Vertex vertices[4] = {{{bl.x, bl.y}, sc, {0, 0}},
+                                    {{br.x, br.y}, sc, {0, 0}},
+                                    {{tr.x, tr.y}, sc, {0, 0}},
+                                    {{tl.x, tl.y}, sc, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, nullptr, vertices, 4, indices, 6);
+}
+
+void DrawContext::DrawShadedSquare(const Quad& quad, Color color) const {
+    if (color.a <= 0)
+        return;
+    Placement p;
+    if (!Place(quad, p))
+        return;
+    Shapes::DrawShadedSquare(_renderer, p.Rect, p.Angle, ToBytes(color));
+}
+
+void DrawContext::DrawRoundedRect(const Quad& quad, float radius, Color color) const {
+    if (color.a <= 0)
+        return;
+    Placement p;
+    if (!Place(quad, p))
+        return;
+    Shapes::DrawRoundedRect(_renderer, p.Rect, radius, ToBytes(color));
+}
+
+}  // namespace Engine

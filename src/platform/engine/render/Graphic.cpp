@@ -1,0 +1,189 @@
+#include "platform/engine/render/Graphic.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/engine/render/Resources.h"
+
+namespace Engine {
+namespace {
+
+// The font files of the resource folder, with the system's copy of the same face as a fallback
+// so a build without generated resources still shows its texts.
+std::string fontFile(bool bold) {
+    std::string path = Resources::FontPath(bold);
+    std::error_code error;
+    if (!path.empty() && std::filesystem::exists(path, error))
+        return path;
+    const char* system = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        Log::Warning("Font missing from the resource folder, using " + std::string(system));
+    }
+    return system;
+}
+
+}  // namespace
+
+Quad Graphic::ScreenQuad(Vector2 min, Vector2 max) const {
+    const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
+    return {m.MultiplyPoint({min.x, min.y, 0}).XY(), m.MultiplyPoint({max.x, min.y, 0}).XY(),
+            m.MultiplyPoint({min.x, max.y, 0}).XY()};
+}
+
+// ---- Image ----
+
+void Image::SetNativeSize() {
+    RectTransform* rect = Rect();
+    const SpritePtr& sprite = ActiveSprite();
+    if (!rect || !sprite)
+        return;
+    // Native size keeps the element's anchors: the size delta absorbs the anchor area.
+    const Vector2 stretch = rect->GetRect().Size() - rect->SizeDelta();
+    rect->SetSizeDelta(sprite->PixelSize() - stretch);
+}
+
+Vector2 Image::PreferredSize() const {
+    const SpritePtr& sprite = ActiveSprite();
+    return sprite ? sprite->PixelSize() : Vector2::Zero();
+}
+
+void Image::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
+    const RectTransform* rect = Rect();
+    if (!rect)
+        return;
+    Color color = GetColor();
+    color.a *= alpha;
+    if (color.a <= 0)
+        return;
+    const Engine::Rect r = rect->GetRect();
+    Vector2 min = r.Position();
+    Vector2 max = min + r.Size();
+    const SpritePtr& sprite = ActiveSprite();
+    if (sprite && sprite->Picture) {
+        if (PreserveAspect && sprite->Width > 0 && sprite->Height > 0) {
+            const float aspect = float(sprite->Width) / float(sprite->Height);
+            Vector2 size = r.Size();
+            if (size.x / std::max(size.y, 1e-6f) > aspect) {
+                size.x = size.y * aspect;
+            } else {
+                size.y = size.x / aspect;
+            }
+            min = r.Center() - size * 0.5f;
+            max = min + size;
+        }
+        const SDL_Rect source{sprite->X, sprite->Y, sprite->Width, sprite->Height};
+        context.DrawTexture(*sprite->Picture, &source, ScreenQuad(min, max), color);
+        return;
+    }
+    const Quad quad = ScreenQuad(min, max);
+    switch (Style) {
+        case ImageStyle::Simple:
+            context.FillRect(quad, color);
+            break;
+        case ImageStyle::Rounded:
+            context.DrawRoundedRect(quad, CornerRadius * scaleFactor, color);
+            break;
+        case ImageStyle::Shaded:
+            context.DrawShadedSquare(quad, color);
+            break;
+    }
+}
+
+// ---- Text ----
+
+void Text::SetValue(std::string value) {
+    if (value == _value)
+        return;
+    _value = std::move(value);
+    invalidate();
+}
+
+void Text::SetFontSize(int size) {
+    if (size == _fontSize)
+        return;
+    _fontSize = size;
+    invalidate();
+}
+
+void Text::SetBold(bool bold) {
+    if (bold == _bold)
+        return;
+    _bold = bold;
+    invalidate();
+}
+
+void Text::SetFontPath(std::string path) {
+    _fontPath = std::move(path);
+    invalidate();
+}
+
+FontPtr Text::font(int pixelSize) const {
+    return Font::Get(_fontPath.empty() ? fontFile(_bold) : _fontPath, pixelSize);
+}
+
+Vector2 Text::PreferredSize() const {
+    if (_value.empty())
+        return Vector2::Zero();
+    const FontPtr face = font(_fontSize);
+    if (!face)
+        return Vector2::Zero();
+    int width = 0, height = 0;
+    face->Measure(_value, width, height);
+    return {float(width), float(height)};
+}
+
+void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
+    const RectTransform* rect = Rect();
+    if (!rect || _value.empty())
+        return;
+    Color color = GetColor();
+    color.a *= alpha;
+    if (color.a <= 0)
+        return;
+    const Engine::Rect r = rect->GetRect();
+    // Rendered at the on-screen pixel size so the picture is copied 1:1 and stays sharp.
+    const int pixelSize = std::max(1, int(std::lround(_fontSize * scaleFactor)));
+    const int wrap = Wrap ? std::max(1, int(r.width * scaleFactor)) : 0;
+    if (!_picture || pixelSize != _picturePixelSize || wrap != _pictureWrap ||
+        Alignment != _pictureAlign) {
+        const FontPtr face = font(pixelSize);
+        _picture = face ? face->RenderText(_value, Alignment, wrap) : nullptr;
+        _picturePixelSize = pixelSize;
+        _pictureWrap = wrap;
+        _pictureAlign = Alignment;
+        ++_renders;
+    }
+    if (!_picture)
+        return;
+    const Vector2 size = Vector2{float(_picture->Width()), float(_picture->Height())} / scaleFactor;
+    Vector2 min;
+    switch (Alignment) {
+        case TextAlign::Left:
+            min.x = r.XMin();
+            break;
+        case TextAlign::Center:
+            min.x = r.Center().x - size.x * 0.5f;
+            break;
+        case TextAlign::Right:
+            min.x = r.XMax() - size.x;
+            break;
+    }
+    switch (Vertical) {
+        case VerticalAlign::Top:
+            min.y = r.YMax() - size.y;
+            break;
+        case VerticalAlign::Middle:
+            min.y = r.Center().y - size.y * 0.5f;
+            break;
+        case VerticalAlign::Bottom:
+            min.y = r.YMin();
+            break;
+    }
+    context.DrawTexture(*_picture, nullptr, ScreenQuad(min, min + size), color);
+}
+
+}  // namespace Engine

@@ -1,0 +1,112 @@
+#pragma once
+// Drawable UI elements: Graphic is the base (a colour and whether it takes the pointer); Image
+// draws a sprite or a flat (optionally rounded) rectangle; Text draws a label through SDL_ttf.
+#include <string>
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/render/DrawContext.h"
+#include "platform/engine/render/Font.h"
+#include "platform/engine/render/RectTransform.h"
+#include "platform/engine/render/Sprite.h"
+
+namespace Engine {
+
+class Graphic : public Component {
+public:
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    bool RaycastTarget = true;
+
+    RectTransform* Rect() const { return GetComponent<RectTransform>(); }
+    // `alpha` is the opacity given by canvas groups; `scaleFactor` screen pixels per unit.
+    virtual void DrawUI(const DrawContext& context, float alpha, float scaleFactor) = 0;
+    // The size the content wants in canvas units (0 when it has no opinion).
+    virtual Vector2 PreferredSize() const { return Vector2::Zero(); }
+
+protected:
+    // The quad of a local rectangle of this element, in screen space.
+    Quad ScreenQuad(Vector2 min, Vector2 max) const;
+
+private:
+    Color _color = Color::White();
+};
+
+enum class ImageStyle { Simple, Rounded, Shaded };
+
+class Image : public Graphic {
+public:
+    Image() = default;
+    explicit Image(SpritePtr sprite) : _sprite(std::move(sprite)) {}
+
+    const SpritePtr& GetSprite() const { return _sprite; }
+    void SetSprite(SpritePtr sprite) { _sprite = std::move(sprite); }
+    // Shown instead of the sprite while set (a button's pressed state).
+    const SpritePtr& OverrideSprite() const { return _override; }
+    void SetOverrideSprite(SpritePtr sprite) { _override = std::move(sprite); }
+    const SpritePtr& ActiveSprite() const { return _override ? _override : _sprite; }
+
+    // Without a sprite: Simple fills the rectangle, Rounded rounds its corners by CornerRadius
+    // (canvas units), Shaded draws a cell tile.
+    ImageStyle Style = ImageStyle::Simple;
+    float CornerRadius = 24.0f;
+    // Keeps the sprite's proportions inside the rectangle.
+    bool PreserveAspect = false;
+
+    // Sizes the element to the sprite's pixels.
+    void SetNativeSize();
+    Vector2 PreferredSize() const override;
+    void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
+
+private:
+    SpritePtr _sprite;
+    SpritePtr _override;
+};
+
+enum class VerticalAlign { Top, Middle, Bottom };
+
+class Text : public Graphic {
+public:
+    Text() = default;
+    explicit Text(std::string value, int fontSize = 48, bool bold = false)
+        : _value(std::move(value)), _fontSize(fontSize), _bold(bold) {}
+
+    const std::string& Value() const { return _value; }
+    void SetValue(std::string value);
+    int FontSize() const { return _fontSize; }
+    void SetFontSize(int size);
+    bool Bold() const { return _bold; }
+    void SetBold(bool bold);
+    // An explicit font file; empty uses the game's font (Resources::FontPath).
+    void SetFontPath(std::string path);
+
+    TextAlign Alignment = TextAlign::Center;
+    VerticalAlign Vertical = VerticalAlign::Middle;
+    // Wrap long lines at the element's width.
+    bool Wrap = false;
+
+    // Preferred size in canvas units: the text's extent at its font size.
+    Vector2 PreferredSize() const override;
+    float PreferredWidth() const { return PreferredSize().x; }
+    float PreferredHeight() const { return PreferredSize().y; }
+
+    void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
+    // Number of pictures this label has rendered (tests check that unchanged labels cost none).
+    uint64_t RenderCount() const { return _renders; }
+
+private:
+    FontPtr font(int pixelSize) const;
+    void invalidate() { _picture.reset(); }
+
+    std::string _value;
+    int _fontSize = 48;
+    bool _bold = false;
+    std::string _fontPath;
+    // The last rendered picture and what it was rendered for.
+    TexturePtr _picture;
+    int _picturePixelSize = 0;
+    int _pictureWrap = 0;
+    TextAlign _pictureAlign = TextAlign::Center;
+    uint64_t _renders = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+// Draws one frame of a World into an SDL renderer: bars around the game area, then every enabled
+// camera (increasing depth) with the world renderers it sees, then the UI canvases (increasing
+// sorting order). The backend owns the window and the SDL renderer, calls Render each frame and
+// presents. Nothing here allocates once the frame's lists have grown to size.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Math.h"
+#include "platform/engine/render/Texture.h"
+
+namespace Engine {
+
+class World;
+class Camera;
+class Canvas;
+class Renderer2D;
+class DrawContext;
+class GameObject;
+
+struct RenderStats {
+    int Cameras = 0;
+    int WorldItems = 0;  // world renderers drawn, over all cameras
+    int Canvases = 0;
+    int Graphics = 0;  // UI graphics drawn
+};
+
+class RenderSystem {
+public:
+    explicit RenderSystem(SDL_Renderer* renderer);
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    SDL_Renderer* Renderer() const { return _renderer; }
+    // Colour of the bars beside the game area, and of the area when no camera draws.
+    Color LetterboxColor = Color::Black();
+    Color EmptyColor = Color::FromHex(0x1B1F3B);
+
+    void Render(World& world);
+    const RenderStats& LastFrame() const { return _stats; }
+
+    // The renderer's current picture (the whole window), e.g. for screenshots.
+    static TexturePtr Capture(SDL_Renderer* renderer);
+    // Writes the current picture as PNG; logs and answers false on failure.
+    static bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path);
+
+private:
+    void drawCamera(const Camera& camera, World& world, const DrawContext& context);
+    void drawCanvas(Canvas& canvas, const DrawContext& context);
+    void drawTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
+                  const DrawContext& context);
+
+    struct WorldItem {
+        Renderer2D* Item;
+        float Depth;
+    };
+
+    SDL_Renderer* _renderer;
+    RenderStats _stats;
+    std::vector<Camera*> _cameras;
+    std::vector<WorldItem> _items;
+    std::vector<Canvas*> _layers;
+};
+
+}  // namespace Engine

@@ -1,0 +1,42 @@
+#pragma once
+// Base of everything a world camera draws: sprites, shapes, particles. Drawn in increasing
+// SortingOrder; equal orders farther from the camera first (larger z), then in creation order.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/render/DrawContext.h"
+
+namespace Engine {
+
+class Camera;
+
+class Renderer2D : public Component {
+public:
+    ~Renderer2D() override;
+
+    int SortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    uint64_t Sequence() const { return _sequence; }
+
+    // `worldToScreen` is the drawing camera's Camera::WorldToScreenMatrix(), computed once.
+    virtual void Draw(const DrawContext& context, const Camera& camera,
+                      const Matrix4x4& worldToScreen) = 0;
+
+    // Every live world renderer (any world, enabled or not), in creation order.
+    static const std::vector<Renderer2D*>& All();
+
+protected:
+    Renderer2D();
+    // The quad of a local rectangle (pivot-relative, world units) as the camera sees it.
+    Quad ScreenQuad(const Matrix4x4& worldToScreen, Vector2 min, Vector2 max) const;
+
+private:
+    int _sortingOrder = 0;
+    Color _color = Color::White();
+    uint64_t _sequence;
+};
+
+}  // namespace Engine

@@ -1,0 +1,35 @@
+#pragma once
+// Procedural pictures for the game's look: the shaded rounded square of a board cell and plain
+// rounded rectangles for panels and buttons. Each is generated once per pixel size, kept in a
+// cache, and drawn tinted, so a frame full of cells costs two texture copies per cell.
+#include <SDL.h>
+
+#include "platform/engine/render/Texture.h"
+
+namespace Engine {
+
+struct ColorBytes {
+    uint8_t R = 255, G = 255, B = 255, A = 255;
+};
+
+class Shapes {
+public:
+    // Draws a cell: a rounded square filling `rect` (turned clockwise by `angle` degrees about
+    // its centre), in `color`, lit from the top with a darker lower rim: a small bevelled tile.
+    static void DrawShadedSquare(SDL_Renderer* renderer, const SDL_FRect& rect, double angle,
+                                 ColorBytes color);
+    // A flat rounded rectangle; radius in pixels (clamped to half the shorter side).
+    static void DrawRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius,
+                                ColorBytes color);
+
+    // The two layers of a cell at a pixel size: the body (grey shading, tinted when drawn) and
+    // the white gloss drawn over it. Exposed for tests.
+    static TexturePtr CellBody(int size);
+    static TexturePtr CellGloss(int size);
+    // A filled disc of the given radius, antialiased: the corners of rounded rectangles.
+    static TexturePtr Disc(int radius);
+    // Drops every generated picture (at shutdown, or after the renderer was replaced).
+    static void ClearCache();
+};
+
+}  // namespace Engine

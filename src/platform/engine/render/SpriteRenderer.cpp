@@ -1,0 +1,49 @@
+#include "platform/engine/render/SpriteRenderer.h"
+
+#include "platform/engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Engine {
+
+void SpriteRenderer::Draw(const DrawContext& context, const Camera&,
+                          const Matrix4x4& worldToScreen) {
+    if (!_sprite || !_sprite->Picture)
+        return;
+    const Vector2 size = _sprite->WorldSize();
+    Vector2 min{-_sprite->Pivot.x * size.x, -_sprite->Pivot.y * size.y};
+    Vector2 max = min + size;
+    if (FlipX)
+        std::swap(min.x, max.x);
+    if (FlipY)
+        std::swap(min.y, max.y);
+    const SDL_Rect source{_sprite->X, _sprite->Y, _sprite->Width, _sprite->Height};
+    context.DrawTexture(*_sprite->Picture, &source, ScreenQuad(worldToScreen, min, max),
+                        GetColor());
+}
+
+void MeshRenderer::Draw(const DrawContext& context, const Camera& camera,
+                        const Matrix4x4& worldToScreen) {
+    const Vector2 half = Size * 0.5f;
+    const Quad quad = ScreenQuad(worldToScreen, -half, half);
+    switch (Shape) {
+        case MeshShape::ShadedSquare:
+            context.DrawShadedSquare(quad, GetColor());
+            break;
+        case MeshShape::Rect:
+            context.FillRect(quad, GetColor());
+            break;
+        case MeshShape::RoundedRect:
+        case MeshShape::Disc: {
+            const Vector3 scale = GetTransform().LossyScale();
+            const float shorter =
+                std::min(std::fabs(Size.x * scale.x), std::fabs(Size.y * scale.y));
+            const float fraction = Shape == MeshShape::Disc ? 0.5f : CornerRadius;
+            context.DrawRoundedRect(quad, shorter * fraction * camera.PixelsPerUnit(), GetColor());
+            break;
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,128 @@
+#include "platform/engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/core/Log.h"
+
+namespace Engine {
+namespace {
+
+// Bumped whenever renderer textures are forgotten; a texture uploaded under an older generation
+// has lost its renderer copy.
+uint64_t& rendererGeneration() {
+    static uint64_t generation = 1;
+    return generation;
+}
+
+void ensureImageDecoders() {
+    static const bool ready = [] {
+        const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((IMG_Init(wanted) & wanted) != wanted) {
+            Log::Warning(std::string("SDL_image: some decoders are missing: ") + IMG_GetError());
+        }
+        return true;
+    }();
+    (void)ready;
+}
+
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface, std::string name)
+    : _surface(surface), _width(surface->w), _height(surface->h), _name(std::move(name)) {}
+
+Texture::~Texture() {
+    if (_texture && _generation == rendererGeneration())
+        SDL_DestroyTexture(_texture);
+    SDL_FreeSurface(_surface);
+}
+
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+    if (!surface)
+        return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) {
+            Log::Error("Cannot convert picture " + name + ": " + SDL_GetError());
+            return nullptr;
+        }
+    }
+    return std::shared_ptr<Texture>(new Texture(rgba, std::move(name)));
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    ensureImageDecoders();
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) {
+        Log::Warning("Cannot load picture " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    return FromSurface(surface, path);
+}
+
+std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::string name) {
+    ensureImageDecoders();
+    if (!data || size == 0) {
+        Log::Warning("Cannot decode picture " + name + ": no bytes");
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!surface) {
+        Log::Warning("Cannot decode picture " + name + ": " + IMG_GetError());
+        return nullptr;
+    }
+    return FromSurface(surface, std::move(name));
+}
+
+std::shared_ptr<Texture> Texture::Solid(int width, int height, uint32_t rgba, std::string name) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return nullptr;
+    const uint32_t pixel = SDL_MapRGBA(surface->format, (rgba >> 24) & 0xFF, (rgba >> 16) & 0xFF,
+                                       (rgba >> 8) & 0xFF, rgba & 0xFF);
+    SDL_FillRect(surface, nullptr, pixel);
+    return FromSurface(surface, std::move(name));
+}
+
+uint32_t Texture::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height)
+        return 0;
+    const auto* row = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch;
+    uint32_t value = 0;
+    SDL_memcpy(&value, row + x * 4, 4);
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(value, _surface->format, &r, &g, &b, &a);
+    return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
+}
+
+SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
+    if (_texture && (_owner != renderer || _generation != rendererGeneration())) {
+        if (_generation == rendererGeneration())
+            SDL_DestroyTexture(_texture);
+        _texture = nullptr;
+    }
+    if (!_texture && renderer && !_uploadFailed) {
+        _texture = SDL_CreateTextureFromSurface(renderer, _surface);
+        if (!_texture) {
+            // Said once: a picture that cannot be uploaded is simply not drawn.
+            Log::Error("Cannot upload picture " + _name + ": " + SDL_GetError());
+            _uploadFailed = true;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+        _owner = renderer;
+        _generation = rendererGeneration();
+    }
+    return _texture;
+}
+
+void Texture::ForgetRendererTextures() {
+    ++rendererGeneration();
+}
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+#pragma once
+// A picture in memory: decoded pixels (RGBA, kept so tests and screenshots can read them) plus the
+// renderer's copy, uploaded on first draw. Pictures can be loaded before any window exists.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace Engine {
+
+class Texture {
+public:
+    // Takes ownership of the surface and converts it to 32-bit RGBA. Null surface gives null.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
+    // Decodes a PNG or JPEG file; logs and answers null when it cannot.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // Decodes PNG or JPEG bytes; logs and answers null when they are not a picture.
+    static std::shared_ptr<Texture> Decode(const void* data, size_t size, std::string name = {});
+    // A blank picture of the given size, every pixel the given RGBA value.
+    static std::shared_ptr<Texture> Solid(int width, int height, uint32_t rgba, std::string name);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::string& Name() const { return _name; }
+    SDL_Surface* Surface() const { return _surface; }
+    // RGBA of one pixel (0 outside the picture), for tests.
+    uint32_t PixelAt(int x, int y) const;
+
+    // The renderer's copy, uploaded on first use (and again after the renderer was replaced).
+    SDL_Texture* Get(SDL_Renderer* renderer);
+
+    // Renderer textures die with their renderer: the backend calls this before destroying one
+    // so no texture keeps a dangling pointer.
+    static void ForgetRendererTextures();
+
+private:
+    Texture(SDL_Surface* surface, std::string name);
+
+    SDL_Surface* _surface = nullptr;
+    SDL_Texture* _texture = nullptr;
+    SDL_Renderer* _owner = nullptr;
+    uint64_t _generation = 0;
+    bool _uploadFailed = false;
+    int _width = 0;
+    int _height = 0;
+    std::string _name;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace Engine
