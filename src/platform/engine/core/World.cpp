@@ -498,7 +498,9 @@ void World::LateUpdate() {
     });
 }
 
-void World::AdvanceTweens() {}
+void World::AdvanceTweens() {
+    _tweens.Advance(_clock.DeltaTime, _clock.UnscaledDeltaTime);
+}
 
 void World::EndOfFrame() {
     _scheduler.EndOfFrame();

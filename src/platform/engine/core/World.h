@@ -25,6 +25,7 @@
 #include "platform/core/Routine.h"
 #include "platform/engine/core/GameObject.h"
 #include "platform/engine/core/Time.h"
+#include "platform/engine/core/Tween.h"
 
 namespace Engine {
 
@@ -145,6 +146,7 @@ public:
     FrameClock& Clock() { return _clock; }
     const FrameClock& Clock() const { return _clock; }
     Scheduler& GetScheduler() { return _scheduler; }
+    TweenManager& GetTweens() { return _tweens; }
 
     // ---- application notices, sent to active and enabled components ----
     void SendApplicationPause(bool paused);
@@ -201,6 +203,7 @@ private:
 
     FrameClock _clock;
     Scheduler _scheduler;
+    TweenManager _tweens;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::unordered_map<uint64_t, GameObject*> _byId;
     std::vector<Component*> _components;  // attach order; null entries compacted at frame end
