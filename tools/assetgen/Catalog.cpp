@@ -4,7 +4,7 @@ namespace Assetgen {
 
 std::vector<PictureSpec> AllPictures() {
     std::vector<PictureSpec> all;
-    for (auto group : {BoardPictures, LetteringPictures}) {
+    for (auto group : {BoardPictures, InterfacePictures, LetteringPictures, BackgroundPictures}) {
         std::vector<PictureSpec> pictures = group();
         all.insert(all.end(), pictures.begin(), pictures.end());
     }

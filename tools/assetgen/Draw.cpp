@@ -139,11 +139,18 @@ void Blur(cairo_surface_t* surface, double radius) {
 }
 
 void SoftShadow(Canvas& canvas, const Shape& shape, const Rgba& color, double radius, double dx,
-                double dy) {
+                double dy, double strokeWidth) {
     Canvas layer(canvas.Width(), canvas.Height());
-    cairo_translate(layer.Cr(), dx, dy);
-    shape(layer.Cr());
-    FillColor(layer.Cr(), color);
+    cairo_t* cr = layer.Cr();
+    cairo_translate(cr, dx, dy);
+    SetColor(cr, color);
+    shape(cr);
+    if (strokeWidth > 0.0) {
+        cairo_set_line_width(cr, strokeWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_fill(cr);
     Blur(layer.Surface(), radius);
     cairo_save(canvas.Cr());
     cairo_identity_matrix(canvas.Cr());

@@ -37,9 +37,10 @@ void FillColor(cairo_t* cr, const Rgba& color);
 void Blur(cairo_surface_t* surface, double radius);
 
 // Paints a blurred copy of `shape` filled with `color` under whatever is drawn next: soft
-// shadows and glows. The shape is drawn in the canvas' own coordinates, offset by (dx, dy).
+// shadows and glows. The shape is drawn in the canvas' own coordinates, offset by (dx, dy);
+// with a stroke width the outline is thickened by that much as well (round joins).
 void SoftShadow(Canvas& canvas, const Shape& shape, const Rgba& color, double radius,
-                double dx = 0.0, double dy = 0.0);
+                double dx = 0.0, double dy = 0.0, double strokeWidth = 0.0);
 
 // Runs `draw` clipped to `shape`.
 void Clipped(cairo_t* cr, const Shape& shape, const std::function<void()>& draw);

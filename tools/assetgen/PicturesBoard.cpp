@@ -116,19 +116,15 @@ Canvas hintCell() {
 Canvas highlightCell() {
     Canvas canvas(cellSize, cellSize);
     cairo_t* cr = canvas.Cr();
-    Draw::SoftShadow(
-        canvas,
-        [](cairo_t* c) {
-            cairo_set_line_width(c, 8.0);
-            cellShape(6.0)(c);
-            cairo_stroke_preserve(c);
-            cairo_new_path(c);
-            cellShape(6.0)(c);
-        },
-        grey(1.0, 0.35), 8.0);
+    const auto ring = [](cairo_t* c) {
+        cellShape(8.0)(c);
+        cellShape(16.0)(c);
+        cairo_set_fill_rule(c, CAIRO_FILL_RULE_EVEN_ODD);
+    };
+    Draw::SoftShadow(canvas, ring, grey(1.0, 0.6), 6.0);
     cairo_set_line_width(cr, 4.0);
-    cellShape(5.0)(cr);
-    Draw::SetColor(cr, grey(1.0, 0.9));
+    cellShape(11.0)(cr);
+    Draw::SetColor(cr, grey(1.0, 0.95));
     cairo_stroke(cr);
     return canvas;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "Canvas.h"
 #include "Draw.h"
@@ -130,6 +131,26 @@ void writeTinted(const GeneratorOptions& options, const std::filesystem::path& f
     sheet.SavePng(file);
 }
 
+// The full-screen pictures side by side at a quarter of their size.
+void writeBackgrounds(const GeneratorOptions& options, const GeneratedSet& set,
+                      const std::filesystem::path& file) {
+    std::vector<const PictureRecord*> screens;
+    for (const PictureRecord& picture : set.Pictures) {
+        if (picture.Width == 1080 && picture.Height == 1920) {
+            screens.push_back(&picture);
+        }
+    }
+    Canvas sheet(static_cast<int>(screens.size()) * 280, 490);
+    cairo_t* cr = sheet.Cr();
+    cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
+    cairo_paint(cr);
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const Loaded picture = load(options.OutputDir / screens[i]->File);
+        place(cr, picture.Surface, static_cast<double>(i) * 280 + 5, 5, 270, 480);
+    }
+    sheet.SavePng(file);
+}
+
 }  // namespace
 
 void WritePreviews(const GeneratorOptions& options, const GeneratedSet& set,
@@ -137,6 +158,7 @@ void WritePreviews(const GeneratorOptions& options, const GeneratedSet& set,
     const Font font(options.RegularFont);
     writeSheet(options, set, folder / "sheet.png", font);
     writeTinted(options, folder / "tinted.png");
+    writeBackgrounds(options, set, folder / "backgrounds.png");
 }
 
 }  // namespace Assetgen

@@ -182,7 +182,7 @@ Samples lose() {
     for (int i = 0; i < 3; ++i) {
         Voice tone;
         tone.Start = i * 0.28;
-        tone.Length = i == 2 ? 0.8 : 0.34;
+        tone.Length = i == 2 ? 0.7 : 0.34;
         tone.Frequency = Note(notes[i]);
         tone.FrequencyEnd = i == 2 ? Note(notes[i] - 1.5) : 0.0;
         tone.Shape = Wave::SoftSaw;
@@ -201,7 +201,7 @@ Samples lose() {
         Add(out, low);
     }
     Synth::LowPass(out, 2200);
-    Synth::Reverb(out, 0.2, 0.2);
+    Synth::Reverb(out, 0.2, 0.15);
     return out;
 }
 
@@ -260,7 +260,7 @@ Samples clear(int lines) {
     const double chordStart = runLength * step;
     const double top = scale[first + runLength - 1];
     for (double interval : {0.0, -5.0, -8.0, -12.0}) {
-        bell(out, chordStart, top + interval, 0.32, 0.45 + lines * 0.08, 0.14 + lines * 0.03);
+        bell(out, chordStart, top + interval, 0.32, 0.4 + lines * 0.07, 0.1 + lines * 0.04);
     }
     if (lines >= 2) {
         const double shimmer = 0.2 + lines * 0.08;
@@ -279,7 +279,7 @@ Samples clear(int lines) {
         boom.Release = 0.2;
         Add(out, boom);
     }
-    Synth::Reverb(out, 0.18 + lines * 0.02, 0.25);
+    Synth::Reverb(out, 0.18 + lines * 0.02, 0.2);
     return out;
 }
 

@@ -191,7 +191,8 @@ double Peak(const Samples& samples) {
 
 void Finish(Samples& samples) {
     HighPass(samples, 25.0);
-    const std::size_t fadeIn = std::min<std::size_t>(samples.size() / 4, SampleRate / 500);
+    // 3 ms in keeps even the sharpest attack from clicking; 10 ms out hides any cut tail.
+    const std::size_t fadeIn = std::min<std::size_t>(samples.size() / 4, SampleRate / 330);
     const std::size_t fadeOut = std::min<std::size_t>(samples.size() / 4, SampleRate / 100);
     for (std::size_t i = 0; i < fadeIn; ++i) {
         samples[i] *= static_cast<float>(static_cast<double>(i) / fadeIn);
