@@ -50,7 +50,9 @@ std::optional<long> localOffsetFor(const year_month_day& date, int h, int m, int
 
 }  // namespace
 
-DateTime DateTime::Now() { return DateTime{time_point_cast<Ticks>(system_clock::now())}; }
+DateTime DateTime::Now() {
+    return DateTime{time_point_cast<Ticks>(system_clock::now())};
+}
 
 std::string DateTime::ToIsoLocal() const {
     const sys_seconds whole = floor<seconds>(Instant);
@@ -60,9 +62,9 @@ std::string DateTime::ToIsoLocal() const {
     localtime_r(&t, &local);
 
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
-                               local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                               local.tm_hour, local.tm_min, local.tm_sec);
+    int length =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     std::string result(text, static_cast<size_t>(length));
     if (fraction != 0) {
         std::snprintf(text, sizeof text, ".%07lld", static_cast<long long>(fraction));
@@ -74,8 +76,8 @@ std::string DateTime::ToIsoLocal() const {
     }
     const long offset = local.tm_gmtoff;
     const long minutes = (offset < 0 ? -offset : offset) / 60;
-    length = std::snprintf(text, sizeof text, "%c%02ld:%02ld", offset < 0 ? '-' : '+',
-                           minutes / 60, minutes % 60);
+    length = std::snprintf(text, sizeof text, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                           minutes % 60);
     return result + std::string(text, static_cast<size_t>(length));
 }
 

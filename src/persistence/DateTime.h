@@ -15,7 +15,9 @@ struct DateTime {
     std::chrono::sys_time<Ticks> Instant{};
 
     static DateTime Now();
-    static DateTime FromUnixTicks(int64_t ticks) { return DateTime{std::chrono::sys_time<Ticks>(Ticks(ticks))}; }
+    static DateTime FromUnixTicks(int64_t ticks) {
+        return DateTime{std::chrono::sys_time<Ticks>(Ticks(ticks))};
+    }
 
     // Local time with the UTC offset in force at that moment; the fraction without trailing
     // zeros, and no dot when it is zero.

@@ -62,14 +62,13 @@ bool runCipher(mbedtls_operation_t operation, const unsigned char* iv, const uns
     output.resize(length + EncryptionUtil::IvSize);
     size_t produced = 0;
     const auto& key = EncryptionUtil::KeyBytes();
-    const bool ok =
-        mbedtls_cipher_setup(&context, mbedtls_cipher_info_from_type(MBEDTLS_CIPHER_AES_256_CBC)) ==
-            0 &&
-        mbedtls_cipher_set_padding_mode(&context, MBEDTLS_PADDING_PKCS7) == 0 &&
-        mbedtls_cipher_setkey(&context, key.data(), static_cast<int>(key.size() * 8), operation) ==
-            0 &&
-        mbedtls_cipher_crypt(&context, iv, EncryptionUtil::IvSize, input, length, output.data(),
-                             &produced) == 0;
+    const bool ok = mbedtls_cipher_setup(
+                        &context, mbedtls_cipher_info_from_type(MBEDTLS_CIPHER_AES_256_CBC)) == 0 &&
+                    mbedtls_cipher_set_padding_mode(&context, MBEDTLS_PADDING_PKCS7) == 0 &&
+                    mbedtls_cipher_setkey(&context, key.data(), static_cast<int>(key.size() * 8),
+                                          operation) == 0 &&
+                    mbedtls_cipher_crypt(&context, iv, EncryptionUtil::IvSize, input, length,
+                                         output.data(), &produced) == 0;
     mbedtls_cipher_free(&context);
     output.resize(ok ? produced : 0);
     return ok;
@@ -133,8 +132,8 @@ std::string EncryptionUtil::Decrypt(const std::string& cipherText) {
     }
     const Bytes bytes = fromBase64(cipherText);
     if (bytes.size() < 2 * IvSize || bytes.size() % IvSize != 0) {
-        throw DecryptionError("wrong length for IV and ciphertext: " +
-                              std::to_string(bytes.size()) + " bytes");
+        throw DecryptionError(
+            "wrong length for IV and ciphertext: " + std::to_string(bytes.size()) + " bytes");
     }
     Bytes plain;
     if (!runCipher(MBEDTLS_DECRYPT, bytes.data(), bytes.data() + IvSize, bytes.size() - IvSize,

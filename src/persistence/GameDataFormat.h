@@ -10,9 +10,15 @@
 
 namespace ZUserData {
 
-RECORD_FIELDS(Cell) { v.Member("ColorIndex", r.ColorIndex); }
-RECORD_FIELDS(Row) { v.Member("Cells", r.Cells); }
-RECORD_FIELDS(Board) { v.Member("Cells", r.Cells); }
+RECORD_FIELDS(Cell) {
+    v.Member("ColorIndex", r.ColorIndex);
+}
+RECORD_FIELDS(Row) {
+    v.Member("Cells", r.Cells);
+}
+RECORD_FIELDS(Board) {
+    v.Member("Cells", r.Cells);
+}
 RECORD_FIELDS(Block) {
     v.Member("Type", r.Type);
     v.Member("ColorIndex", r.ColorIndex);

@@ -72,9 +72,9 @@ void Reader::Read(const nlohmann::json& json, int32_t& target, const std::string
     // Whole numbers written with a fraction part (3.0) are accepted; 3.5 is not.
     double value = 0;
     if (json.is_number_integer()) {
-        const bool fits = json.is_number_unsigned()
-                              ? json.get<uint64_t>() <= uint64_t{INT32_MAX}
-                              : json.get<int64_t>() >= INT32_MIN && json.get<int64_t>() <= INT32_MAX;
+        const bool fits = json.is_number_unsigned() ? json.get<uint64_t>() <= uint64_t{INT32_MAX}
+                                                    : json.get<int64_t>() >= INT32_MIN &&
+                                                          json.get<int64_t>() <= INT32_MAX;
         expect(fits, "a 32-bit integer", where);
         target = static_cast<int32_t>(json.get<int64_t>());
         return;

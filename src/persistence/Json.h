@@ -22,9 +22,9 @@
 
 #include "persistence/DateTime.h"
 
-#define RECORD_FIELDS(Type)                                      \
-    template <class V, class R>                                  \
-        requires std::same_as<std::remove_const_t<R>, Type>      \
+#define RECORD_FIELDS(Type)                             \
+    template <class V, class R>                         \
+    requires std::same_as<std::remove_const_t<R>, Type> \
     void Fields(V& v, R& r)
 
 namespace ZUserData::Json {
@@ -48,7 +48,9 @@ class Writer;
 class MemberReader;
 
 template <class T>
-concept Record = requires(Writer& w, const T& r) { Fields(w, r); };
+concept Record = requires(Writer& w, const T& r) {
+    Fields(w, r);
+};
 
 class Writer {
 public:
@@ -137,8 +139,7 @@ public:
         Read(json, *target, where);
     }
     template <class T>
-    static void Read(const nlohmann::json& json, std::vector<T>& target,
-                     const std::string& where) {
+    static void Read(const nlohmann::json& json, std::vector<T>& target, const std::string& where) {
         expect(json.is_array(), "an array", where);
         std::vector<T> items(json.size());
         for (size_t i = 0; i < items.size(); ++i) {

@@ -7,7 +7,9 @@
 
 namespace ZUserData::RecordFile {
 
-bool Exists(const std::string& path) { return Engine::Storage::Exists(path); }
+bool Exists(const std::string& path) {
+    return Engine::Storage::Exists(path);
+}
 
 std::string ReadJson(const std::string& path, bool encrypted) {
     Engine::Storage::ReadResult read = Engine::Storage::ReadAllText(path);
@@ -41,10 +43,10 @@ bool WriteJson(const std::string& path, bool encrypted, const std::string& json)
 
 void SetAside(const std::string& path, const std::string& reason) {
     const std::string aside = Engine::Storage::MoveAside(path);
-    Engine::Log::Warning("Record file " + path + " is damaged (" + reason + "); " +
-                         (aside.empty() ? std::string("it could not be moved aside")
-                                        : "kept as " + aside) +
-                         "; starting with a new record");
+    Engine::Log::Warning(
+        "Record file " + path + " is damaged (" + reason + "); " +
+        (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
+        "; starting with a new record");
 }
 
 bool IsNoBackupFlagSet(const std::string& path) {

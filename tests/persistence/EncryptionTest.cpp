@@ -31,8 +31,8 @@ std::string keyHex() {
 std::string decodeBase64(const std::string& text) {
     std::string bytes(text.size(), '\0');
     size_t length = 0;
-    if (mbedtls_base64_decode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                              &length, reinterpret_cast<const unsigned char*>(text.data()),
+    if (mbedtls_base64_decode(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), &length,
+                              reinterpret_cast<const unsigned char*>(text.data()),
                               text.size()) != 0) {
         return {};
     }
@@ -40,9 +40,13 @@ std::string decodeBase64(const std::string& text) {
     return bytes;
 }
 
-bool haveOpenssl() { return std::system("openssl version >/dev/null 2>&1") == 0; }
+bool haveOpenssl() {
+    return std::system("openssl version >/dev/null 2>&1") == 0;
+}
 
-int run(const std::string& command) { return std::system((command + " 2>/dev/null").c_str()); }
+int run(const std::string& command) {
+    return std::system((command + " 2>/dev/null").c_str());
+}
 
 // A printable JSON-like plain text of the given length (multi-byte UTF-8 mixed in).
 std::string plainOfLength(size_t length, std::mt19937& random) {
@@ -109,8 +113,8 @@ TEST(EncryptionTest, ALeadingByteOrderMarkIsSkipped) {
 TEST(EncryptionTest, DamagedCipherTextsThrowDecryptionError) {
     const std::string good = EncryptionUtil::Encrypt("{\"Score\":12}");
     for (const std::string& bad :
-         {std::string("!!!!"), std::string("AAAA"), good.substr(0, 24), good.substr(0, good.size() - 4),
-          good + "AAAA", std::string(64, 'A')}) {
+         {std::string("!!!!"), std::string("AAAA"), good.substr(0, 24),
+          good.substr(0, good.size() - 4), good + "AAAA", std::string(64, 'A')}) {
         EXPECT_THROW(EncryptionUtil::Decrypt(bad), DecryptionError) << bad;
     }
 }
@@ -136,8 +140,7 @@ TEST(EncryptionTest, InteroperatesWithOpensslBothWays) {
         const std::string bytes = TestFiles::ReadFile(binFile);
         ASSERT_GE(bytes.size(), 32u);
         TestFiles::WriteFile(cipherFile, bytes.substr(16));
-        const std::string iv =
-            hex(reinterpret_cast<const uint8_t*>(bytes.data()), 16);
+        const std::string iv = hex(reinterpret_cast<const uint8_t*>(bytes.data()), 16);
         ASSERT_EQ(run("openssl enc -d -aes-256-cbc -K " + keyHex() + " -iv " + iv + " -in " +
                       cipherFile + " -out " + outFile),
                   0);
@@ -170,7 +173,9 @@ TEST(EncryptionTest, AnotherKeyDoesNotDecrypt) {
     ASSERT_EQ(run("openssl enc -e -aes-256-cbc -K " + otherKey + " -iv " + iv + " -in " +
                   dir.File("plain") + " -out " + dir.File("cipher")),
               0);
-    TestFiles::WriteFile(dir.File("bin"), std::string(16, '\0') + TestFiles::ReadFile(dir.File("cipher")));
-    ASSERT_EQ(run("openssl base64 -e -A -in " + dir.File("bin") + " -out " + dir.File("record")), 0);
+    TestFiles::WriteFile(dir.File("bin"),
+                         std::string(16, '\0') + TestFiles::ReadFile(dir.File("cipher")));
+    ASSERT_EQ(run("openssl base64 -e -A -in " + dir.File("bin") + " -out " + dir.File("record")),
+              0);
     EXPECT_THROW(EncryptionUtil::Decrypt(TestFiles::ReadFile(dir.File("record"))), DecryptionError);
 }

@@ -112,11 +112,17 @@ TEST(JsonTest, PrettyFormIsIndentedAndReadsBack) {
 
 TEST(JsonTest, FloatsUseSevenOrNineDigitsAndAlwaysAPointOrExponent) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0.0"},          {3.0f, "3.0"},
-        {-2.0f, "-2.0"},        {0.1f, "0.1"},
-        {75.25f, "75.25"},      {1.0f / 3.0f, "0.333333343"},
-        {16777216.0f, "16777216.0"}, {1e10f, "1e+10"},
-        {1.17549435e-38f, "1.17549435e-38"}, {3.4028235e38f, "3.40282347e+38"}, {1e-3f, "0.001"},
+        {0.0f, "0.0"},
+        {3.0f, "3.0"},
+        {-2.0f, "-2.0"},
+        {0.1f, "0.1"},
+        {75.25f, "75.25"},
+        {1.0f / 3.0f, "0.333333343"},
+        {16777216.0f, "16777216.0"},
+        {1e10f, "1e+10"},
+        {1.17549435e-38f, "1.17549435e-38"},
+        {3.4028235e38f, "3.40282347e+38"},
+        {1e-3f, "0.001"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(Json::FormatFloat(value), text) << value;
@@ -164,10 +170,10 @@ TEST(JsonTest, DateTimeReadsOtherOffsetsAndRejectsMalformedText) {
     EXPECT_EQ(DateTime::Parse("2026-03-01T11:00:00"), utc);  // no offset: local time
     EXPECT_EQ(DateTime::Parse("2026-03-01T10:00:00.123456789Z")->Instant - utc.Instant,
               Ticks(1'234'567));
-    for (const char* bad : {"", "2026-03-01", "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z",
-                            "2026-03-01T24:00:00Z", "2026-03-01T10:00:00.Z",
-                            "2026-03-01T10:00:00+0100", "2026-03-01T10:00:00Zjunk",
-                            "x026-03-01T10:00:00Z"}) {
+    for (const char* bad :
+         {"", "2026-03-01", "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z", "2026-03-01T24:00:00Z",
+          "2026-03-01T10:00:00.Z", "2026-03-01T10:00:00+0100", "2026-03-01T10:00:00Zjunk",
+          "x026-03-01T10:00:00Z"}) {
         EXPECT_FALSE(DateTime::Parse(bad).has_value()) << bad;
     }
 }
@@ -179,16 +185,19 @@ TEST(JsonTest, ReadingMatchesByNameIgnoresUnknownAndKeepsConstructorValues) {
     EXPECT_EQ(profile->BestScore, 900);
     EXPECT_EQ(profile->ShowedRatingCount, 4);
     EXPECT_TRUE(profile->NeedShowRating);  // constructor value
-    EXPECT_LE(DateTime::Now().Instant - profile->LastTimeShowRating.Instant, std::chrono::seconds(5));
+    EXPECT_LE(DateTime::Now().Instant - profile->LastTimeShowRating.Instant,
+              std::chrono::seconds(5));
 }
 
 TEST(JsonTest, MapsAreFilledInPlace) {
     const auto tracking = JsonService::ToObject<TrackingData>(
         R"({"FirstActionMap":{"TUTORIAL":true,"START":false}})");
     ASSERT_TRUE(tracking);
-    const std::map<std::string, bool> expected{{"GAMEOVER", true}, {"START", false}, {"TUTORIAL", true}};
+    const std::map<std::string, bool> expected{
+        {"GAMEOVER", true}, {"START", false}, {"TUTORIAL", true}};
     EXPECT_EQ(tracking->FirstActionMap, expected);
-    const auto replaced = JsonService::ToObject<TrackingData>(R"({"FirstActionMap":{"GAMEOVER":false}})");
+    const auto replaced =
+        JsonService::ToObject<TrackingData>(R"({"FirstActionMap":{"GAMEOVER":false}})");
     EXPECT_FALSE(replaced->FirstActionMap.at("GAMEOVER"));
 }
 

@@ -1,0 +1,37 @@
+#include "persistence/GameProfiles.h"
+
+namespace Profile {
+
+GameProfiles::State& GameProfiles::state() {
+    static State services;
+    return services;
+}
+
+GameProfiles::ScoreReporter& GameProfiles::reporter_() {
+    static ScoreReporter reporter;
+    return reporter;
+}
+
+Engine::Routine GameProfiles::Init(ZUserData::ServiceHost& host) {
+    State& s = state();
+    s.Profile = std::make_unique<Profile::ProfileService>(host);
+    s.Tracking = std::make_unique<Profile::TrackingService>(host);
+    s.Data = std::make_unique<Profile::DataService>();
+    s.Bus = std::make_unique<ZMBus::MessageBus>();
+    s.GameData = ZUserData::GameDataService::CreateIns(host);
+
+    co_await s.Data->Init();
+    co_await s.Profile->Init();
+    co_await s.Tracking->Init();
+}
+
+void GameProfiles::Reset() {
+    State& s = state();
+    s.GameData.reset();
+    s.Bus.reset();
+    s.Data.reset();
+    s.Tracking.reset();
+    s.Profile.reset();
+}
+
+}  // namespace Profile
