@@ -1,0 +1,152 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Canvas.h"
+#include "platform/engine/render/Graphic.h"
+#include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/render/PerlinNoise.h"
+#include "platform/engine/render/RenderFixture.h"
+#include "platform/engine/render/Shapes.h"
+
+using namespace Engine;
+using RenderTest::Near;
+
+namespace {
+
+TEST(PerlinNoise, StaysInRangeIsSmoothAndRepeatable) {
+    float low = 1, high = 0;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 50; ++j) {
+            const float x = i * 0.173f - 7.0f, y = j * 0.291f + 100.0f;
+            const float v = PerlinNoise::Sample(x, y);
+            ASSERT_GE(v, 0.0f);
+            ASSERT_LE(v, 1.0f);
+            low = std::min(low, v);
+            high = std::max(high, v);
+            EXPECT_EQ(v, PerlinNoise::Sample(x, y));
+            // Smooth: a tiny step changes the value only a little.
+            EXPECT_NEAR(PerlinNoise::Sample(x + 0.001f, y), v, 0.01f);
+        }
+    }
+    EXPECT_LT(low, 0.3f);  // it really varies
+    EXPECT_GT(high, 0.7f);
+    EXPECT_FLOAT_EQ(PerlinNoise::Sample(3, 4), 0.5f);  // lattice points are neutral
+}
+
+TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
+    const auto dir = std::filesystem::temp_directory_path() / "tolvanis_texture_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "dot.png").string();
+    auto source = Texture::Solid(3, 2, 0xFF8000FFu, "dot");
+    ASSERT_EQ(IMG_SavePNG(source->Surface(), path.c_str()), 0);
+
+    auto loaded = Texture::Load(path);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Width(), 3);
+    EXPECT_EQ(loaded->Height(), 2);
+    EXPECT_EQ(loaded->PixelAt(2, 1), 0xFF8000FFu);
+
+    LogCapture log;
+    const char junk[] = "not a picture at all";
+    EXPECT_EQ(Texture::Decode(junk, sizeof junk, "junk"), nullptr);
+    EXPECT_EQ(Texture::Load((dir / "missing.png").string()), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Shapes, CellTileIsLitOnTopDarkerBelowAndRoundedAtTheCorners) {
+    auto body = Shapes::CellBody(64);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->PixelAt(0, 0) & 0xFF, 0u);        // transparent rounded corner
+    EXPECT_EQ(body->PixelAt(32, 32) & 0xFF, 0xFFu);   // opaque middle
+    const uint32_t top = body->PixelAt(32, 8) >> 24;  // red channel of the grey shade
+    const uint32_t bottom = body->PixelAt(32, 61) >> 24;
+    EXPECT_GT(top, bottom + 40);
+}
+
+class DrawTest : public RenderTest::RenderFixture {};
+
+TEST_F(DrawTest, LabelsShowTheirTextAndRenderItOnlyWhenItChanges) {
+    GameObject& root = world.CreateObject("UI");
+    root.AddComponent<CanvasScaler>();
+    root.AddComponent<Canvas>();
+    GameObject& o = world.CreateObject("Label", &root.GetTransform());
+    o.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                        {1000, 300});
+    auto& text = o.AddComponent<Text>("HELLO", 160, true);
+    text.SetColor(Color::White());
+    Draw();
+    // Bright pixels inside the label's rectangle, none far from it.
+    int bright = 0;
+    for (int x = 20; x < 520; x += 2)
+        for (int y = 420; y < 540; y += 2)
+            if (AtScreen(float(x), float(y)).R > 200)
+                ++bright;
+    EXPECT_GT(bright, 100);
+    EXPECT_TRUE(Near(AtScreen(270, 100), {0x1B, 0x1F, 0x3B}));
+    EXPECT_GT(text.PreferredWidth(), 300.0f);
+    EXPECT_GT(text.PreferredHeight(), 150.0f);
+
+    for (int i = 0; i < 5; ++i)
+        Draw();
+    EXPECT_EQ(text.RenderCount(), 1u);
+    text.SetColor(Color::Red());  // tinted, not rendered again
+    Draw();
+    EXPECT_EQ(text.RenderCount(), 1u);
+    text.SetValue("BYE");
+    Draw();
+    EXPECT_EQ(text.RenderCount(), 2u);
+}
+
+TEST_F(DrawTest, ShadedCellsTakeTheirColour) {
+    GameObject& cam = world.CreateObject("Camera");
+    cam.GetTransform().SetLocalPosition({0, 0, -10});
+    cam.AddComponent<Camera>().BackgroundColor = Color::Black();
+    GameObject& cell = world.CreateObject("Cell");
+    auto& mesh = cell.AddComponent<MeshRenderer>(MeshShape::ShadedSquare, Vector2{2, 2},
+                                                 Color::FromHex(0x3FA34D));
+    Draw();
+    const auto middle = AtScreen(270, 470);
+    EXPECT_GT(middle.G, middle.R + 60);
+    EXPECT_GT(middle.G, middle.B + 60);
+    mesh.SetColor(Color::FromHex(0xE04040));
+    cell.GetTransform().SetLocalEulerAngles({0, 0, 4});  // the highlight wiggle
+    Draw();
+    const auto turned = AtScreen(270, 470);
+    EXPECT_GT(turned.R, turned.G + 60);
+}
+
+TEST_F(DrawTest, ParticleBurstsPlayClearAndTakeTheStartColour) {
+    GameObject& effect = world.CreateObject("Burst");
+    ParticleSettings settings;
+    settings.BurstCount = 10;
+    settings.Lifetime = 0.5f;
+    auto& burst = effect.AddComponent<ParticleSystem>(settings);
+    GameObject& child = world.CreateObject("Sparks", &effect.GetTransform());
+    settings.BurstCount = 4;
+    auto& sparks = child.AddComponent<ParticleSystem>(settings);
+
+    EXPECT_FALSE(burst.IsPlaying());
+    burst.SetStartColor(Color::Red());
+    burst.Play();
+    EXPECT_EQ(burst.ParticleCount(), 10);
+    EXPECT_EQ(sparks.ParticleCount(), 4);  // the child plays with its parent
+    EXPECT_EQ(burst.StartColor(), Color::Red());
+    burst.Simulate(0.2f);
+    EXPECT_EQ(burst.ParticleCount(), 10);
+    burst.Simulate(0.5f);  // past the longest life (0.5 s + 25 %)
+    EXPECT_EQ(burst.ParticleCount(), 0);
+
+    burst.Play();
+    burst.Play();  // a second burst adds to the first
+    EXPECT_EQ(burst.ParticleCount(), 20);
+    burst.Clear();
+    EXPECT_EQ(burst.ParticleCount(), 0);
+    EXPECT_EQ(sparks.ParticleCount(), 0);
+}
+
+}  // namespace
