@@ -307,8 +307,13 @@ TEST_F(GeneratedResources, SoundsAreCleanNormalisedClipsOfTheStatedLength) {
         EXPECT_GT(peakDb, -3.5);
         EXPECT_LT(peakDb, -2.5);
         EXPECT_LT(std::abs(sum / wav.Samples.size()), 0.005) << "DC offset";
-        // Both ends start from and return to silence and ramp gently: no click on start or stop.
         const std::size_t last = wav.Samples.size() - 1;
+        if (entry["music"].AsBool()) {
+            // A loop must join without a jump at its seam.
+            EXPECT_LT(std::abs(wav.Samples[0] - wav.Samples[last]), 0.05);
+            continue;
+        }
+        // Both ends start from and return to silence and ramp gently: no click on start or stop.
         EXPECT_LT(std::abs(wav.Samples[0]), 0.004);
         EXPECT_LT(std::abs(wav.Samples[last]), 0.004);
         for (std::size_t i = 0; i < 8; ++i) {

@@ -31,6 +31,9 @@ std::vector<PictureSpec> LetteringPictures();
 std::vector<PictureSpec> BackgroundPictures();
 
 std::vector<PictureSpec> AllPictures();
+
+// The neutral, tintable block cell (128 x 128), also used to build the title picture.
+Canvas BlockCellPicture();
 std::vector<SoundSpec> AllSounds();
 
 }  // namespace Assetgen

@@ -110,7 +110,7 @@ GeneratedSet Generate(const GeneratorOptions& options) {
         }
         const SoundSpec& spec = sounds[i - pictures.size()];
         Synth::Samples samples = spec.Make();
-        Synth::Finish(samples);
+        Synth::Finish(samples, spec.Music);
         const std::string file = SoundFile(spec.Id);
         WriteWav(options.OutputDir / file, samples);
         set.Sounds[i - pictures.size()] = {spec.Id, file, Synth::Seconds(samples), spec.Music};

@@ -218,6 +218,10 @@ Canvas white() {
 
 }  // namespace
 
+Canvas BlockCellPicture() {
+    return blockCell();
+}
+
 std::vector<PictureSpec> BoardPictures() {
     const auto plain = [](Canvas (*draw)()) { return [draw](const Fonts&) { return draw(); }; };
     return {

@@ -147,6 +147,55 @@ std::vector<Lettering> letterings() {
     };
 }
 
+// The title for the loading screen: a little cluster of tinted cells above the lettered name.
+Canvas logo(const Fonts& fonts) {
+    LetterStyle style = wordStyle(Palette::White, Rgba::Hex(0xBFD4FF), Palette::Violet);
+    style.Size = 200.0;
+    style.Tracking = 6.0;
+    style.Slant = 0.0;
+    const Canvas word = letter(fonts, "Tolvanis", style);
+    constexpr double cell = 92.0;
+    constexpr double clusterHeight = 2 * cell + 40;
+    const int width = word.Width();
+    const int height = static_cast<int>(clusterHeight) + word.Height() - 40;
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.Cr();
+    // Cells in grid units: an L of three and a pair, in four of the block colours.
+    struct Placed {
+        double Col, Row;
+        std::size_t Color;
+    };
+    const Placed cells[] = {{0, 1, 0},     {1, 1, 0},   {1, 0, 0},   {2.2, 0.5, 2},
+                            {3.2, 0.5, 3}, {4.4, 0, 4}, {4.4, 1, 4}, {5.4, 1, 5}};
+    const double clusterWidth = 6.4 * cell;
+    const double left = (width - clusterWidth) / 2.0;
+    Canvas base = BlockCellPicture();
+    Draw::SoftShadow(
+        canvas,
+        [&](cairo_t* c) {
+            for (const Placed& p : cells) {
+                Draw::RoundedRect(c, left + p.Col * cell + 6, 26 + p.Row * cell + 10, cell - 12,
+                                  cell - 12, 20);
+            }
+        },
+        Palette::Ink.WithAlpha(0.6), 10.0);
+    for (const Placed& p : cells) {
+        Canvas tinted(base.Width(), base.Height());
+        cairo_set_source_surface(tinted.Cr(), base.Surface(), 0, 0);
+        cairo_paint(tinted.Cr());
+        Draw::Tint(tinted.Surface(), Palette::BlockColors[p.Color].Value);
+        cairo_save(cr);
+        cairo_translate(cr, left + p.Col * cell, 20 + p.Row * cell);
+        cairo_scale(cr, cell / base.Width(), cell / base.Height());
+        cairo_set_source_surface(cr, tinted.Surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_set_source_surface(cr, word.Surface(), 0, clusterHeight - 40);
+    cairo_paint(cr);
+    return canvas;
+}
+
 }  // namespace
 
 std::vector<PictureSpec> LetteringPictures() {
@@ -156,6 +205,7 @@ std::vector<PictureSpec> LetteringPictures() {
                                 return letter(fonts, item.Text, item.Style);
                             }});
     }
+    pictures.push_back({"Loading/logo", false, logo});
     return pictures;
 }
 

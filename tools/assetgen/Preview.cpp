@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Canvas.h"
 #include "Draw.h"
 #include "Palette.h"
+#include "Synth.h"
 #include "Text.h"
 
 namespace Assetgen {
@@ -151,6 +156,148 @@ void writeBackgrounds(const GeneratorOptions& options, const GeneratedSet& set,
     sheet.SavePng(file);
 }
 
+// Draws the named picture centred at (cx, cy) at `scale` of its size, optionally tinted.
+void stamp(cairo_t* cr, const GeneratorOptions& options, const std::string& name, double cx,
+           double cy, double scale, const Rgba* tint = nullptr) {
+    Loaded picture = load(options.OutputDir / (name + ".png"));
+    if (tint != nullptr) {
+        Draw::Tint(picture.Surface, *tint);
+    }
+    const double w = cairo_image_surface_get_width(picture.Surface) * scale;
+    const double h = cairo_image_surface_get_height(picture.Surface) * scale;
+    cairo_save(cr);
+    cairo_translate(cr, cx - w / 2, cy - h / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, picture.Surface, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// Rough play, loading and game-over screens at 540 x 960, to judge the pieces together at the
+// size a small phone shows them.
+void writeScreens(const GeneratorOptions& options, const std::filesystem::path& file) {
+    Canvas sheet(3 * 540 + 20, 960);
+    cairo_t* cr = sheet.Cr();
+    const double k = 0.5;  // pictures are drawn for a 1080-wide screen
+    // Play screen.
+    stamp(cr, options, "Backgrounds/gameplay", 270, 480, k);
+    stamp(cr, options, "UI/btn_pause", 40, 44, k * 0.6);
+    stamp(cr, options, "UI/score_panel", 270, 120, k);
+    stamp(cr, options, "UI/icon_crown", 200, 60, k * 0.5);
+    stamp(cr, options, "Board/board_bg", 270, 440, k * 0.97);
+    const double cell = 62.0;
+    const double x0 = 270 - 4 * cell;
+    const double y0 = 440 - 4 * cell;
+    for (int row = 0; row < 8; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            const double cx = x0 + (col + 0.5) * cell;
+            const double cy = y0 + (row + 0.5) * cell;
+            stamp(cr, options, "Board/cell_slot", cx, cy, cell / 128.0);
+            const int pattern = (row * 5 + col * 3) % 11;
+            if (row >= 4 && pattern < 7) {
+                const Rgba color = Palette::BlockColors[(row + col / 3) % 6].Value;
+                stamp(cr, options, "Board/cell", cx, cy, cell / 128.0, &color);
+            }
+        }
+    }
+    stamp(cr, options, "Board/cell_hint", x0 + 2.5 * cell, y0 + 1.5 * cell, cell / 128.0);
+    const Rgba blue = Palette::BlockColors[4].Value;
+    stamp(cr, options, "Board/cell_shadow", x0 + 5.5 * cell, y0 + 2.5 * cell, cell / 128.0, &blue);
+    stamp(cr, options, "Board/cell_shadow", x0 + 6.5 * cell, y0 + 2.5 * cell, cell / 128.0, &blue);
+    stamp(cr, options, "Texts/amazing", 270, 300, k * 0.9);
+    stamp(cr, options, "Bonus/score_4", 400, 380, k * 0.8);
+    stamp(cr, options, "Board/tray_bg", 270, 820, k);
+    const Rgba colors[3] = {Palette::BlockColors[1].Value, Palette::BlockColors[5].Value,
+                            Palette::DisabledColor.Value};
+    for (int slot = 0; slot < 3; ++slot) {
+        const double cx = 270 + (slot - 1) * 170.0;
+        stamp(cr, options, "Board/tray_slot", cx, 820, k * 0.95);
+        for (int i = 0; i < 3; ++i) {
+            stamp(cr, options, "Board/cell",
+                  cx - 34 + i * 34 * (slot == 1 ? 1 : 0.0) + (slot != 1 ? 34 : 0),
+                  820 - 34 + i * 34 * (slot == 1 ? 0.0 : 1), 34 / 128.0, &colors[slot]);
+        }
+    }
+    stamp(cr, options, "UI/hand", 330, 700, k * 0.7);
+    // Loading screen.
+    cairo_save(cr);
+    cairo_translate(cr, 550, 0);
+    stamp(cr, options, "Backgrounds/loading", 270, 480, k);
+    stamp(cr, options, "Loading/logo", 270, 400, k * 0.9);
+    cairo_restore(cr);
+    // Game over popup over a neon background.
+    cairo_save(cr);
+    cairo_translate(cr, 1100, 0);
+    stamp(cr, options, "GameOver/bg_neon_02", 270, 480, k);
+    stamp(cr, options, "UI/popup_panel", 270, 470, k * 0.95);
+    stamp(cr, options, "UI/ribbon", 270, 225, k * 0.95);
+    stamp(cr, options, "Banners/new_best_score", 270, 360, k * 0.8);
+    for (int i = 0; i < 5; ++i) {
+        stamp(cr, options, i < 3 ? "UI/star_full" : "UI/star_empty", 130 + i * 70.0, 460, k * 0.7);
+    }
+    stamp(cr, options, "UI/button_green", 270, 600, k);
+    stamp(cr, options, "UI/btn_replay", 200, 720, k * 0.8);
+    stamp(cr, options, "UI/btn_review", 340, 720, k * 0.8);
+    stamp(cr, options, "UI/btn_close", 470, 220, k * 0.6);
+    cairo_restore(cr);
+    sheet.SavePng(file);
+}
+
+// Reads back a generated 16-bit mono WAV (the layout WriteWav produces).
+std::vector<double> readSamples(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<double> samples;
+    for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
+        const auto low = static_cast<unsigned char>(bytes[at]);
+        const auto high = static_cast<unsigned char>(bytes[at + 1]);
+        samples.push_back(static_cast<std::int16_t>(low | (high << 8)) / 32768.0);
+    }
+    return samples;
+}
+
+// One row per sound: its waveform envelope on a shared time scale of 1.5 s, with the -3 dBFS
+// lines, to spot clipping, abrupt ends and badly balanced parts.
+void writeWaveforms(const GeneratorOptions& options, const GeneratedSet& set,
+                    const std::filesystem::path& file, const Font& font) {
+    constexpr int rowHeight = 60;
+    constexpr int labelWidth = 200;
+    constexpr int plotWidth = 1200;
+    constexpr double span = 1.5;
+    Canvas sheet(labelWidth + plotWidth, rowHeight * static_cast<int>(set.Sounds.size()));
+    cairo_t* cr = sheet.Cr();
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+    cairo_paint(cr);
+    for (std::size_t i = 0; i < set.Sounds.size(); ++i) {
+        const double top = static_cast<double>(i) * rowHeight;
+        const double mid = top + rowHeight / 2.0;
+        Text::Use(cr, font, 13);
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+        cairo_move_to(cr, 6, mid + 4);
+        cairo_show_text(cr, set.Sounds[i].Id.c_str());
+        const std::vector<double> samples = readSamples(options.OutputDir / set.Sounds[i].File);
+        const double perPixel = span * Synth::SampleRate / plotWidth;
+        for (int x = 0; x < plotWidth; ++x) {
+            const auto from = static_cast<std::size_t>(x * perPixel);
+            const auto to = std::min(samples.size(), static_cast<std::size_t>((x + 1) * perPixel));
+            double low = 0.0;
+            double high = 0.0;
+            for (std::size_t k = from; k < to; ++k) {
+                low = std::min(low, samples[k]);
+                high = std::max(high, samples[k]);
+            }
+            cairo_rectangle(cr, labelWidth + x, mid - high * rowHeight / 2, 1,
+                            std::max(1.0, (high - low) * rowHeight / 2));
+        }
+        Draw::FillColor(cr, Rgba::Hex(0x6FD3FF));
+        for (double level : {-Synth::PeakLevel, Synth::PeakLevel}) {
+            cairo_rectangle(cr, labelWidth, mid - level * rowHeight / 2, plotWidth, 1);
+        }
+        Draw::FillColor(cr, Rgba{1, 0.4, 0.4, 0.4});
+    }
+    sheet.SavePng(file);
+}
+
 }  // namespace
 
 void WritePreviews(const GeneratorOptions& options, const GeneratedSet& set,
@@ -159,6 +306,8 @@ void WritePreviews(const GeneratorOptions& options, const GeneratedSet& set,
     writeSheet(options, set, folder / "sheet.png", font);
     writeTinted(options, folder / "tinted.png");
     writeBackgrounds(options, set, folder / "backgrounds.png");
+    writeScreens(options, folder / "screens.png");
+    writeWaveforms(options, set, folder / "sounds.png", font);
 }
 
 }  // namespace Assetgen

@@ -19,7 +19,7 @@ using Synth::Wave;
 // Semitones above A4 for the notes used below.
 constexpr double C5 = 3, D5 = 5, E5 = 7, G5 = 10, A5 = 12, C6 = 15, D6 = 17, E6 = 19, G6 = 22,
                  A6 = 24, C7 = 27, E7 = 31, G7 = 34;
-constexpr double C4 = -9, E4 = -5, G4 = -2, A4 = 0, Eb4 = -6, D4 = -7, C3 = -21, G3 = -14;
+constexpr double C4 = -9, E4 = -5, G4 = -2, Eb4 = -6, D4 = -7, C3 = -21, G3 = -14;
 
 // A soft bell: sine with a decaying FM partner, plus a quiet octave.
 void bell(Samples& out, double start, double pitch, double gain, double length = 0.5,
@@ -301,6 +301,53 @@ Samples star() {
     return out;
 }
 
+// A calm four-bar loop (C, A minor, F, G at 96 beats per minute): a soft pad, a plucked
+// arpeggio and a round bass. Tails fold over the seam so it loops without a gap.
+Samples musicLoop() {
+    constexpr double beat = 60.0 / 96.0;
+    constexpr double bar = 4 * beat;
+    constexpr double A3 = -12, F3 = -16, B3 = -10;
+    const double chords[4][3] = {{C4, E4, G4}, {A3, C4, E4}, {F3, A3, C4}, {G3, B3, D4}};
+    const double bassNotes[4] = {C3, C3 - 3, C3 - 7, C3 - 5};
+    Samples out;
+    for (int b = 0; b < 4; ++b) {
+        const double start = b * bar;
+        for (double pitch : chords[b]) {
+            Voice pad;
+            pad.Start = start;
+            pad.Length = bar + 0.4;
+            pad.Frequency = Note(pitch);
+            pad.Shape = Wave::SoftSaw;
+            pad.Gain = 0.12;
+            pad.Attack = 0.5;
+            pad.Release = 0.8;
+            pad.VibratoHz = 0.3;
+            pad.VibratoDepth = 0.06;
+            Add(out, pad);
+        }
+        Voice bass;
+        bass.Start = start;
+        bass.Length = bar * 0.9;
+        bass.Frequency = Note(bassNotes[b]);
+        bass.Shape = Wave::Triangle;
+        bass.Gain = 0.45;
+        bass.Attack = 0.01;
+        bass.Decay = 1.2;
+        bass.Release = 0.3;
+        Add(out, bass);
+        // Eighth-note arpeggio over the chord, an octave up.
+        const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+        for (int step = 0; step < 8; ++step) {
+            const double pitch = chords[b][order[step]] + 12 + (step >= 4 && step % 2 ? 12 : 0);
+            bell(out, start + step * beat / 2, pitch, 0.16, 0.5, 0.15);
+        }
+    }
+    Synth::LowPass(out, 4500);
+    Synth::Reverb(out, 0.3, 1.0);
+    Synth::FoldLoop(out, static_cast<std::size_t>(std::lround(4 * bar * Synth::SampleRate)));
+    return out;
+}
+
 }  // namespace
 
 std::vector<SoundSpec> AllSounds() {
@@ -322,6 +369,7 @@ std::vector<SoundSpec> AllSounds() {
         sounds.push_back(
             {"sound_clear_" + std::to_string(lines), [lines] { return clear(lines); }});
     }
+    sounds.push_back({"music_background", musicLoop, true});
     return sounds;
 }
 

@@ -189,7 +189,45 @@ double Peak(const Samples& samples) {
     return peak;
 }
 
-void Finish(Samples& samples) {
+void FoldLoop(Samples& samples, std::size_t length) {
+    for (std::size_t i = length; i < samples.size(); ++i) {
+        samples[i % length] += samples[i];
+    }
+    samples.resize(length, 0.0f);
+}
+
+namespace {
+
+void normalise(Samples& samples) {
+    const double peak = Peak(samples);
+    if (peak > 0.0) {
+        const double gain = PeakLevel / peak;
+        for (float& sample : samples) {
+            sample = static_cast<float>(sample * gain);
+        }
+    }
+}
+
+void removeMean(Samples& samples) {
+    double sum = 0.0;
+    for (float sample : samples) {
+        sum += sample;
+    }
+    const double mean = samples.empty() ? 0.0 : sum / static_cast<double>(samples.size());
+    for (float& sample : samples) {
+        sample = static_cast<float>(sample - mean);
+    }
+}
+
+}  // namespace
+
+void Finish(Samples& samples, bool loop) {
+    if (loop) {
+        // A filter would start cold at the seam; subtracting the mean keeps the loop whole.
+        removeMean(samples);
+        normalise(samples);
+        return;
+    }
     HighPass(samples, 25.0);
     // 3 ms in keeps even the sharpest attack from clicking; 10 ms out hides any cut tail.
     const std::size_t fadeIn = std::min<std::size_t>(samples.size() / 4, SampleRate / 330);
@@ -200,13 +238,7 @@ void Finish(Samples& samples) {
     for (std::size_t i = 0; i < fadeOut; ++i) {
         samples[samples.size() - 1 - i] *= static_cast<float>(static_cast<double>(i) / fadeOut);
     }
-    const double peak = Peak(samples);
-    if (peak > 0.0) {
-        const double gain = PeakLevel / peak;
-        for (float& sample : samples) {
-            sample = static_cast<float>(sample * gain);
-        }
-    }
+    normalise(samples);
 }
 
 }  // namespace Assetgen::Synth

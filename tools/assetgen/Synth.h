@@ -47,9 +47,13 @@ void HighPass(Samples& samples, double cutoffHz);
 // A small room: mixes in a diffuse tail and extends the buffer by `tail` seconds.
 void Reverb(Samples& samples, double mix, double tail);
 
+// Wraps everything past `length` samples back onto the start, so a loop's ringing tails carry
+// over its seam, and cuts the buffer to `length`.
+void FoldLoop(Samples& samples, std::size_t length);
+
 // The finishing pass every clip gets: DC removal, short fades at both ends (no clicks), and
-// scaling to PeakLevel.
-void Finish(Samples& samples);
+// scaling to PeakLevel. A loop keeps its ends as they are, so the seam stays continuous.
+void Finish(Samples& samples, bool loop = false);
 double Peak(const Samples& samples);
 
 }  // namespace Assetgen::Synth
