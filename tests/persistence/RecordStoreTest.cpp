@@ -2,6 +2,9 @@
 
 #include <mbedtls/base64.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/LocalPersistentService.h"
@@ -246,4 +249,33 @@ TEST_F(DamagedRecordTest, ADirectoryInThePlaceOfTheFileStillYieldsARecord) {
     store.Load();
     EXPECT_FALSE(store.Get().HasSaved);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Cannot write the record file"));
+}
+
+TEST_F(RecordStoreTest, SaveIntoAFullFilesystemKeepsThePreviousFile) {
+    if (!TestFiles::Mount::IsRoot()) {
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    }
+    auto mount = TestFiles::Mount::Tmpfs(_dir.Path(), 256 * 1024);
+    if (!mount.Ok()) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    LocalPersistentService<TrackingData> store(_path, true);
+    store.Load();
+    const std::string previous = TestFiles::ReadFile(_path);
+    // Fill what is left of the filesystem.
+    {
+        std::ofstream filler(_dir.File("filler"), std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        store.Get().FirstActionMap["EVENT_" + std::to_string(i)] = true;
+    }
+    Engine::LogCapture log;
+    store.Save();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Cannot write the record file"));
+    EXPECT_EQ(TestFiles::ReadFile(_path), previous);
+    EXPECT_EQ(store.Get().FirstActionMap.size(), 201u);
+    EXPECT_FALSE(std::filesystem::exists(_path + ".tmp"));
 }
