@@ -54,21 +54,6 @@ private:
     std::vector<std::function<void()>> _callbacks;
 };
 
-// A reference to an object that may be destroyed: Get() is null once it has been.
-class ObjectRef {
-public:
-    ObjectRef() = default;
-    ObjectRef(GameObject* object);  // NOLINT: implicit, as a pointer would be
-    GameObject* Get() const;
-    explicit operator bool() const { return Get() != nullptr; }
-    GameObject* operator->() const { return Get(); }
-    bool operator==(const ObjectRef& o) const { return _id == o._id && _world == o._world; }
-
-private:
-    World* _world = nullptr;
-    uint64_t _id = 0;
-};
-
 class World {
 public:
     static constexpr const char* PersistentSceneName = "DontDestroyOnLoad";
