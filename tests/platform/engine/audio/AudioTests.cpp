@@ -1,0 +1,87 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/audio/WavFile.h"
+
+using namespace Engine;
+
+namespace {
+
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent everywhere, also with a sound card
+        ASSERT_TRUE(AudioDevice::Open());
+    }
+    static void TearDownTestSuite() { AudioDevice::Close(); }
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / "tolvanis_audio_test";
+        std::filesystem::create_directories(dir);
+        ::AudioTest::WriteTone((dir / "tone.wav").string());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(AudioDeviceTest, ClipsLoadFromWavFilesAndMissingFilesAreReported) {
+    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name(), "tone");
+    EXPECT_NE(clip->Chunk(), nullptr);
+    EXPECT_NEAR(clip->LengthSeconds(), 0.2f, 0.02f);
+
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Load((dir / "nothing.wav").string(), "nothing"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "nothing.wav"));
+}
+
+TEST_F(AudioDeviceTest, SourcePlaysItsClipAndRestartsOnPlay) {
+    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+    AudioSource source;
+    EXPECT_FALSE(source.IsPlaying());
+    source.SetClip(clip);
+    source.SetVolume(0.7f);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    source.Play();  // cut off and started again
+    EXPECT_EQ(source.PlayCount(), 2u);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    source.UnPause();
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_FLOAT_EQ(source.Volume(), 0.7f);
+}
+
+TEST_F(AudioDeviceTest, OneShotsOverlapWithoutTouchingTheSourceClip) {
+    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+    AudioSource shared;
+    for (int i = 0; i < 40; ++i)
+        shared.PlayOneShot(clip, 0.5f);  // more than there are voices
+    EXPECT_EQ(shared.OneShotCount(), 40u);
+    EXPECT_EQ(shared.LastOneShotClip(), clip);
+    EXPECT_FLOAT_EQ(shared.LastOneShotVolume(), 0.5f);
+    EXPECT_EQ(shared.Clip(), nullptr);
+    shared.PlayOneShot(nullptr, 1.0f);  // a missing clip plays nothing and does not fail
+}
+
+TEST(SilentAudio, SourcesKeepTheirStateWithoutADevice) {
+    ASSERT_FALSE(AudioDevice::IsOpen());
+    auto clip = AudioClip::Silent("quiet");
+    AudioSource source;
+    source.SetClip(clip);
+    source.Play();
+    EXPECT_EQ(source.PlayCount(), 1u);
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+}  // namespace
