@@ -1,0 +1,110 @@
+#pragma once
+// The board as a 64-bit mask (bit i = cell i = row·8 + column, set = filled) and per-shape tables,
+// for the availability scans and the hint search: a fit test for all 64 anchors is a handful of
+// shifts, line detection and clearing are a few more, and nothing allocates.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "board/BlockType.h"
+
+namespace BoardBits {
+
+using Mask = uint64_t;
+
+inline constexpr Mask Bit(int i) {
+    return Mask{1} << i;
+}
+inline constexpr Mask Column0 = 0x0101010101010101ull;
+inline constexpr Mask Row0 = 0xFFull;
+inline constexpr Mask NotColumn7 = ~(Column0 << 7);
+
+struct Shape {
+    Mask Cells = 0;         // the shape's cells with its anchor at cell 0
+    Mask ValidAnchors = 0;  // anchors at which the bounding box lies on the board
+    int Width = 0;
+    int Height = 0;
+    int CellCount = 0;
+    int OffsetCount = 0;
+    std::array<int, 9> Offsets{};  // r·8 + c of each cell, row-major
+    bool TopLeftEmpty = false;
+    int MaxCellsInRow = 0;
+    int MaxCellsInColumn = 0;
+};
+
+struct Tables {
+    std::array<Shape, BlockCount> Shapes{};
+    // The shape's cells at each anchor; 0 where the anchor is not valid.
+    std::array<std::array<Mask, 64>, BlockCount> Placed{};
+    // Per covered cell q: the valid anchors whose placement covers q.
+    std::array<std::array<Mask, 64>, BlockCount> Covering{};
+    // Per anchor: the anchors of vertical / horizontal two-cell blocks that the placement blocks.
+    std::array<std::array<Mask, 64>, BlockCount> VerticalPairsHit{};
+    std::array<std::array<Mask, 64>, BlockCount> HorizontalPairsHit{};
+};
+
+const Tables& GetTables();
+
+inline const Shape& ShapeOf(int type) {
+    return GetTables().Shapes[static_cast<size_t>(type)];
+}
+
+// Every anchor at which the shape fits on `filled`, as a mask (ascending bit order = the
+// row-major scan order).
+inline Mask Fits(Mask filled, int type) {
+    const Shape& s = ShapeOf(type);
+    Mask blocked = 0;
+    for (int k = 0; k < s.OffsetCount; ++k)
+        blocked |= filled >> s.Offsets[static_cast<size_t>(k)];
+    return s.ValidAnchors & ~blocked;
+}
+
+inline bool FitsAt(Mask filled, int type, int anchor) {
+    const Mask cells = GetTables().Placed[static_cast<size_t>(type)][static_cast<size_t>(anchor)];
+    return cells != 0 && (cells & filled) == 0;
+}
+
+// Bit 8·r set for each full row r; bit c set for each full column c.
+inline Mask FullRowFlags(Mask f) {
+    f &= f >> 4;
+    f &= f >> 2;
+    f &= f >> 1;
+    return f & Column0;
+}
+inline Mask FullColumnFlags(Mask f) {
+    f &= f >> 32;
+    f &= f >> 16;
+    f &= f >> 8;
+    return f & Row0;
+}
+
+// Empties every full row and column of `filled` (judged on the same state) and returns the number
+// of lines cleared.
+inline int ClearFullLines(Mask& filled) {
+    const Mask rows = FullRowFlags(filled);
+    const Mask cols = FullColumnFlags(filled);
+    if ((rows | cols) == 0)
+        return 0;
+    filled &= ~(rows * Row0 | cols * Column0);
+    return std::popcount(rows) + std::popcount(cols);
+}
+
+// Anchors of the vertical and horizontal two-cell blocks on the empty cells.
+inline Mask VerticalPairs(Mask filled) {
+    const Mask e = ~filled;
+    return e & (e >> 8);
+}
+inline Mask HorizontalPairs(Mask filled) {
+    const Mask e = ~filled;
+    return e & (e >> 1) & NotColumn7;
+}
+inline int PairCount(Mask filled) {
+    return std::popcount(VerticalPairs(filled)) + std::popcount(HorizontalPairs(filled));
+}
+
+// Anchors whose placement would complete at least one line (exactly those, among the fitting
+// ones): a line is completed when the shape covers all of its empty cells.
+Mask LineCompletingAnchors(Mask filled, int type);
+
+}  // namespace BoardBits

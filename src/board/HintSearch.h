@@ -1,0 +1,101 @@
+#pragma once
+// The hint search on its scratch board: a copy of the logic board on which blocks are placed and
+// lines cleared without touching the game. The scratch operations keep the names the board
+// exposes them under (fakeBoard_*); the search tries every distinct order of the remaining
+// blocks, every anchor of each, and scores each complete sequence with a value table.
+//
+// The board is a 64-bit mask. Exact float totals are kept so that ties, and the random draws
+// they trigger, fall where the plain formulation puts them; the speed comes from evaluating the
+// last block of an order in bulk and skipping its placements when no total can beat the best.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "board/BoardBits.h"
+#include "board/HintTypes.h"
+#include "platform/core/Random.h"
+
+class HintSearch {
+public:
+    using Mask = BoardBits::Mask;
+    static constexpr int BLOCK1_INDEX = 0;
+    static constexpr int BLOCK2_INDEX = 1;
+    static constexpr int BLOCK3_INDEX = 2;
+    static constexpr int DefaultEmptySlotCount = 20;
+
+    // ---- scratch board ----
+    void Setup(Mask logicBoard);  // the scratch board becomes a copy of the logic board
+    Mask Board() const { return _board; }
+    bool CanPutBlockAt(int blockType, int index) const;
+    // Full search over the 64 anchors; returns the count, also kept in AvailableIndexesCounter.
+    int GetAvailableIndexes(int blockType, std::array<int, 64>& indexes);
+    // Search over the anchors listed in `slots` (in list order, duplicates included).
+    int GetAvailableIndexesBySlot(int blockType, const std::array<int, 64>& slots,
+                                  std::array<int, 64>& indexes);
+    // The empty-cell list: entry i holds i when cell i is empty now or was at an earlier call (the
+    // list is never cleared), 0 otherwise.
+    const std::array<int, 64>& GetEmptySlots();
+    static bool HaveEmptyCellAtTopLeft(int blockType);
+    // Places the shape at `index` and clears full lines; false (0 lines) for a negative index.
+    bool PutBlockAt(int blockType, int index, int& removedLines);
+    int CheckGrid(std::vector<int>& filledRows, std::vector<int>& filledColumns) const;
+    bool IsEmptyAt(int row, int col) const;
+    const std::vector<int>& FilledRows() const { return _filledRows; }
+    const std::vector<int>& FilledColumns() const { return _filledColumns; }
+    int AvailableIndexesCounter() const { return _availableIndexesCounter; }
+    int AvailableIndexesCounterForSlots() const { return _availableIndexesCounterForSlots; }
+
+    // ---- search ----
+    void SelectQValues(HintType type);
+    HintType CurrentHintType() const { return _type; }
+    // Anchors where the shape fits on the scratch board (the crowding test counts Block2x2).
+    int CountAnchors(int blockType) const;
+    // Candidate orders for 1, 2 or 3 blocks; nothing for any other count.
+    static std::optional<std::vector<HintSet>> CandidateOrders(const std::vector<int>& blocks);
+    // Takes the empty-cell list for the first blocks of the orders.
+    void BeginOrders() { refreshEmptySlots(_board); }
+    // Best total of one order on the scratch board (left as it was found), with the anchors that
+    // reach it. `random` decides ties between placements of a one-block order.
+    void EvaluateOrder(HintSet& set, Engine::Random& random);
+    // Sorts the orders by total (highest first, stable) and picks one of the best uniformly.
+    static const HintData* Choose(std::vector<HintSet>& sets, Engine::Random& random);
+
+    enum class Outcome { Roomy, InvalidCount, Chosen };
+    struct Result {
+        Outcome Kind = Outcome::Roomy;
+        std::vector<HintSet> Sets;
+        std::optional<HintData> Chosen;  // the first entry of the chosen order
+    };
+    // The whole search at once, in the same steps as the board's routine, without its frame waits.
+    Result SearchNow(Mask logicBoard, const std::vector<int>& blocks, HintType type,
+                     Engine::Random& random, int defaultEmptySlotCount = DefaultEmptySlotCount);
+
+private:
+    void refreshEmptySlots(Mask board) { _everEmpty |= ~board; }
+    Mask anchorsFor(Mask board, int blockType) const;
+    float combo(int lines) const;
+    float wellArranged(int pairs) const;
+    float wellArrangedNonFinal(int pairs) const;
+    float putNonFinal(int j, int lines, int pairs) const;
+    float unputNonFinal(int j, int pairs) const;
+    float finalValue(int k, int lines, int pairs) const;  // the last block of a k-block order
+    float finalUnputtable(int k, int pairs) const;
+    bool bestFinal(Mask board, int blockType, int k, float prefix, float best, float& total,
+                   int& anchor) const;
+    void evaluateOne(HintSet& set, Engine::Random& random);
+    void evaluateTwo(HintSet& set);
+    void evaluateThree(HintSet& set);
+
+    Mask _board = 0;
+    Mask _everEmpty = 0;  // cells whose entry of the empty-cell list holds their index
+    std::array<int, 64> _emptySlotsIndexes{};
+    std::vector<int> _filledRows, _filledColumns;
+    int _availableIndexesCounter = 0;
+    int _availableIndexesCounterForSlots = 0;
+
+    HintType _type = HintType::Puttable;
+    QValueData _q = DefaultQValueData()[0];
+    // Final-block values of a placement that clears nothing, by two-cell-block count after it,
+    // for two- and three-block orders.
+    std::array<std::array<float, 113>, 4> _finalPlain{};
+};
