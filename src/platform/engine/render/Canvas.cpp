@@ -76,7 +76,10 @@ bool Canvas::IsLayer() const {
 }
 
 void Canvas::UpdateLayout() {
-    if (GetTransform().Parent() != nullptr)
+    // A canvas under plain objects (a screen's root) still covers the screen; only one inside
+    // another canvas is laid out by its parent element.
+    if (const Transform* parent = GetTransform().Parent();
+        parent != nullptr && parent->GetGameObject().GetComponentInParent<Canvas>() != nullptr)
         return;  // nested: laid out by its parent element
     auto* rect = GetComponent<RectTransform>();
     if (!rect)
