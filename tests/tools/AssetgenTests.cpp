@@ -80,11 +80,13 @@ Pixels decode(const fs::path& file) {
         pixels.Height = cairo_image_surface_get_height(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
+        // Pictures without alpha decode as RGB24, whose top byte is undefined.
+        const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
         for (int y = 0; y < pixels.Height; ++y) {
             for (int x = 0; x < pixels.Width; ++x) {
                 std::uint32_t word;
                 std::memcpy(&word, data + y * stride + x * 4, 4);
-                const double a = ((word >> 24) & 0xFF) / 255.0;
+                const double a = opaque ? 1.0 : ((word >> 24) & 0xFF) / 255.0;
                 const auto channel = [&](int shift) {
                     return a > 0 ? ((word >> shift) & 0xFF) / 255.0 / a : 0.0;
                 };

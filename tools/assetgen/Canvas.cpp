@@ -1,10 +1,38 @@
 #include "Canvas.h"
 
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace Assetgen {
+namespace {
+
+// cairo keeps colours premultiplied by alpha in native-endian 32-bit words; PNG wants straight
+// colour bytes in R, G, B(, A) order.
+void unpremultiply(std::uint32_t pixel, png_byte* target, bool opaque) {
+    const std::uint32_t alpha = pixel >> 24;
+    for (int c = 0; c < 3; ++c) {
+        std::uint32_t value = (pixel >> (16 - 8 * c)) & 0xFF;
+        if (alpha != 0 && alpha != 255) {
+            value = std::min<std::uint32_t>(255, (value * 255 + alpha / 2) / alpha);
+        }
+        target[c] = static_cast<png_byte>(value);
+    }
+    if (!opaque) {
+        target[3] = static_cast<png_byte>(alpha);
+    }
+}
+
+}  // namespace
 
 Canvas::Canvas(int width, int height)
     : _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
@@ -39,13 +67,47 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
     return *this;
 }
 
-void Canvas::SavePng(const std::filesystem::path& file) const {
+void Canvas::SavePng(const std::filesystem::path& file, bool opaque) const {
     std::filesystem::create_directories(file.parent_path());
     cairo_surface_flush(_surface);
-    const cairo_status_t status = cairo_surface_write_to_png(_surface, file.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot write " + file.string() + ": " +
-                                 cairo_status_to_string(status));
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) {
+        throw std::runtime_error("cannot create " + file.string());
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    png_init_io(png, out);
+    // Full-screen pictures dominate the generation time; a lighter compression writes them in
+    // a third of the time for files about a fifth larger. Small pictures get the full effort.
+    const bool large = static_cast<long>(_width) * _height > 1000000;
+    png_set_compression_level(png, large ? 3 : 6);
+    png_set_filter(png, 0, large ? PNG_FILTER_PAETH : PNG_ALL_FILTERS);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(_width), static_cast<png_uint_32>(_height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int channels = opaque ? 3 : 4;
+    std::vector<png_byte> row(static_cast<std::size_t>(_width) * channels);
+    const unsigned char* data = cairo_image_surface_get_data(_surface);
+    const int stride = cairo_image_surface_get_stride(_surface);
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+            png_byte* target = &row[static_cast<std::size_t>(x) * channels];
+            unpremultiply(pixel, target, opaque);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(out) != 0) {
+        throw std::runtime_error("cannot write " + file.string());
     }
 }
 

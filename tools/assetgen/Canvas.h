@@ -21,8 +21,9 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
 
-    // Writes the picture as PNG, creating the parent folders; throws on failure.
-    void SavePng(const std::filesystem::path& file) const;
+    // Writes the picture as PNG (straight alpha, or plain RGB when `opaque`), creating the
+    // parent folders; throws on failure.
+    void SavePng(const std::filesystem::path& file, bool opaque = false) const;
 
 private:
     void release();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -98,22 +99,39 @@ GeneratedSet Generate(const GeneratorOptions& options) {
     set.BoldFont = options.BoldFont.filename().string();
     set.Pictures.resize(pictures.size());
     set.Sounds.resize(sounds.size());
-    // Pictures and sounds share one job list so the big backgrounds overlap with the rest.
-    runParallel(pictures.size() + sounds.size(), options, [&](std::size_t i, const Fonts& fonts) {
-        if (i < pictures.size()) {
-            const PictureSpec& spec = pictures[i];
-            const Canvas canvas = spec.Draw(fonts);
-            const std::string file = PictureFile(spec.Name);
-            canvas.SavePng(options.OutputDir / file);
-            set.Pictures[i] = {spec.Name, file, canvas.Width(), canvas.Height()};
-            return;
-        }
-        const SoundSpec& spec = sounds[i - pictures.size()];
+    const auto makePicture = [&](std::size_t i, const Fonts& fonts) {
+        const PictureSpec& spec = pictures[i];
+        const Canvas canvas = spec.Draw(fonts);
+        const std::string file = PictureFile(spec.Name);
+        canvas.SavePng(options.OutputDir / file, spec.Opaque);
+        set.Pictures[i] = {spec.Name, file, canvas.Width(), canvas.Height()};
+    };
+    const auto makeSound = [&](std::size_t i) {
+        const SoundSpec& spec = sounds[i];
         Synth::Samples samples = spec.Make();
         Synth::Finish(samples, spec.Music);
         const std::string file = SoundFile(spec.Id);
         WriteWav(options.OutputDir / file, samples);
-        set.Sounds[i - pictures.size()] = {spec.Id, file, Synth::Seconds(samples), spec.Music};
+        set.Sounds[i] = {spec.Id, file, Synth::Seconds(samples), spec.Music};
+    };
+    std::mutex reportLock;
+    // Pictures and sounds share one job list so the big backgrounds overlap with the rest.
+    runParallel(pictures.size() + sounds.size(), options, [&](std::size_t i, const Fonts& fonts) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool isPicture = i < pictures.size();
+        if (isPicture) {
+            makePicture(i, fonts);
+        } else {
+            makeSound(i - pictures.size());
+        }
+        if (options.ReportTimes) {
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            const std::lock_guard lock(reportLock);
+            std::printf(
+                "%8.1f ms  %s\n", took.count(),
+                isPicture ? pictures[i].Name.c_str() : sounds[i - pictures.size()].Id.c_str());
+        }
     });
     copyFonts(options);
     WriteManifest(options.OutputDir / "manifest.json", set);

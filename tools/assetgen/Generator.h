@@ -10,7 +10,8 @@ struct GeneratorOptions {
     std::filesystem::path OutputDir;
     std::filesystem::path BoldFont;
     std::filesystem::path RegularFont;
-    unsigned Threads = 0;  // 0: one per hardware thread
+    unsigned Threads = 0;      // 0: one per hardware thread
+    bool ReportTimes = false;  // print how long each item took, to find slow ones
 };
 
 struct PictureRecord {

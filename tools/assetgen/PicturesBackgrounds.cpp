@@ -28,27 +28,37 @@ struct NeonStroke {
 // Neon tubes: a wide faint halo, a tighter bright glow and a near-white core, added together
 // so that crossings brighten like light does.
 void neon(Canvas& canvas, const std::vector<NeonStroke>& strokes) {
-    Canvas halo(width, height);
-    Canvas glow(width, height);
-    for (const NeonStroke& stroke : strokes) {
-        for (auto [layer, scale, alpha] : {std::tuple{&halo, 7.0, 0.35}, {&glow, 2.4, 0.8}}) {
-            cairo_t* cr = layer->Cr();
-            stroke.Path(cr);
-            cairo_set_line_width(cr, stroke.Width * scale);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            Draw::SetColor(cr, stroke.Color.WithAlpha(alpha));
-            cairo_stroke(cr);
-        }
-    }
-    Draw::Blur(halo.Surface(), 40.0);
-    Draw::Blur(glow.Surface(), 10.0);
+    // The glows are soft, so they are drawn and blurred at a fraction of the screen size and
+    // scaled up: the same look for a small part of the work.
+    struct GlowLayer {
+        double Scale;       // of the screen size
+        double WidthScale;  // of the tube width
+        double Alpha;
+        double Blur;  // in screen pixels
+    };
+    constexpr GlowLayer layers[] = {{0.25, 7.0, 0.35, 40.0}, {0.5, 2.4, 0.8, 10.0}};
     cairo_t* cr = canvas.Cr();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
-    for (Canvas* layer : {&halo, &glow}) {
-        cairo_set_source_surface(cr, layer->Surface(), 0, 0);
+    for (const GlowLayer& layer : layers) {
+        Canvas glow(static_cast<int>(width * layer.Scale), static_cast<int>(height * layer.Scale));
+        cairo_t* g = glow.Cr();
+        cairo_scale(g, layer.Scale, layer.Scale);
+        for (const NeonStroke& stroke : strokes) {
+            stroke.Path(g);
+            cairo_set_line_width(g, stroke.Width * layer.WidthScale);
+            cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(g, CAIRO_LINE_JOIN_ROUND);
+            Draw::SetColor(g, stroke.Color.WithAlpha(layer.Alpha));
+            cairo_stroke(g);
+        }
+        Draw::Blur(glow.Surface(), layer.Blur * layer.Scale);
+        cairo_save(cr);
+        cairo_scale(cr, 1.0 / layer.Scale, 1.0 / layer.Scale);
+        cairo_set_source_surface(cr, glow.Surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint(cr);
+        cairo_restore(cr);
     }
     for (const NeonStroke& stroke : strokes) {
         stroke.Path(cr);

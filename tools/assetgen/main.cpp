@@ -2,7 +2,7 @@
 // resource folder with a manifest.
 //
 //   tolvanis_assetgen --out DIR --bold DejaVuSans-Bold.ttf --regular DejaVuSans.ttf
-//                     [--threads N] [--preview DIR]
+//                     [--threads N] [--times on] [--preview DIR]
 //
 // --preview also writes contact sheets (every picture, and the cell tinted with the block
 // palette) for looking the set over; they are not part of the resources.
@@ -27,7 +27,7 @@ struct Arguments {
 [[noreturn]] void usage(std::string_view problem) {
     std::cerr << "tolvanis_assetgen: " << problem << "\n"
               << "usage: tolvanis_assetgen --out DIR --bold FONT --regular FONT [--threads N] "
-                 "[--preview DIR]\n";
+                 "[--times on] [--preview DIR]\n";
     std::exit(2);
 }
 
@@ -47,6 +47,8 @@ Arguments parse(int argc, char** argv) {
             args.Options.RegularFont = value;
         } else if (flag == "--threads") {
             args.Options.Threads = static_cast<unsigned>(std::stoul(value));
+        } else if (flag == "--times") {
+            args.Options.ReportTimes = std::string_view(value) == "on";
         } else if (flag == "--preview") {
             args.PreviewDir = value;
         } else {
