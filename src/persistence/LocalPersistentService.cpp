@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
+#include "support/core/PreferenceKeys.h"
 
 namespace ZUserData::RecordFile {
 
@@ -55,7 +56,7 @@ bool IsNoBackupFlagSet(const std::string& path) {
 
 void SetNoBackupFlag(const std::string& path) {
     auto& preferences = Engine::Storage::Preferences();
-    preferences.SetInt(path, 9999);
+    preferences.SetInt(path, Prefs::NoBackupFlagValue);
     preferences.Flush();
 }
 

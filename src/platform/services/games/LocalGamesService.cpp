@@ -1,0 +1,130 @@
+#include "platform/services/games/LocalGamesService.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/storage/Storage.h"
+
+namespace Engine::Games {
+namespace {
+
+using nlohmann::json;
+
+// The score file: {"<user>": {"<leaderboard>": score}}. A damaged file is kept aside and the
+// leaderboard starts empty.
+json readScores(const std::string& path) {
+    if (!Storage::Exists(path)) {
+        return json::object();
+    }
+    const Storage::ReadResult read = Storage::ReadAllText(path);
+    json scores = read.Ok ? json::parse(read.Text, nullptr, false) : json();
+    if (!scores.is_object()) {
+        const std::string aside = Storage::MoveAside(path);
+        Log::Warning("Games service: score file " + path + " is damaged; kept as " + aside +
+                     ", starting an empty leaderboard");
+        return json::object();
+    }
+    return scores;
+}
+
+int64_t scoreIn(const json& scores, const std::string& leaderboardId, const std::string& user) {
+    const auto player = scores.find(user);
+    if (player == scores.end() || !player->is_object()) {
+        return 0;
+    }
+    const auto entry = player->find(leaderboardId);
+    return entry != player->end() && entry->is_number_integer() ? entry->get<int64_t>() : 0;
+}
+
+}  // namespace
+
+LocalGamesService& LocalGamesService::Instance() {
+    static LocalGamesService service;
+    return service;
+}
+
+std::string LocalGamesService::path() const {
+    return Storage::DataPath() + FileName;
+}
+
+void LocalGamesService::deliver(std::function<void()> completion) {
+    if (_scheduler) {
+        _scheduler->Invoke(std::move(completion), _latency, this, true);
+    } else {
+        completion();
+    }
+}
+
+void LocalGamesService::Authenticate(std::function<void(bool)> done) {
+    const bool success = _activated && !_offline;
+    if (!_activated) {
+        Log::Warning("Games service: sign-in before the service was activated");
+    }
+    deliver([this, success, done = std::move(done)] {
+        _authenticated = _authenticated || success;
+        if (!success) {
+            Log::Info("Games service: sign-in failed (offline)");
+        }
+        if (done) {
+            done(success);
+        }
+    });
+}
+
+void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboardId,
+                                    std::function<void(bool)> done) {
+    const bool signedIn = _authenticated;
+    deliver([this, score, leaderboardId, signedIn, done = std::move(done)] {
+        bool ok = false;
+        if (signedIn && !_offline) {
+            json scores = readScores(path());
+            if (score > scoreIn(scores, leaderboardId, LocalUserId)) {
+                scores[LocalUserId][leaderboardId] = score;
+                ok = Storage::WriteAllTextAtomic(path(), scores.dump()).Ok;
+                if (!ok) {
+                    Log::Error("Games service: cannot write the score file " + path());
+                }
+            } else {
+                ok = true;  // a lower score leaves the best one in place
+            }
+        }
+        if (done) {
+            done(ok);
+        }
+    });
+}
+
+void LocalGamesService::LoadScore(const std::string& leaderboardId, const std::string& userId,
+                                  std::function<void(bool, int64_t)> done) {
+    const bool signedIn = _authenticated;
+    deliver([this, leaderboardId, userId, signedIn, done = std::move(done)] {
+        const bool ok = signedIn && !_offline && !userId.empty();
+        const int64_t score = ok ? scoreIn(readScores(path()), leaderboardId, userId) : 0;
+        if (done) {
+            done(ok, score);
+        }
+    });
+}
+
+void LocalGamesService::ShowLeaderboardUI(const std::string& leaderboardId) {
+    if (_openScreen) {
+        _openScreen(leaderboardId);
+        return;
+    }
+    Log::Info("Games service: would open the leaderboard screen of \"" + leaderboardId + "\"");
+}
+
+int64_t LocalGamesService::StoredScore(const std::string& leaderboardId,
+                                       const std::string& userId) const {
+    return scoreIn(readScores(path()), leaderboardId, userId);
+}
+
+void LocalGamesService::ResetSession() {
+    if (_scheduler) {
+        _scheduler->StopAll(this);
+    }
+    _activated = false;
+    _authenticated = false;
+}
+
+}  // namespace Engine::Games

@@ -1,0 +1,139 @@
+#include "platform/services/games/LocalGamesService.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/TestFiles.h"
+
+using Engine::Games::LocalGamesService;
+
+namespace {
+
+constexpr const char* Board = "board";
+
+class LocalGamesServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Storage::SetDataDirectory(_dir.Path());
+        games().ResetSession();
+        games().SetOffline(false);
+        games().SetScheduler(&_scheduler);
+        games().SetLatency(0.25f);
+        games().SetLeaderboardScreen(nullptr);
+    }
+    void TearDown() override {
+        games().ResetSession();
+        games().SetScheduler(nullptr);
+    }
+    LocalGamesService& games() { return LocalGamesService::Instance(); }
+    bool signIn() {
+        games().Activate();
+        std::optional<bool> result;
+        games().Authenticate([&](bool ok) { result = ok; });
+        _scheduler.Advance(0.5);
+        return result.value_or(false);
+    }
+
+    TestFiles::TempDir _dir;
+    Engine::Scheduler _scheduler;
+};
+
+}  // namespace
+
+TEST_F(LocalGamesServiceTest, SignInCompletesLaterOnTheMainLoop) {
+    games().Activate();
+    std::optional<bool> result;
+    games().Authenticate([&](bool ok) { result = ok; });
+    EXPECT_FALSE(result.has_value());
+    EXPECT_FALSE(games().IsAuthenticated());
+    _scheduler.Advance(0.1);
+    EXPECT_FALSE(result.has_value());
+    _scheduler.Advance(0.2);
+    EXPECT_EQ(result, true);
+    EXPECT_TRUE(games().IsAuthenticated());
+    EXPECT_EQ(games().UserId(), LocalGamesService::LocalUserId);
+}
+
+TEST_F(LocalGamesServiceTest, OfflineOrInactiveSignInFails) {
+    games().SetOffline(true);
+    EXPECT_FALSE(signIn());
+    EXPECT_FALSE(games().IsAuthenticated());
+    EXPECT_EQ(games().UserId(), "");
+    games().ResetSession();
+    games().SetOffline(false);
+    std::optional<bool> result;
+    games().Authenticate([&](bool ok) { result = ok; });  // not activated
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(result, false);
+}
+
+TEST_F(LocalGamesServiceTest, TheLeaderboardKeepsTheBestScoreInAFile) {
+    ASSERT_TRUE(signIn());
+    std::vector<bool> results;
+    games().ReportScore(3000, Board, [&](bool ok) { results.push_back(ok); });
+    games().ReportScore(1200, Board, [&](bool ok) { results.push_back(ok); });
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_EQ(games().StoredScore(Board, LocalGamesService::LocalUserId), 3000);
+
+    std::optional<int64_t> loaded;
+    games().LoadScore(Board, games().UserId(), [&](bool ok, int64_t score) {
+        EXPECT_TRUE(ok);
+        loaded = score;
+    });
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(loaded, 3000);
+    EXPECT_TRUE(Engine::Storage::Exists(_dir.Path() + LocalGamesService::FileName));
+}
+
+TEST_F(LocalGamesServiceTest, ANewPlayerLoadsZero) {
+    ASSERT_TRUE(signIn());
+    std::optional<int64_t> loaded;
+    games().LoadScore(Board, games().UserId(), [&](bool ok, int64_t score) {
+        EXPECT_TRUE(ok);
+        loaded = score;
+    });
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(LocalGamesServiceTest, SignedOutCallsFail) {
+    std::optional<bool> reported, loaded;
+    games().ReportScore(10, Board, [&](bool ok) { reported = ok; });
+    games().LoadScore(Board, "someone", [&](bool ok, int64_t) { loaded = ok; });
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(reported, false);
+    EXPECT_EQ(loaded, false);
+    EXPECT_FALSE(Engine::Storage::Exists(_dir.Path() + LocalGamesService::FileName));
+}
+
+TEST_F(LocalGamesServiceTest, ADamagedScoreFileIsKeptAsideAndTheBoardStartsEmpty) {
+    TestFiles::WriteFile(_dir.Path() + LocalGamesService::FileName, "{broken");
+    ASSERT_TRUE(signIn());
+    Engine::LogCapture log;
+    std::optional<int64_t> loaded;
+    games().LoadScore(Board, games().UserId(), [&](bool, int64_t score) { loaded = score; });
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "damaged"));
+    EXPECT_EQ(TestFiles::FilesStartingWith(_dir.Path(), "games_service.json.damaged-").size(), 1u);
+}
+
+TEST_F(LocalGamesServiceTest, TheLeaderboardScreenIsLoggedUntilTheGameHasOne) {
+    Engine::LogCapture log;
+    games().ShowLeaderboardUI(Board);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "would open the leaderboard screen"));
+    std::string opened;
+    games().SetLeaderboardScreen([&](const std::string& id) { opened = id; });
+    games().ShowLeaderboardUI(Board);
+    EXPECT_EQ(opened, Board);
+}
+
+TEST_F(LocalGamesServiceTest, WithoutASchedulerCompletionsRunAtOnce) {
+    games().SetScheduler(nullptr);
+    games().Activate();
+    bool done = false;
+    games().Authenticate([&](bool ok) { done = ok; });
+    EXPECT_TRUE(done);
+}
