@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/core/Input.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/render/Graphic.h"
 
@@ -25,6 +26,34 @@ const CanvasGroup* groupOf(const GameObject& object) {
     return group && group->Enabled() ? group : nullptr;
 }
 
+// The UI's hit-target source for the input dispatcher: the graphics under the pointer over every
+// canvas, topmost canvas first. One for all canvases, so equal sorting orders resolve exactly as
+// they are drawn (the later canvas on top). Made with the first canvas, kept for the run.
+class CanvasRaycaster final : public PointerRaycaster {
+public:
+    bool IsUI() const override { return true; }
+    bool IsActive() const override {
+        const World* world = World::Current();
+        for (const Canvas* c : canvases())
+            if (c->IsActiveAndEnabled() && (!world || &c->GetWorld() == world))
+                return true;
+        return false;
+    }
+    void Raycast(Vector2 screen, std::vector<GameObject*>& hits) override {
+        Canvas::RaycastAll(screen, _graphics);
+        for (Graphic* g : _graphics)
+            hits.push_back(&g->GetGameObject());
+    }
+
+private:
+    std::vector<Graphic*> _graphics;
+};
+
+void ensureRaycaster() {
+    static CanvasRaycaster* raycaster = new CanvasRaycaster();  // never freed: outlives canvases
+    (void)raycaster;
+}
+
 }  // namespace
 
 float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
@@ -36,6 +65,7 @@ float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
 }
 
 Canvas::Canvas() : _sequence(nextSequence()) {
+    ensureRaycaster();
     canvases().push_back(this);
 }
 

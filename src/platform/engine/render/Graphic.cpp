@@ -55,7 +55,7 @@ void Image::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     const RectTransform* rect = Rect();
     if (!rect)
         return;
-    Color color = GetColor();
+    Color color = DrawColor();
     color.a *= alpha;
     if (color.a <= 0)
         return;
@@ -140,7 +140,7 @@ void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     const RectTransform* rect = Rect();
     if (!rect || _value.empty())
         return;
-    Color color = GetColor();
+    Color color = DrawColor();
     color.a *= alpha;
     if (color.a <= 0)
         return;

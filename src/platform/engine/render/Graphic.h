@@ -15,6 +15,11 @@ class Graphic : public Component {
 public:
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
+    // A state tint over the colour (a button's pressed or disabled look), kept apart so that
+    // setting the colour does not undo it.
+    Color Tint() const { return _tint; }
+    void SetTint(Color tint) { _tint = tint; }
+    Color DrawColor() const { return _color * _tint; }
     bool RaycastTarget = true;
 
     RectTransform* Rect() const { return GetComponent<RectTransform>(); }
@@ -29,6 +34,7 @@ protected:
 
 private:
     Color _color = Color::White();
+    Color _tint = Color::White();
 };
 
 enum class ImageStyle { Simple, Rounded, Shaded };
