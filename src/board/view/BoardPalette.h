@@ -19,7 +19,8 @@ public:
 
     // Colors[index mod count]; a negative index gives the first colour.
     static Engine::Color GetColor(int index) {
-        if (index < 0) return Colors[0];
+        if (index < 0)
+            return Colors[0];
         return Colors[static_cast<size_t>(index) % Colors.size()];
     }
 };

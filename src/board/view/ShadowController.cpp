@@ -3,13 +3,15 @@
 namespace {
 
 void show(Engine::MeshRenderer* overlay, Engine::Color color) {
-    if (!overlay) return;
+    if (!overlay)
+        return;
     overlay->SetColor(color.WithAlpha(overlay->GetColor().a));
     overlay->GetGameObject().SetActive(true);
 }
 
 void hide(Engine::MeshRenderer* overlay) {
-    if (overlay && overlay->GetGameObject().ActiveSelf()) overlay->GetGameObject().SetActive(false);
+    if (overlay && overlay->GetGameObject().ActiveSelf())
+        overlay->GetGameObject().SetActive(false);
 }
 
 int cellIndexOf(const BoardPosition& p) {
@@ -32,7 +34,8 @@ void ShadowController::ActiveHighlightForBlock(Engine::Color color,
 }
 
 void ShadowController::DeactiveHighlight(ShadowType type) {
-    for (auto* overlay : set(type)) hide(overlay);
+    for (auto* overlay : set(type))
+        hide(overlay);
 }
 
 void ShadowController::DeactiveAllHighlight() {
@@ -44,26 +47,31 @@ void ShadowController::ShowTutorialHints(const std::vector<BoardPosition>& posit
     HideTutorialHints();
     for (size_t i = 0; i < positions.size() && i < _tutorialHints.size(); ++i) {
         const int index = cellIndexOf(positions[i]);
-        if (index < 0 || index >= CellCount || !_hints[static_cast<size_t>(index)]) continue;
+        if (index < 0 || index >= CellCount || !_hints[static_cast<size_t>(index)])
+            continue;
         auto* overlay = _tutorialHints[i];
-        overlay->GetTransform().SetPosition(_hints[static_cast<size_t>(index)]->GetTransform().Position());
+        overlay->GetTransform().SetPosition(
+            _hints[static_cast<size_t>(index)]->GetTransform().Position());
         overlay->GetGameObject().SetActive(true);
     }
 }
 
 void ShadowController::HideTutorialHints() {
-    for (auto* overlay : _tutorialHints) hide(overlay);
+    for (auto* overlay : _tutorialHints)
+        hide(overlay);
 }
 
 bool ShadowController::IsShown(ShadowType type, int cellIndex) const {
-    if (cellIndex < 0 || cellIndex >= CellCount) return false;
+    if (cellIndex < 0 || cellIndex >= CellCount)
+        return false;
     const auto* overlay = set(type)[static_cast<size_t>(cellIndex)];
     return overlay && overlay->GetGameObject().ActiveSelf();
 }
 
 int ShadowController::ShownCount(ShadowType type) const {
     int count = 0;
-    for (int i = 0; i < CellCount; ++i) count += IsShown(type, i) ? 1 : 0;
+    for (int i = 0; i < CellCount; ++i)
+        count += IsShown(type, i) ? 1 : 0;
     return count;
 }
 
@@ -74,7 +82,8 @@ void ShadowController::activeHighlightForIndexes(Engine::Color color,
     // outside the overlay set.
     for (const auto& p : indexes) {
         const int index = cellIndexOf(p);
-        if (p.x < 0 || p.y < 0 || p.x > 7 || p.y > 7) continue;
+        if (p.x < 0 || p.y < 0 || p.x > 7 || p.y > 7)
+            continue;
         show(set(type)[static_cast<size_t>(index)], color);
     }
 }

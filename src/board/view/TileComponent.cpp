@@ -3,7 +3,8 @@
 #include <algorithm>
 
 void TileComponent::SetVisible(bool visible) {
-    if (BlockRenderer) BlockRenderer->GetGameObject().SetActive(visible);
+    if (BlockRenderer)
+        BlockRenderer->GetGameObject().SetActive(visible);
 }
 
 bool TileComponent::IsVisible() const {
@@ -20,11 +21,13 @@ Engine::Color TileComponent::ParticleColor(Engine::Color color) {
 }
 
 void TileComponent::setColor(Engine::Color color) {
-    if (BlockRenderer) BlockRenderer->SetColor(color);
+    if (BlockRenderer)
+        BlockRenderer->SetColor(color);
 }
 
 void TileComponent::playEffect(Engine::ParticleSystem* effect, Engine::Color color) {
-    if (!effect) return;
+    if (!effect)
+        return;
     effect->SetStartColor(ParticleColor(color));
     effect->Play();
 }

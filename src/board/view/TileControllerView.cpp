@@ -15,28 +15,33 @@ bool contains(const std::vector<int>& list, int value) {
 }  // namespace
 
 TileComponent* TileControllerView::cell(int index) const {
-    if (index < 0 || index >= CellCount) return nullptr;
+    if (index < 0 || index >= CellCount)
+        return nullptr;
     return _cells[static_cast<size_t>(index)];
 }
 
 Engine::Vector3 TileControllerView::cellScreen(int index) const {
     TileComponent* c = cell(index);
-    if (!c || !_effectCamera) return {};
+    if (!c || !_effectCamera)
+        return {};
     return _effectCamera->WorldToScreenPoint(c->GetTransform().Position());
 }
 
 Engine::Vector2 TileControllerView::FirstCellScreenPosition() {
-    if (firstCellScreenPos == Engine::Vector2{0, 0}) firstCellScreenPos = cellScreen(0).XY();
+    if (firstCellScreenPos == Engine::Vector2{0, 0})
+        firstCellScreenPos = cellScreen(0).XY();
     return firstCellScreenPos;
 }
 
 float TileControllerView::CellScreenDistanceX() {
-    if (cellScreenDistanceX <= 0) cellScreenDistanceX = std::fabs(cellScreen(0).x - cellScreen(1).x);
+    if (cellScreenDistanceX <= 0)
+        cellScreenDistanceX = std::fabs(cellScreen(0).x - cellScreen(1).x);
     return cellScreenDistanceX;
 }
 
 float TileControllerView::CellScreenDistanceY() {
-    if (cellScreenDistanceY <= 0) cellScreenDistanceY = std::fabs(cellScreen(0).y - cellScreen(8).y);
+    if (cellScreenDistanceY <= 0)
+        cellScreenDistanceY = std::fabs(cellScreen(0).y - cellScreen(8).y);
     return cellScreenDistanceY;
 }
 
@@ -49,7 +54,8 @@ Float2 TileControllerView::IndexAtPosition(Engine::Vector2 screen) {
     const Engine::Vector2 first = FirstCellScreenPosition();
     const float dx = CellScreenDistanceX(), dy = CellScreenDistanceY();
     // Without a mapping (no camera yet) every point is off the board.
-    if (dx <= 0 || dy <= 0) return {-100.0f, -100.0f};
+    if (dx <= 0 || dy <= 0)
+        return {-100.0f, -100.0f};
     return {(first.y - screen.y) / dy, (screen.x - first.x) / dx};
 }
 
@@ -76,12 +82,14 @@ void TileControllerView::ShowCell(int cellIndex, int colorIndex) {
 }
 
 void TileControllerView::HideCell(int cellIndex) {
-    if (TileComponent* c = cell(cellIndex)) c->SetVisible(false);
+    if (TileComponent* c = cell(cellIndex))
+        c->SetVisible(false);
 }
 
 void TileControllerView::PlayCellEffect(int cellIndex, bool big, int colorIndex) {
     TileComponent* c = cell(cellIndex);
-    if (!c) return;
+    if (!c)
+        return;
     if (big)
         c->PlayEffectBig(GetColor(colorIndex));
     else
@@ -89,7 +97,8 @@ void TileControllerView::PlayCellEffect(int cellIndex, bool big, int colorIndex)
 }
 
 void TileControllerView::ActivateCell(int cellIndex) {
-    if (TileComponent* c = cell(cellIndex)) c->GetGameObject().SetActive(true);
+    if (TileComponent* c = cell(cellIndex))
+        c->GetGameObject().SetActive(true);
 }
 
 void TileControllerView::HilightFulfilledLines(const TileController& board, IBoardBlock& block,
@@ -99,7 +108,8 @@ void TileControllerView::HilightFulfilledLines(const TileController& board, IBoa
     const std::vector<int>& cols = board.FilledCols();
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c) {
-            if (!contains(rows, row + r) && !contains(cols, col + c)) continue;
+            if (!contains(rows, row + r) && !contains(cols, col + c))
+                continue;
             // The block's cells are engine components; the board only knows their interface.
             if (auto* component = dynamic_cast<Engine::Component*>(block.CellAt(r, c)))
                 _highlightedDragCells.push_back(&component->GetTransform());
@@ -110,16 +120,19 @@ void TileControllerView::HilightFulfilledLines(const TileController& board, IBoa
             _highlightedCells.push_back(index);
     };
     for (int r : rows)
-        for (int c = 0; c < 8; ++c) addCell(r * 8 + c);
+        for (int c = 0; c < 8; ++c)
+            addCell(r * 8 + c);
     for (int c : cols)
-        for (int r = 0; r < 8; ++r) addCell(r * 8 + c);
+        for (int r = 0; r < 8; ++r)
+            addCell(r * 8 + c);
     const Engine::Color color = GetColor(block.ColorIndex());
     for (int index : _highlightedCells)
         if (TileComponent* c = cell(index)) {
             c->SetColor(color);
             playHighlightAnim(c->GetTransform());
         }
-    for (Engine::Transform* t : _highlightedDragCells) playHighlightAnim(*t);
+    for (Engine::Transform* t : _highlightedDragCells)
+        playHighlightAnim(*t);
 }
 
 void TileControllerView::UnhilightFulfilledLines(const TileController& board) {
@@ -129,7 +142,8 @@ void TileControllerView::UnhilightFulfilledLines(const TileController& board) {
             stopHighlightAnim(c->GetTransform());
         }
     _highlightedCells.clear();
-    for (Engine::Transform* t : _highlightedDragCells) stopHighlightAnim(*t);
+    for (Engine::Transform* t : _highlightedDragCells)
+        stopHighlightAnim(*t);
     _highlightedDragCells.clear();
 }
 

@@ -1,0 +1,156 @@
+#include "play/DragableBlockController.h"
+
+#include "platform/core/Log.h"
+#include "play/DropRules.h"
+#include "support/core/Constants.h"
+#include "support/ui/AudioPlayer.h"
+
+void DragableBlockController::CleanUp() {
+    for (BlockComponent* block : DragableBlocks)
+        if (block)
+            DeactiveBlock(*block);
+}
+
+void DragableBlockController::RegisterEvents(BlockComponent::DragCallback onBeginDrag,
+                                             BlockComponent::DragCallback onDrag,
+                                             BlockComponent::DragCallback onEndDrag) {
+    for (BlockComponent* block : DragableBlocks) {
+        if (!block)
+            continue;
+        block->OnBeginDragCB = onBeginDrag;
+        block->OnDragCB = onDrag;
+        block->OnEndDragCB = onEndDrag;
+    }
+}
+
+void DragableBlockController::SpawnNewBlocks(const std::vector<int>& blockTypes) {
+    if (blockTypes.size() < SlotCount)
+        Engine::Log::Error("SpawnNewBlocks needs three block types, got " +
+                           std::to_string(blockTypes.size()));
+    for (size_t idx = 0; idx < SlotCount && idx < blockTypes.size(); ++idx) {
+        const int colorIndex = RandomColorIndex ? RandomColorIndex() : 0;
+        spawnNewBlock(static_cast<int>(idx), blockTypes[idx], colorIndex, false);
+    }
+    if (OnSpawnNewBlocks.HasHandlers())
+        OnSpawnNewBlocks.Invoke();
+}
+
+void DragableBlockController::spawnNewBlock(int idx, int type, int colorIndex, bool isTutorial) {
+    (void)isTutorial;
+    BlockComponent* block = DragableBlocks.at(static_cast<size_t>(idx));
+    if (!block)
+        return;
+    block->CleanUp();
+    block->Build(type, colorIndex);
+    block->EnableCollider(true);
+    block->GetGameObject().SetActive(true);
+    block->GetTransform().SetLocalPosition(getDefaultPositionOfBlock(*block));
+}
+
+bool DragableBlockController::IsShown(const BlockComponent& block) {
+    return block.GetGameObject().ActiveSelf();
+}
+
+bool DragableBlockController::NeedSpawnNewBlock() const {
+    for (const BlockComponent* block : DragableBlocks)
+        if (block && IsShown(*block))
+            return false;
+    return true;
+}
+
+std::vector<BlockComponent*> DragableBlockController::GetRemainBlocks() const {
+    std::vector<BlockComponent*> blocks;
+    for (BlockComponent* block : DragableBlocks)
+        if (block && IsShown(*block))
+            blocks.push_back(block);
+    return blocks;
+}
+
+std::vector<int> DragableBlockController::GetRemainBlockTypes() const {
+    std::vector<int> types;
+    for (const BlockComponent* block : DragableBlocks)
+        if (block && IsShown(*block))
+            types.push_back(block->Type);
+    return types;
+}
+
+void DragableBlockController::EnableDragDrop(bool enable) {
+    for (BlockComponent* block : DragableBlocks)
+        if (block)
+            block->EnableCollider(enable);
+}
+
+Engine::Vector3 DragableBlockController::getDefaultPositionOfBlock(
+    const BlockComponent& block) const {
+    return {0.0f, Play::DropRules::DefaultBlockY(block.Height()), 0.0f};
+}
+
+void DragableBlockController::PutDraggingBlockBack(BlockComponent& block) {
+    const Engine::Vector3 target = getDefaultPositionOfBlock(block);
+    const float distance = (block.GetTransform().LocalPosition() - target).Magnitude();
+    const float duration =
+        Play::DropRules::PutBackDuration(distance, _blockMovingSpeed, _minimumMovingTime);
+    // Keyed on the block, not its transform, so a pick-up can stop the flight without touching
+    // the block's scale animations.
+    _blockMovingTween = Engine::Tweens::LocalMove(block.GetTransform(), target, duration)
+                            .SetEase(Engine::Ease::InCubic)
+                            .SetId(&block);
+    block.onBackToPos();
+}
+
+void DragableBlockController::StopMoving(BlockComponent& block) {
+    Engine::Tweens::Kill(&block);
+}
+
+void DragableBlockController::DeactiveBlock(BlockComponent& block) {
+    Engine::Tweens::Kill(&block);
+    block.CleanUp();
+    block.GetGameObject().SetActive(false);
+}
+
+Engine::Routine DragableBlockController::UpdateGrayBlocks(float timeScale) {
+    (void)timeScale;
+    for (BlockComponent* block : DragableBlocks)
+        if (block)
+            block->SetBlockPlayable(false);
+    co_await Engine::NextFrame{};
+}
+
+void DragableBlockController::OnSaving(ZUserData::GameData& gameData) const {
+    std::vector<ZUserData::Block> blocks;
+    for (const BlockComponent* block : DragableBlocks) {
+        if (!block)
+            continue;
+        blocks.push_back({block->Type, block->ColorIndex(), !IsShown(*block)});
+    }
+    gameData.Blocks = std::move(blocks);
+}
+
+void DragableBlockController::OnLoadGameData(const ZUserData::GameData& gameData) {
+    if (!gameData.Blocks)
+        return;
+    const auto& blocks = *gameData.Blocks;
+    // The tray never writes more than its three slots; extra entries of a foreign record are
+    // dropped rather than indexing past the slots.
+    if (blocks.size() > SlotCount)
+        Engine::Log::Warning("Saved tray holds " + std::to_string(blocks.size()) +
+                             " blocks; only the first three are restored");
+    for (size_t i = 0; i < blocks.size() && i < SlotCount; ++i) {
+        spawnNewBlock(static_cast<int>(i), blocks[i].Type, blocks[i].ColorIndex, false);
+        DragableBlocks[i]->GetGameObject().SetActive(!blocks[i].IsEmpty);
+    }
+}
+
+void DragableBlockController::SetupTutorialBlocks(const std::vector<ZUserData::Block>& blocks) {
+    for (size_t idx = 0; idx < SlotCount && idx < blocks.size(); ++idx) {
+        spawnNewBlock(static_cast<int>(idx), blocks[idx].Type, blocks[idx].ColorIndex, false);
+        DragableBlocks[idx]->GetGameObject().SetActive(!blocks[idx].IsEmpty);
+    }
+    StartRoutine(playSetupSoundWithDelay(0.2f));
+}
+
+Engine::Routine DragableBlockController::playSetupSoundWithDelay(float delay) {
+    co_await Engine::WaitForSeconds{delay};
+    if (auto* audio = AudioPlayer::Instance())
+        audio->PlaySound(Constants::AudioIds::Sound::SpawnBlock, 0.5f);
+}

@@ -1,0 +1,512 @@
+#include "play/Gameplay.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "board/BlockHelper.h"
+#include "board/ScoreController.h"
+#include "board/TileController.h"
+#include "board/view/ShadowController.h"
+#include "board/view/TileControllerView.h"
+#include "persistence/GameProfiles.h"
+#include "platform/core/Log.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/storage/FilePreferenceStore.h"
+#include "play/BlockComponent.h"
+#include "play/DragableBlockController.h"
+#include "play/DropRules.h"
+#include "screens/framework/SceneManager.h"
+#include "screens/popups/GameoverPopup.h"
+#include "services/analytics/TrackingManager.h"
+#include "support/core/Constants.h"
+#include "support/core/PreferenceKeys.h"
+#include "support/ui/AudioPlayer.h"
+
+namespace Sound = Constants::AudioIds::Sound;
+using Analytics::EventType;
+using Analytics::TrackingManager;
+
+namespace {
+
+void playSound(const std::string& id, float volume) {
+    if (auto* audio = AudioPlayer::Instance())
+        audio->PlaySound(id, volume);
+}
+
+void setShown(Engine::GameObject* object, bool shown) {
+    if (object)
+        object->SetActive(shown);
+}
+
+Profile::ProfileService* profile() {
+    return Profile::GameProfiles::ProfileService();
+}
+
+}  // namespace
+
+Gameplay::Gameplay() = default;
+Gameplay::~Gameplay() {
+    // The score rules hold a reference to the board: drop them first.
+    _ownedScoreController.reset();
+    _ownedTileController.reset();
+}
+
+std::string Gameplay::SceneName() const {
+    return Constants::Scenes::Gameplay;
+}
+
+// ---- screen lifecycle ----
+
+void Gameplay::OnActive(ZZ::DataPtr data) {
+    (void)data;
+    _tileUpdateToken = _tileController->OnGameUpdate.Add([this] { onGameUpdate(); });
+    _tileController->Init();
+    _dragableBlockController->Init();
+    _spawnToken = _dragableBlockController->OnSpawnNewBlocks.Add([this] { onGameUpdate(); });
+    _scoreController->Init();
+    if (GameOverUI)
+        GameOverUI->Hide();
+    setShown(TopUI, true);
+    onReset();
+    auto* gameData = Profile::GameProfiles::GameDataService();
+    if (gameData && gameData->HasSaved())
+        loadGameData(gameData->GetGameData());
+    else
+        TrackingManager::TrackEvent(EventType::NEW_GAME_START);
+    if (gameData)
+        gameData->OnSaving = [this](ZUserData::GameData& record) { onSaving(record); };
+}
+
+void Gameplay::OnShown() {
+    _bestScoreToken = _scoreController->OnNewBestScore.Add([this] { showNewBestScore(); });
+}
+
+void Gameplay::OnHidden() {
+    _dragableBlockController->CleanUp();
+    _scoreController->CleanUp();
+    _tileController->CleanUp();
+    _tileController->OnGameUpdate.Remove(_tileUpdateToken);
+    _dragableBlockController->OnSpawnNewBlocks.Remove(_spawnToken);
+    _scoreController->OnNewBestScore.Remove(_bestScoreToken);
+    if (auto* gameData = Profile::GameProfiles::GameDataService())
+        gameData->OnSaving = nullptr;
+}
+
+void Gameplay::OnKeyBack() {
+    if (!_isTutorial)
+        showPauseMenu();
+}
+
+void Gameplay::showPauseMenu() {
+    if (_gameState == GameState::Gameover)
+        return;
+    // The pause menu arrives with its own popup; until then the back key and the pause button
+    // leave the game running rather than freezing it behind a menu that does not exist.
+    Engine::Log::Info("Pause menu is not available in this build");
+}
+
+// ---- new game, restore ----
+
+void Gameplay::onReset() {
+    _isBreakBestScore = false;
+    _usedOneMoreChance = false;
+    _blockMoves = 0;
+    _currentDraggingBlock = nullptr;
+    _totalCompletedGames = Prefs::Get(Engine::Storage::Preferences(), Prefs::GameCount);
+    _dragableBlockController->OnReset();
+    _scoreController->OnReset();
+    _tileController->OnReset();
+    if (GameOverUI)
+        GameOverUI->Hide();
+    setShown(TopUI, true);
+    setShown(TextTutorialCompleted, false);
+    setShown(TextGameOver, false);
+    setShown(TextHighScore, false);
+    registerDragEvents();
+    _gameState = GameState::Playing;
+    updateDraggableObjects();
+    _timer.emplace();
+    _timer->Start(0);
+}
+
+void Gameplay::registerDragEvents() {
+    _dragableBlockController->RegisterEvents(
+        [this](BlockComponent& b, Engine::Vector2 p) { onBeginBlockDrag(b, p); },
+        [this](BlockComponent& b, Engine::Vector2 p) { onBlockDrag(b, p); },
+        [this](BlockComponent& b, Engine::Vector2 p) { onEndBlockDrag(b, p); });
+}
+
+void Gameplay::loadGameData(ZUserData::GameData& record) {
+    _scoreController->OnLoadGameData(record);
+    _tileController->OnLoadGameData(record);
+    _dragableBlockController->OnLoadGameData(record);
+    _isBreakBestScore = record.IsBreakBestScore;
+    _usedOneMoreChance = record.UsedOneMoreChance;
+    _blockMoves = record.Moves;
+    auto& prefs = Engine::Storage::Preferences();
+    const std::string start = Prefs::Get(prefs, Prefs::SessionStartDate);
+    _sessionStart = start.empty() ? std::nullopt : ZUserData::DateTime::Parse(start);
+    _currentSessionTimeInSeconds = Prefs::Get(prefs, Prefs::CurrentSessionTime);
+    registerDragEvents();
+    setBlocksPlayable();
+    if (_timer)
+        _timer->TakeTime(std::max(0.0f, record.Duration));
+    if (auto* gameData = Profile::GameProfiles::GameDataService())
+        gameData->ClearGameData();
+    playSound(Sound::NewGame, 1.0f);
+}
+
+// ---- drop position ----
+
+float Gameplay::getDeltaMoveForBlock(int rowCount) {
+    return Play::DropRules::DeltaMoveForBlock(_tileView->CellScreenDistanceY(), rowCount);
+}
+
+Engine::Vector3 Gameplay::getBlockPosition(const BlockComponent& block, Engine::Vector2 pointer) {
+    const Engine::Vector3 screen{pointer.x, pointer.y + getDeltaMoveForBlock(block.Height()),
+                                 Constants::GameplayConfig::DraggableBlock_DraggingZ};
+    return _3dCamera->ScreenToWorldPoint(screen);
+}
+
+Float2 Gameplay::getFinalBlockIndex(const BlockComponent& block, Engine::Vector3 worldPosition) {
+    const Engine::Vector3 screen = _3dCamera->WorldToScreenPoint(worldPosition);
+    const Float2 index = _tileView->IndexAtPosition(screen.XY());
+    const auto anchor =
+        Play::DropRules::FinalBlockIndex(index.x, index.y, block.Width(), block.Height());
+    return {static_cast<float>(anchor.Row), static_cast<float>(anchor.Col)};
+}
+
+// ---- drag ----
+
+void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
+    if (!block.isPlayable())
+        return;
+    if (_currentDraggingBlock && _currentDraggingBlock != &block)
+        putDraggingBlockBack();
+    _dragableBlockController->StopMoving(block);
+    block.UpdateMiniblockScale(0.945f);
+    _blockStartPos = getBlockPosition(block, pointer);
+    _currentDraggingBlock = &block;
+    unscheduleHint();
+    lastDragBlockRow = lastDragBlockCol = -1;
+}
+
+void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
+    if (!_currentDraggingBlock)
+        return;
+    // The safe area is the whole game area on the desktop; leaving it vertically cancels.
+    if (pointer.y < 0 || pointer.y > static_cast<float>(Engine::Screen::Height())) {
+        putDraggingBlockBack();
+        return;
+    }
+    const Engine::Vector3 p = getBlockPosition(block, pointer);
+    block.GetTransform().SetPosition(p);
+    _currentDraggingBlock = &block;
+    const Float2 anchor = getFinalBlockIndex(block, p);
+    const int row = static_cast<int>(anchor.x), col = static_cast<int>(anchor.y);
+    _tileController->CheckFulfilledLines(block, row, col);
+    if (_tileController->CanPutBlockAt(block, row, col, false) && !_isTutorial) {
+        _droppables = _tileController->GetDroppableCells();
+        _shadowController->ActiveHighlightForBlock(TileControllerView::GetColor(block.ColorIndex()),
+                                                   _droppables, ShadowType::Shadow);
+    } else {
+        _shadowController->DeactiveHighlight(ShadowType::Shadow);
+    }
+    lastDragBlockRow = row;
+    lastDragBlockCol = col;
+}
+
+void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
+    if (!_currentDraggingBlock)
+        return;
+    _shadowController->DeactiveHighlight(ShadowType::Shadow);
+    const Engine::Vector3 p = getBlockPosition(block, pointer);
+    const int row = lastDragBlockRow, col = lastDragBlockCol;
+    const bool valid =
+        !(p == _blockStartPos) && _tileController->CanPutBlockAt(block, row, col, false);
+    if (valid) {
+        ++_blockMoves;
+        int removedLines = 0;
+        _tileController->PutBlockAt(block, row, col, removedLines, false);
+        std::vector<Float2> targets = _tileController->GetDroppableCells();
+        if (auto* audio = AudioPlayer::Instance())
+            audio->PlayRegularSound(Sound::BlockPlaced, 0.7f, 1);
+        setBlocksPlayable();
+        unscheduleHint();
+        _tileController->unhighlightLinesColor();
+        StartRoutine(crDropSequence(block, row, col, removedLines, std::move(targets)));
+    } else {
+        _tileController->unhighlightLinesColor();
+        putDraggingBlockBack();
+        playSound(Sound::BlockMissed, 1.0f);
+        scheduleHint(1);
+    }
+    _currentDraggingBlock = nullptr;
+    _shadowController->DeactiveAllHighlight();
+    lastDragBlockRow = lastDragBlockCol = -1;
+}
+
+Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int row, int col, int removedLines,
+                                         std::vector<Float2> targets) {
+    block.MoveTo(_tileView->GetSpritesForIndexes(targets), Play::DropRules::CellFlightTime);
+    co_await Engine::WaitForSeconds{Play::DropRules::ShowPlacedCellsDelay};
+    _tileController->EnableSpriteAt(block, row, col);
+    _dragableBlockController->DeactiveBlock(block);
+    _tileController->OnTilesChanged(block, row, col, removedLines);
+    playSound(Sound::Combo + std::to_string(removedLines), removedLines == 1 ? 0.7f : 1.0f);
+    co_await Engine::WaitForSeconds{Play::DropRules::TurnEndWait(removedLines)};
+    // A game that ended through another drop's turn end is over: no refill, no second ending.
+    if (_gameState == GameState::Gameover)
+        co_return;
+    updateDraggableObjects();
+    checkAvailableSlots();
+    OnTurnEnded.Invoke();
+}
+
+void Gameplay::putDraggingBlockBack() {
+    if (_currentDraggingBlock)
+        _dragableBlockController->PutDraggingBlockBack(*_currentDraggingBlock);
+    _currentDraggingBlock = nullptr;
+    _shadowController->DeactiveHighlight(ShadowType::Shadow);
+    lastDragBlockRow = lastDragBlockCol = -1;
+}
+
+void Gameplay::forcePutBlockBack() {
+    try {
+        putDraggingBlockBack();
+    } catch (const std::exception& e) {
+        Engine::Log::Warning(std::string("Putting the dragged block back failed: ") + e.what());
+    }
+}
+
+// ---- turn end ----
+
+void Gameplay::updateDraggableObjects() {
+    if (_dragableBlockController->NeedSpawnNewBlock()) {
+        std::vector<int> types;
+        for (BlockType t : BlockHelper::GetRandomBlocks(_scoreController->Score))
+            types.push_back(static_cast<int>(t));
+        _dragableBlockController->SpawnNewBlocks(types);
+    }
+    scheduleHint(1);
+}
+
+void Gameplay::checkAvailableSlots() {
+    if (_gameState == GameState::Gameover)
+        return;
+    for (BlockComponent* block : _dragableBlockController->DragableBlocks)
+        if (block && DragableBlockController::IsShown(*block) &&
+            _tileController->CanPutBlockOnBoard(*block))
+            return;
+    _scoreController->OnGameOver();
+    _gameState = GameState::Gameover;
+    _dragableBlockController->EnableDragDrop(false);
+    unscheduleHint();
+    StartRoutine(showNoMoreMoveThenGoToGameOver());
+}
+
+void Gameplay::setBlocksPlayable() {
+    for (BlockComponent* block : _dragableBlockController->DragableBlocks)
+        if (block && DragableBlockController::IsShown(*block) && block != _currentDraggingBlock)
+            block->SetBlockPlayable(isBlockPlayable(*block));
+}
+
+bool Gameplay::isBlockPlayable(BlockComponent& block) {
+    return _tileController->CanPutBlockOnBoard(block);
+}
+
+// ---- game over ----
+
+Engine::Routine Gameplay::showNoMoreMoveThenGoToGameOver() {
+    co_await Engine::WaitForSeconds{0.5f};
+    if (_shouldWaitForHighScoreAnim) {
+        co_await Engine::WaitForSeconds{1.3f};
+        _shouldWaitForHighScoreAnim = false;
+    }
+    co_await crPlayNoMoreMovesEffect(1.0f);
+    co_await goToGameOver();
+}
+
+Engine::Routine Gameplay::crPlayNoMoreMovesEffect(float timeScale) {
+    if (auto* p = profile(); p && _scoreController->Score > p->BestScore())
+        p->SetBestScore(_scoreController->Score);
+    co_await _dragableBlockController->UpdateGrayBlocks(1.0f);
+    co_await Engine::WaitForSeconds{timeScale * 0.1f};
+    setShown(TextGameOver, true);
+    playSound(Sound::GameOver, 1.0f);
+    co_await Engine::WaitForSeconds{3.5f};
+    setShown(TextGameOver, false);
+}
+
+Engine::Routine Gameplay::goToGameOver() {
+    co_await Engine::WaitForEndOfFrame{};
+    showGameOverImmediately();
+}
+
+void Gameplay::showGameOverImmediately() {
+    setShown(TopUI, false);
+    if (GameOverUI) {
+        GameOverUI->OnReplay = [this] { StartRoutine(crResetGame(true)); };
+        auto data = std::make_shared<Scenes::Popups::GameOverData>();
+        data->Score = _scoreController->Score;
+        data->IsBreakBestScore = _isBreakBestScore;
+        GameOverUI->Show(data);
+    }
+    trackGameOverEvents();
+    OnGameOverShown.Invoke();
+}
+
+void Gameplay::trackGameOverEvents() {
+    const int secs = _timer ? static_cast<int>(_timer->Seconds()) : 0;
+    auto parameters =
+        TrackingManager::GameOverParameters(secs, _scoreController->Score, _blockMoves);
+    TrackingManager::TrackEvent(EventType::GAMEOVER, parameters);
+    if (_isBreakBestScore) {
+        parameters[Analytics::ParameterName::DAYS_FROM_FIRST_LAUNCH] =
+            static_cast<int32_t>(TrackingManager::GetDaysFromFirstLaunch());
+        TrackingManager::TrackEvent(EventType::NEW_HIGHSCORE, parameters);
+    }
+}
+
+Engine::Routine Gameplay::crResetGame(bool shouldShowEffect) {
+    if (shouldShowEffect) {
+        if (GameOverUI)
+            GameOverUI->Hide();
+        _tileController->removeAllCellsAtGameOver();
+        playSound(Sound::NewGame, 1.0f);
+    }
+    resetDateTimeSession();
+    co_await Engine::WaitForSeconds{ZZ::SceneManager::SceneAnimationTime() + 0.2f};
+    onReset();
+    TrackingManager::TrackEvent(EventType::NEW_GAME_START);
+}
+
+// ---- best score ----
+
+void Gameplay::showNewBestScore() {
+    if (_gameState == GameState::Gameover || _isTutorial)
+        return;
+    _isBreakBestScore = true;
+    StartRoutine(crShowBestScoreEffect());
+}
+
+Engine::Routine Gameplay::crShowBestScoreEffect() {
+    if (_scoreController->ShouldWaitForCompliment)
+        co_await Engine::WaitForSeconds{1.2f};
+    _shouldWaitForHighScoreAnim = true;
+    playSound(Sound::BestScore, 1.0f);
+    setShown(TextHighScore, true);
+    co_await Engine::WaitForSeconds{4.0f};
+    setShown(TextHighScore, false);
+    _shouldWaitForHighScoreAnim = false;
+    _scoreController->ShouldWaitForCompliment = false;
+}
+
+// ---- last-spot hint ----
+
+void Gameplay::scheduleHint(float delayTime) {
+    if (_isTutorial)
+        return;
+    unscheduleHint();
+    _showHintEmunerator = StartRoutine(crShowHintIfUserNotActive(delayTime),
+                                       [this](std::exception_ptr) { _showHintEmunerator = {}; });
+}
+
+void Gameplay::unscheduleHint() {
+    _shadowController->DeactiveHighlight(ShadowType::Hint);
+    if (_showHintEmunerator)
+        StopRoutine(_showHintEmunerator);
+    _showHintEmunerator = {};
+}
+
+Engine::Routine Gameplay::crShowHintIfUserNotActive(float delayTime) {
+    // The decision is taken at once: the delay a caller passes is not waited for.
+    (void)delayTime;
+    const auto remain = _dragableBlockController->GetRemainBlocks();
+    if (remain.size() != 1 || _tileController->GetAvailableIndexes(*remain[0]).size() != 1)
+        co_return;
+    co_await Engine::WaitForSeconds{0.01f};
+    const HintType type =
+        _totalCompletedGames <= 10 ? HintType::Puttable_WellArranged_Combos : HintType::Puttable;
+    _tileController->ShowHintIfAvailable(_dragableBlockController->GetRemainBlockTypes(),
+                                         _shadowController, type);
+}
+
+// ---- timer, saving, background ----
+
+void Gameplay::FixedUpdate() {
+    if (!_isPause && _timer)
+        _timer->TakeTime(Engine::Time::FixedDeltaTime());
+}
+
+void Gameplay::onSaving(ZUserData::GameData& record) {
+    if (_gameState == GameState::Gameover)
+        return;
+    forcePutBlockBack();
+    _scoreController->OnSaving(record);
+    _tileController->OnSaving(record);
+    _dragableBlockController->OnSaving(record);
+    if (_timer)
+        record.Duration = _timer->Seconds();
+    storeSession();
+    record.Moves = _blockMoves;
+    record.HasSaved = true;
+}
+
+void Gameplay::storeSession() {
+    auto& prefs = Engine::Storage::Preferences();
+    Prefs::Set(prefs, Prefs::SessionStartDate, _sessionStart ? _sessionStart->ToIsoLocal() : "");
+    Prefs::Set(prefs, Prefs::CurrentSessionTime, _currentSessionTimeInSeconds);
+}
+
+void Gameplay::resetDateTimeSession() {
+    // Today's local midnight: the session belongs to the calendar day it started on.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const std::time_t midnightSeconds = std::mktime(&local);
+    const auto midnight =
+        ZUserData::DateTime::FromUnixTicks(static_cast<int64_t>(midnightSeconds) * 10'000'000);
+    if (_sessionStart && *_sessionStart >= midnight)
+        return;
+    _currentSessionTimeInSeconds = 0;
+    _sessionStart = midnight;
+}
+
+void Gameplay::hideAllOverlays() {
+    _shadowController->DeactiveAllHighlight();
+}
+
+void Gameplay::saveForBackground() {
+    if (!_didSaveGameData) {
+        if (auto* p = profile())
+            p->SaveProfileData();
+        storeSession();
+        _didSaveGameData = true;
+    } else {
+        _didSaveGameData = false;
+    }
+}
+
+void Gameplay::OnApplicationPause(bool paused) {
+    forcePutBlockBack();
+    if (paused) {
+        hideAllOverlays();
+        saveForBackground();
+    } else {
+        _didSaveGameData = false;
+    }
+}
+
+void Gameplay::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) {
+        hideAllOverlays();
+        saveForBackground();
+    } else {
+        _didSaveGameData = false;
+        if (_currentDraggingBlock)
+            putDraggingBlockBack();
+    }
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The play screen: runs one game from the first drop to game over and the next. It starts a new
+// game or restores the saved one, receives the drags of the tray blocks, finds the board cell
+// under a held block, shows its shadow and the lines it would clear, places it, lets the board
+// clear lines and the score controller score them, refills the tray, greys blocks that fit
+// nowhere, and ends the game with the no-more-moves sequence and the game over popup. It also
+// runs the best-score banner, the last-spot hint, the play timer and the saved-game filler.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/BoardTypes.h"
+#include "persistence/DateTime.h"
+#include "platform/core/Routine.h"
+#include "platform/engine/render/Camera.h"
+#include "screens/framework/Controller.h"
+#include "support/core/GameRecords.h"
+#include "support/core/Multicast.h"
+
+class TileController;
+class TileControllerView;
+class ShadowController;
+class ScoreController;
+class DragableBlockController;
+class BlockComponent;
+class XButton;
+namespace Scenes::Popups {
+class GameoverPopup;
+}
+
+// The game's play time: counts only while it has been started.
+class PlayTimer {
+public:
+    void Start(float atSeconds) {
+        _seconds = atSeconds;
+        _didStart = true;
+    }
+    void TakeTime(float seconds) {
+        if (_didStart)
+            _seconds += seconds;
+    }
+    float Seconds() const { return _seconds; }
+
+private:
+    bool _didStart = false;
+    float _seconds = 0;
+};
+
+class Gameplay : public ZZ::Controller {
+public:
+    enum class GameState : int32_t { Tutorial = 0, Playing = 1, Gameover = 2 };
+
+    // Set by the scene builder.
+    ScoreController* _scoreController = nullptr;
+    TileController* _tileController = nullptr;
+    TileControllerView* _tileView = nullptr;
+    ShadowController* _shadowController = nullptr;
+    DragableBlockController* _dragableBlockController = nullptr;
+    Engine::GameObject* TopUI = nullptr;
+    Scenes::Popups::GameoverPopup* GameOverUI = nullptr;
+    Engine::GameObject* TextTutorialCompleted = nullptr;
+    Engine::GameObject* TextGameOver = nullptr;
+    Engine::GameObject* TextHighScore = nullptr;
+    XButton* PauseBt = nullptr;
+    Engine::Camera* _3dCamera = nullptr;
+
+    // The board rules and the score rules are plain objects owned by the screen.
+    std::unique_ptr<TileController> _ownedTileController;
+    std::unique_ptr<ScoreController> _ownedScoreController;
+    std::vector<std::shared_ptr<void>> _keepAlive;  // adapters the rules point at
+
+    Gameplay();
+    ~Gameplay() override;
+
+    std::string SceneName() const override;
+    void OnActive(ZZ::DataPtr data) override;
+    void OnShown() override;
+    void OnHidden() override;
+    void OnKeyBack() override;
+
+    // Drag callbacks of the tray blocks (pointer in screen pixels).
+    void onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer);
+    void onBlockDrag(BlockComponent& block, Engine::Vector2 pointer);
+    void onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer);
+
+    void onSaving(ZUserData::GameData& record);
+    void showNewBestScore();
+    void showPauseMenu();
+    void scheduleHint(float delayTime);
+    void unscheduleHint();
+    void setBlocksPlayable();
+    bool isBlockPlayable(BlockComponent& block);
+    void checkAvailableSlots();
+    void updateDraggableObjects();
+    void putDraggingBlockBack();
+    void forcePutBlockBack();
+    float getDeltaMoveForBlock(int rowCount);
+    Engine::Vector3 getBlockPosition(const BlockComponent& block, Engine::Vector2 pointer);
+    Float2 getFinalBlockIndex(const BlockComponent& block, Engine::Vector3 worldPosition);
+    void onReset();
+    void loadGameData(ZUserData::GameData& record);
+    void resetDateTimeSession();
+
+    Engine::Routine showNoMoreMoveThenGoToGameOver();
+    Engine::Routine crPlayNoMoreMovesEffect(float timeScale);
+    Engine::Routine goToGameOver();
+    Engine::Routine crResetGame(bool shouldShowEffect);
+    Engine::Routine crShowBestScoreEffect();
+    Engine::Routine crShowHintIfUserNotActive(float delayTime);
+
+    // Read access for tests and tools.
+    GameState State() const { return _gameState; }
+    int BlockMoves() const { return _blockMoves; }
+    float PlaySeconds() const { return _timer ? _timer->Seconds() : 0.0f; }
+    bool IsBreakBestScore() const { return _isBreakBestScore; }
+    bool IsHintScheduled() const { return static_cast<bool>(_showHintEmunerator); }
+    BlockComponent* CurrentDraggingBlock() const { return _currentDraggingBlock; }
+    Float2 LastDragAnchor() const {
+        return {static_cast<float>(lastDragBlockRow), static_cast<float>(lastDragBlockCol)};
+    }
+    // Raised whenever a turn end has run (after refill and availability check): flow tests and
+    // the benchmarks wait on it.
+    Util::Multicast<> OnTurnEnded;
+    // Raised when the game over popup has been shown.
+    Util::Multicast<> OnGameOverShown;
+    bool _isPause = false;
+    bool _isTutorial = false;
+
+protected:
+    void FixedUpdate() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+private:
+    void registerDragEvents();
+    void onGameUpdate() { setBlocksPlayable(); }
+    void showGameOverImmediately();
+    void trackGameOverEvents();
+    void storeSession();
+    void hideAllOverlays();
+    void saveForBackground();
+    Engine::Routine crDropSequence(BlockComponent& block, int row, int col, int removedLines,
+                                   std::vector<Float2> targets);
+
+    GameState _gameState = GameState::Playing;
+    BlockComponent* _currentDraggingBlock = nullptr;
+    bool _isBreakBestScore = false;
+    bool _usedOneMoreChance = false;
+    int _blockMoves = 0;
+    int _totalCompletedGames = 0;
+    std::optional<PlayTimer> _timer;
+    bool _shouldWaitForHighScoreAnim = false;
+    bool _didSaveGameData = false;
+    std::optional<ZUserData::DateTime> _sessionStart;
+    float _currentSessionTimeInSeconds = 0;
+    Engine::Vector3 _blockStartPos;
+    int lastDragBlockRow = -1;
+    int lastDragBlockCol = -1;
+    std::vector<Float2> _droppables;
+    Engine::RoutineHandle _showHintEmunerator;
+    int _currentTutorialStep = -1;
+    float tutorialHandZDelta = -1.5f;
+    Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
+};

@@ -1,0 +1,346 @@
+#include "play/GameplayScene.h"
+
+#include <memory>
+
+#include "board/ScoreController.h"
+#include "board/TileController.h"
+#include "board/view/BoardPalette.h"
+#include "board/view/ShadowController.h"
+#include "board/view/TileControllerView.h"
+#include "persistence/GameProfiles.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Canvas.h"
+#include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/render/SpriteRenderer.h"
+#include "play/BlockComponent.h"
+#include "play/DragableBlockController.h"
+#include "play/Gameplay.h"
+#include "play/effects/PseudoCameraShakeController.h"
+#include "play/effects/ScoreAnimation.h"
+#include "play/effects/Shakable.h"
+#include "screens/framework/ScreenBuilder.h"
+#include "screens/popups/GameoverPopup.h"
+#include "screens/popups/UiBuild.h"
+#include "support/core/Constants.h"
+#include "support/ui/AssetManager.h"
+#include "support/ui/ObjectPool.h"
+
+namespace Play {
+namespace {
+
+namespace Order = Constants::SortingOrder;
+using Engine::Color;
+using Engine::GameObject;
+using Engine::MeshRenderer;
+using Engine::MeshShape;
+using Engine::Vector3;
+
+// ---- adapters from the engine-free rules to the screen ----
+
+class ProfileBestScore : public IBestScoreStore {
+public:
+    int32_t BestScore() const override {
+        auto* p = Profile::GameProfiles::ProfileService();
+        return p ? p->BestScore() : _fallback;
+    }
+    void SetBestScore(int32_t score) override {
+        if (auto* p = Profile::GameProfiles::ProfileService())
+            p->SetBestScore(score);
+        else
+            _fallback = score;
+    }
+
+private:
+    int32_t _fallback = 0;
+};
+
+class ScoreLabels : public IScoreView {
+public:
+    Engine::Text* Score = nullptr;
+    Engine::Text* Best = nullptr;
+    void ShowScore(int32_t value) override {
+        if (Score)
+            Score->SetValue(std::to_string(value));
+    }
+    void ShowBestScore(int32_t value) override {
+        if (Best)
+            Best->SetValue(std::to_string(value));
+    }
+};
+
+class ScoreFeedback : public IScoreFeedback {
+public:
+    ScoreAnimation* Bonus = nullptr;
+    TextAnimation* Compliment = nullptr;
+    Effect::PseudoCameraShakeController* Shake = nullptr;
+    void ShowBonus(int lines) override {
+        if (!Bonus)
+            return;
+        Bonus->setScaleByCombo(lines);
+        Bonus->setScore(lines);
+        Bonus->triggerAnimation();
+    }
+    void PlayCompliment(IBoardBlock& block, const std::string& key, int row, int col) override {
+        if (Compliment)
+            Compliment->PlayAnimation(block, key, row, col);
+    }
+    void ShakeCamera() override {
+        if (Shake)
+            Shake->Shaking();
+    }
+};
+
+// ---- world content ----
+
+Engine::ParticleSystem& burst(GameObject& parent, const char* name, int count, float speed,
+                              float size) {
+    GameObject& object = parent.GetWorld().CreateObject(name, &parent.GetTransform());
+    Engine::ParticleSettings settings;
+    settings.BurstCount = count;
+    settings.SpeedMax = speed;
+    settings.SpeedMin = speed * 0.35f;
+    settings.StartSize = size;
+    settings.Lifetime = 0.55f;
+    return object.AddComponent<Engine::ParticleSystem>(settings, Order::GameplayEffect);
+}
+
+MeshRenderer& mesh(GameObject& parent, const char* name, MeshShape shape, float size, Color color,
+                   int order, Vector3 local = {}) {
+    GameObject& object = parent.GetWorld().CreateObject(name, &parent.GetTransform());
+    object.GetTransform().SetLocalPosition(local);
+    return object.AddComponent<MeshRenderer>(shape, Engine::Vector2{size, size}, color, order);
+}
+
+Vector3 cellLocal(int index) {
+    const int row = index / 8, col = index % 8;
+    return {(static_cast<float>(col) - 3.5f) * Layout::CellPitch,
+            (3.5f - static_cast<float>(row)) * Layout::CellPitch, 0};
+}
+
+void buildBackground(GameObject& root) {
+    auto sprite = AssetManager::GetSprite("Backgrounds/gameplay");
+    if (!sprite)
+        return;
+    GameObject& object = root.GetWorld().CreateObject("Background", &root.GetTransform());
+    object.GetTransform().SetLocalPosition({0, 0, 5});
+    auto& renderer = object.AddComponent<Engine::SpriteRenderer>(sprite, Order::GameplayBackground);
+    const Engine::Vector2 size = sprite->WorldSize();
+    if (size.x > 0 && size.y > 0)
+        object.GetTransform().SetLocalScale({2 * Layout::CameraSize * 1080.0f / 1920.0f / size.x,
+                                             2 * Layout::CameraSize / size.y, 1});
+    (void)renderer;
+}
+
+TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
+    Engine::World& world = root.GetWorld();
+    GameObject& board = world.CreateObject("Board", &root.GetTransform());
+    board.GetTransform().SetLocalPosition({0, Layout::BoardCenterY, 0});
+    const float span = 8 * Layout::CellPitch + 0.45f;
+    auto& frame = mesh(board, "Frame", MeshShape::RoundedRect, span, Color::FromHex(0x121735),
+                       Order::GameplayBoard);
+    frame.CornerRadius = 0.04f;
+    auto& view = board.AddComponent<TileControllerView>();
+    auto& overlay = board.AddComponent<ShadowController>();
+    for (int i = 0; i < 64; ++i) {
+        const Vector3 p = cellLocal(i);
+        auto& slot = mesh(board, "Slot", MeshShape::RoundedRect, Layout::CellSize,
+                          Color::FromHex(0x262D5C), Order::BoardDefault, p);
+        slot.CornerRadius = 0.12f;
+        GameObject& cellObject =
+            world.CreateObject("Cell" + std::to_string(i), &board.GetTransform());
+        cellObject.GetTransform().SetLocalPosition(p);
+        auto& tile = cellObject.AddComponent<TileComponent>();
+        tile.BlockRenderer = &mesh(cellObject, "Block", MeshShape::ShadedSquare, Layout::CellSize,
+                                   BoardPalette::Colors[0], Order::GameplayBoardCell);
+        tile.BlockRenderer->GetGameObject().SetActive(false);
+        tile.BlockEffectSmall = &burst(cellObject, "BurstSmall", 6, 2.2f, 0.18f);
+        tile.BlockEffectBig = &burst(cellObject, "BurstBig", 14, 4.5f, 0.3f);
+        view._cells[static_cast<size_t>(i)] = &tile;
+        auto& shadow = mesh(board, "Shadow", MeshShape::ShadedSquare, Layout::CellSize,
+                            Color(1, 1, 1, 0.45f), Order::GameplayBoardShadow, p);
+        shadow.GetGameObject().SetActive(false);
+        overlay._blockShadows[static_cast<size_t>(i)] = &shadow;
+        auto& hint = mesh(board, "Hint", MeshShape::ShadedSquare, Layout::CellSize,
+                          Color(1, 1, 1, 0.55f), Order::HighlightShadow, p);
+        hint.GetGameObject().SetActive(false);
+        overlay._hints[static_cast<size_t>(i)] = &hint;
+    }
+    for (int i = 0; i < 9; ++i) {
+        auto& hint = mesh(board, "TutorialHint", MeshShape::ShadedSquare, Layout::CellSize,
+                          Color(1, 1, 1, 0.6f), Order::TutorialHighlight);
+        hint.GetGameObject().SetActive(false);
+        overlay._tutorialHints.push_back(&hint);
+    }
+    shadows = &overlay;
+    return view;
+}
+
+ZPool::PrefabPtr cellTemplate() {
+    static ZPool::PrefabPtr prefab = ZPool::Prefab::Create("BlockCell", [](GameObject& root) {
+        auto& cell = root.AddComponent<CellComponent>();
+        cell.BlockRenderer = &root.AddComponent<MeshRenderer>(
+            MeshShape::ShadedSquare, Engine::Vector2{1.0f, 1.0f}, BoardPalette::Colors[0],
+            Order::GameplayDraggableBlock);
+        cell.SpawnEffect = &burst(root, "Spawn", 4, 1.6f, 0.15f);
+    });
+    return prefab;
+}
+
+DragableBlockController& buildTray(GameObject& root) {
+    Engine::World& world = root.GetWorld();
+    GameObject& tray = world.CreateObject("Tray", &root.GetTransform());
+    tray.GetTransform().SetLocalPosition({0, Layout::TrayY, 0});
+    auto& controller = tray.AddComponent<DragableBlockController>();
+    BlockComponent::CellSource cells{
+        [] { return ZPool::PoolManager::Clone(cellTemplate()).GetComponent<CellComponent>(); },
+        [](CellComponent& cell) { ZPool::PoolManager::Destroy(&cell.GetGameObject()); }};
+    for (int i = 0; i < DragableBlockController::SlotCount; ++i) {
+        GameObject& slot = world.CreateObject("Slot" + std::to_string(i), &tray.GetTransform());
+        slot.GetTransform().SetLocalPosition(
+            {(static_cast<float>(i) - 1) * Layout::SlotSpacing, 0, 0});
+        GameObject& blockObject = world.CreateObject("Block", &slot.GetTransform());
+        auto& block = blockObject.AddComponent<BlockComponent>();
+        auto& hit = blockObject.AddComponent<Engine::HitArea2D>();
+        hit.Size = {6.4f, 7.0f};  // at tray scale: the whole slot around the block
+        block._boxCollider = &hit;
+        block.BlockRoot = &blockObject.GetTransform();
+        block.Cells = cells;
+        blockObject.SetActive(false);
+        controller.DragableBlocks[static_cast<size_t>(i)] = &block;
+    }
+    return controller;
+}
+
+// ---- interface ----
+
+using UiBuild::Centered;
+using UiBuild::Label;
+using UiBuild::Top;
+
+PopAnimator& popVisual(GameObject& holder, Engine::Image*& image) {
+    auto& visual = UiBuild::Element(holder.GetTransform(), "Visual", Centered({0, 0}, {600, 200}));
+    auto& animator = holder.AddComponent<PopAnimator>();
+    animator.Visual = &visual;
+    animator.Group = &visual.AddComponent<Engine::CanvasGroup>();
+    image = &visual.AddComponent<Engine::Image>();
+    image->RaycastTarget = false;
+    visual.SetActive(false);
+    return animator;
+}
+
+GameObject& banner(Engine::Transform& canvas, const char* name, const char* picture,
+                   const char* fallbackText, Color color) {
+    auto& holder = UiBuild::Element(canvas, name, Centered({0, 110}, {1000, 260}));
+    if (auto sprite = AssetManager::GetSprite(picture)) {
+        auto& image = holder.AddComponent<Engine::Image>(sprite);
+        image.RaycastTarget = false;
+        image.PreserveAspect = true;
+    } else {
+        Label(holder.GetTransform(), "Text", UiBuild::Stretched(), fallbackText, 96, color);
+    }
+    holder.SetActive(false);
+    return holder;
+}
+
+}  // namespace
+
+void RegisterGameplayScene(Engine::World& world) {
+    ZZ::RegisterScreen<Gameplay>(
+        world, Constants::Scenes::Gameplay, [](ZZ::ScreenBuilder& screen, Gameplay& self) {
+            GameObject& root = screen.Root();
+            Engine::World& w = screen.World();
+
+            GameObject& cameraObject = w.CreateObject("BoardCamera", &root.GetTransform());
+            cameraObject.GetTransform().SetLocalPosition({0, 0, -10});
+            auto& camera = cameraObject.AddComponent<Engine::Camera>();
+            camera.OrthographicSize = Layout::CameraSize;
+            camera.BackgroundColor = Color::FromHex(0x1B1F3B);
+            self._3dCamera = &camera;
+
+            buildBackground(root);
+            ShadowController* shadows = nullptr;
+            TileControllerView& view = buildBoard(root, shadows);
+            view._effectCamera = &camera;
+            self._tileView = &view;
+            self._shadowController = shadows;
+            DragableBlockController& tray = buildTray(root);
+            self._dragableBlockController = &tray;
+
+            // Rules.
+            self._ownedTileController = std::make_unique<TileController>(w.GetScheduler(), &view);
+            self._tileController = self._ownedTileController.get();
+            TileController* board = self._tileController;
+            tray.RandomColorIndex = [board] { return board->GetRandomColorIndex(); };
+            auto best = std::make_shared<ProfileBestScore>();
+            auto labels = std::make_shared<ScoreLabels>();
+            auto feedback = std::make_shared<ScoreFeedback>();
+            self._keepAlive = {best, labels, feedback};
+            self._ownedScoreController = std::make_unique<ScoreController>(
+                *board, w.GetScheduler(), *best, Profile::GameProfiles::MessageBus(), labels.get(),
+                feedback.get());
+            self._scoreController = self._ownedScoreController.get();
+
+            // Effects.
+            GameObject& shakeObject = w.CreateObject("Shake", &root.GetTransform());
+            auto& shake = shakeObject.AddComponent<Effect::PseudoCameraShakeController>();
+            feedback->Shake = &shake;
+            auto& cameraShake = cameraObject.AddComponent<Effect::Shakable>();
+            cameraShake._isCamera = true;
+            cameraShake._controller = &shake;
+
+            // Interface.
+            GameObject& hud = screen.AddCanvas("HUD", Order::GameplayUIMiddleLayer);
+            Engine::Transform& ui = hud.GetTransform();
+            GameObject& topUI = UiBuild::Element(ui, "TopUI", UiBuild::Stretched());
+            self.TopUI = &topUI;
+            auto& topShake = topUI.AddComponent<Effect::Shakable>();
+            topShake._isUI = true;
+            topShake._controller = &shake;
+            labels->Score = &Label(topUI.GetTransform(), "Score", Top({0, -250}, {900, 170}), "0",
+                                   140, Color::White());
+            auto& crown = UiBuild::Element(topUI.GetTransform(), "Best",
+                                           {{0, 1}, {0, 1}, {0, 0.5f}, {60, -110}, {420, 90}});
+            if (auto icon = AssetManager::GetSprite("UI/icon_crown")) {
+                auto& image = UiBuild::Element(crown.GetTransform(), "Crown",
+                                               {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {84, 70}})
+                                  .AddComponent<Engine::Image>(icon);
+                image.PreserveAspect = true;
+                image.RaycastTarget = false;
+            }
+            labels->Best = &Label(crown.GetTransform(), "Value",
+                                  {{0, 0}, {1, 1}, {0, 0.5f}, {100, 0}, {-100, 0}}, "0", 64,
+                                  Color::FromHex(0xFFD24A));
+            labels->Best->Alignment = Engine::TextAlign::Left;
+
+            GameObject& effects = UiBuild::Element(ui, "Effects", UiBuild::Stretched());
+            // The board centre on the reference screen, in canvas units from the screen centre.
+            const Engine::Vector2 boardCentre{0, Layout::BoardCenterY * 100.0f};
+            auto& bonusHolder = UiBuild::Element(effects.GetTransform(), "Bonus",
+                                                 Centered(boardCentre, {600, 200}));
+            auto& bonus = bonusHolder.AddComponent<ScoreAnimation>();
+            bonus._animator = &popVisual(bonusHolder, bonus._imgScore);
+            for (int i = 1; i <= 6; ++i)
+                if (auto sprite = AssetManager::GetSprite("Bonus/score_" + std::to_string(i)))
+                    bonus._scoreSprites.push_back(sprite);
+            feedback->Bonus = &bonus;
+            auto& complimentHolder =
+                UiBuild::Element(effects.GetTransform(), "Compliment",
+                                 Centered(boardCentre + Engine::Vector2{0, 220}, {800, 240}));
+            auto& compliment = complimentHolder.AddComponent<TextAnimation>();
+            compliment._animator = &popVisual(complimentHolder, compliment._complimentText);
+            feedback->Compliment = &compliment;
+
+            self.TextGameOver = &banner(ui, "TextGameOver", "Banners/no_more_moves",
+                                        "NO MORE MOVES", Color::FromHex(0xFF6F6F));
+            self.TextHighScore = &banner(ui, "TextHighScore", "Banners/new_best_score",
+                                         "NEW BEST SCORE!", Color::FromHex(0xFFD24A));
+            self.TextTutorialCompleted =
+                &banner(ui, "TextTutorialCompleted", "Banners/tutorial_completed", "WELL DONE!",
+                        Color::FromHex(0x3DD68C));
+
+            GameObject& top = screen.AddCanvas("Popups", Order::GameplayUITopLayer);
+            self.GameOverUI = &Scenes::Popups::GameoverPopup::Build(top.GetTransform());
+        });
+}
+
+}  // namespace Play
