@@ -42,19 +42,21 @@ void play(cairo_t* cr) {
 }
 
 void replay(cairo_t* cr) {
+    // A clockwise circular arrow: the arc leaves a gap at the top and the head at its end
+    // points across the gap.
+    constexpr double radius = 27.0;
+    constexpr double begin = -pi * 0.28;
+    constexpr double end = pi * 1.32;
     roundStroke(cr, 13);
-    cairo_arc(cr, 0, 2, 28, -pi * 0.35, pi * 1.45);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 3, radius, begin, end);
     cairo_stroke(cr);
-    // Arrowhead at the open end, pointing along the turn.
-    const double angle = -pi * 0.35;
-    const double x = 28 * std::cos(angle);
-    const double y = 2 + 28 * std::sin(angle);
     cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, angle + pi / 2);
-    cairo_move_to(cr, 14, 0);
-    cairo_line_to(cr, -11, -13);
-    cairo_line_to(cr, -11, 13);
+    cairo_translate(cr, radius * std::cos(end), 3 + radius * std::sin(end));
+    cairo_rotate(cr, end + pi / 2);
+    cairo_move_to(cr, 17, 0);
+    cairo_line_to(cr, -6, -15);
+    cairo_line_to(cr, -6, 15);
     cairo_close_path(cr);
     roundStroke(cr, 6);
     cairo_stroke_preserve(cr);

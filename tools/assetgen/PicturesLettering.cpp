@@ -110,9 +110,16 @@ struct Lettering {
 
 std::vector<Lettering> letterings() {
     using namespace Palette;
-    LetterStyle bonus = wordStyle(Gold, GoldDeep, Rgba::Hex(0xFFB020));
-    bonus.Size = 110.0;
-    bonus.Tracking = 2.0;
+    // Bonus scores warm up from gold to hot pink as more lines clear at once.
+    const auto bonus = [](int lines) {
+        const double heat = (lines - 1) / 5.0;
+        LetterStyle style =
+            wordStyle(Rgba::Hex(0xFFE45C).Mix(Rgba::Hex(0xFFB0E8), heat),
+                      GoldDeep.Mix(Magenta, heat), Rgba::Hex(0xFFB020).Mix(Magenta, heat));
+        style.Size = 104.0 + lines * 6.0;
+        style.Tracking = 2.0;
+        return style;
+    };
     LetterStyle banner = wordStyle(White, Rgba::Hex(0xC9D6FF), Sky);
     banner.Size = 104.0;
     banner.Tracking = 2.0;
@@ -135,12 +142,12 @@ std::vector<Lettering> letterings() {
          wordStyle(Rgba::Hex(0xFFA3EC), Rgba::Hex(0xE2319F), Magenta)},
         {"Texts/incredible", "Incredible!",
          wordStyle(Rgba::Hex(0xFFF27A), Rgba::Hex(0xFF4A3D), Coral)},
-        {"Bonus/score_1", "+10", bonus},
-        {"Bonus/score_2", "+30", bonus},
-        {"Bonus/score_3", "+60", bonus},
-        {"Bonus/score_4", "+100", bonus},
-        {"Bonus/score_5", "+200", bonus},
-        {"Bonus/score_6", "+300", bonus},
+        {"Bonus/score_1", "+10", bonus(1)},
+        {"Bonus/score_2", "+30", bonus(2)},
+        {"Bonus/score_3", "+60", bonus(3)},
+        {"Bonus/score_4", "+100", bonus(4)},
+        {"Bonus/score_5", "+200", bonus(5)},
+        {"Bonus/score_6", "+300", bonus(6)},
         {"Banners/no_more_moves", "No more moves", banner},
         {"Banners/new_best_score", "New best score!", best},
         {"Banners/tutorial_completed", "Well done!", done},
