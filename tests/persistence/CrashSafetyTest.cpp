@@ -73,12 +73,17 @@ TEST(CrashSafetyTest, KilledWhileSavingNeverLeavesAnUnreadableRecord) {
     int unreadable = 0;
     int32_t lastScore = 0;
     for (int round = 0; round < Kills; ++round) {
+        const uint64_t before = counters->SavesStarted.load();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             saveForever(path, *counters);
         }
-        ::usleep(static_cast<useconds_t>(random() % 6000));
+        // Kill only once the child is in its save loop, at a random moment within it.
+        for (int wait = 0; wait < 100000 && counters->SavesStarted.load() == before; ++wait) {
+            ::usleep(50);
+        }
+        ::usleep(static_cast<useconds_t>(random() % 4000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
