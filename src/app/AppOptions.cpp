@@ -1,0 +1,100 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <sstream>
+
+#include "platform/engine/core/Application.h"
+
+namespace App {
+
+namespace {
+
+constexpr int kBadArguments = 2;
+
+// "WxH" with both sides 100..8192 pixels.
+std::string parseWindow(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    auto number = [](std::string_view s, int& out) {
+        if (s.empty())
+            return false;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && end == s.data() + s.size();
+    };
+    int w = 0, h = 0;
+    if (x == std::string::npos || !number(std::string_view(text).substr(0, x), w) ||
+        !number(std::string_view(text).substr(x + 1), h))
+        return "--window: expected WIDTHxHEIGHT, e.g. 540x960, got '" + text + "'";
+    if (w < 100 || h < 100 || w > 8192 || h > 8192)
+        return "--window: each side must be 100 to 8192 pixels, got '" + text + "'";
+    width = w;
+    height = h;
+    return {};
+}
+
+}  // namespace
+
+ParseOutcome ParseArguments(int argc, const char* const* argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    return ParseArguments(args);
+}
+
+ParseOutcome ParseArguments(const std::vector<std::string>& args) {
+    ParseOutcome out;
+    AppOptions& o = out.Options;
+    CLI::App cli{"Tolvanis: a block puzzle on an 8x8 board.", "tolvanis"};
+    cli.set_version_flag("--version", "tolvanis " + Engine::Application::Version());
+    std::string window, level = "info";
+    uint64_t seed = 0;
+    cli.add_option("--data-dir", o.DataDir, "Directory for saved games and preferences")
+        ->type_name("DIR");
+    cli.add_option("--window", window, "Window size in pixels (default 540x960)")->type_name("WxH");
+    auto* seedOption =
+        cli.add_option("--seed", seed, "Seed for every random draw (reproducible runs)")
+            ->type_name("N");
+    cli.add_flag("--headless", o.Headless, "No window: virtual clock, offscreen drawing");
+    cli.add_option("--frames", o.Frames,
+                   "Run N frames, print frame figures and exit (headless default: 600)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", o.Screenshot, "Write a PNG of the last frame on exit")
+        ->type_name("FILE");
+    cli.add_option("--log-level", level, "info, warning, error or off (default info)")
+        ->type_name("LEVEL");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out.ExitCode = 0;
+        out.Output = cli.help();
+        return out;
+    } catch (const CLI::CallForVersion&) {
+        out.ExitCode = 0;
+        out.Output = "tolvanis " + Engine::Application::Version() + "\n";
+        return out;
+    } catch (const CLI::ParseError& e) {
+        out.ExitCode = kBadArguments;
+        out.Output =
+            std::string("tolvanis: ") + e.what() + "\nRun 'tolvanis --help' for the options.\n";
+        return out;
+    }
+    std::string problem;
+    if (!window.empty())
+        problem = parseWindow(window, o.WindowWidth, o.WindowHeight);
+    if (problem.empty() && !Engine::Log::ParseLevel(level, o.Level))
+        problem = "--log-level: expected info, warning, error or off, got '" + level + "'";
+    if (problem.empty() && o.Screenshot.empty() && cli.count("--screenshot"))
+        problem = "--screenshot: a file name is needed";
+    if (!problem.empty()) {
+        out.ExitCode = kBadArguments;
+        out.Output = "tolvanis: " + problem + "\nRun 'tolvanis --help' for the options.\n";
+        return out;
+    }
+    if (seedOption->count())
+        o.Seed = seed;
+    return out;
+}
+
+}  // namespace App

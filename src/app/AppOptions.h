@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the `tolvanis` program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace App {
+
+struct AppOptions {
+    std::string DataDir;  // empty: the platform's per-user folder
+    int WindowWidth = 540;
+    int WindowHeight = 960;
+    std::optional<uint64_t> Seed;
+    bool Headless = false;
+    uint64_t Frames = 0;  // 0: until quit (headless: DefaultHeadlessFrames)
+    std::string Screenshot;
+    Engine::LogLevel Level = Engine::LogLevel::Info;
+
+    static constexpr uint64_t DefaultHeadlessFrames = 600;
+};
+
+struct ParseOutcome {
+    AppOptions Options;
+    // Set when the program should end now: 0 after --help or --version, 2 for bad arguments.
+    std::optional<int> ExitCode;
+    std::string Output;  // what to print (stdout for 0, stderr for 2)
+};
+
+ParseOutcome ParseArguments(int argc, const char* const* argv);
+ParseOutcome ParseArguments(const std::vector<std::string>& args);  // args[0]: program name
+
+}  // namespace App

@@ -1,0 +1,148 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/FallbackShowcase.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/engine/core/Application.h"
+#include "platform/storage/Storage.h"
+
+#ifdef TOLVANIS_HAS_SHOWCASE
+#include "app/Showcase.h"
+#include "platform/storage/FilePreferenceStore.h"
+#endif
+
+namespace App {
+
+namespace {
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
+}  // namespace
+
+GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
+    _runtime = std::make_unique<Engine::Runtime>(_options.Headless ? Engine::MakeHeadlessBackend()
+                                                                   : Engine::MakeSdlBackend());
+}
+
+GameApp::~GameApp() {
+    Finish();
+}
+
+std::string GameApp::ResolveDataDirectory(const std::string& option) {
+    std::string dir = option;
+    if (dir.empty()) {
+        if (char* pref = SDL_GetPrefPath("", "Tolvanis")) {
+            dir = pref;
+            SDL_free(pref);
+        }
+    }
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
+        dir.pop_back();
+    return dir;
+}
+
+bool GameApp::Boot() {
+    _wallStart = wallSeconds();
+    Engine::Log::SetMinimumLevel(_options.Level);
+    if (_options.Seed) {
+        Engine::Random::Global().Seed(*_options.Seed);
+        Engine::Log::Info("Random seed " + std::to_string(*_options.Seed));
+    }
+    _dataDir = ResolveDataDirectory(_options.DataDir);
+    if (_dataDir.empty()) {
+        Engine::Log::Error("No data directory: give one with --data-dir");
+        return false;
+    }
+    Engine::Storage::SetDataDirectory(_dataDir);
+    Engine::Application::SetPersistentDataPath(_dataDir);
+
+    Engine::RuntimeConfig config;
+    config.Backend.WindowWidth = _options.WindowWidth;
+    config.Backend.WindowHeight = _options.WindowHeight;
+    if (!_runtime->Init(config))
+        return false;
+    registerScenes();
+    World().LoadScene(_startScene, Engine::LoadSceneMode::Single);
+    _booted = true;
+    return true;
+}
+
+void GameApp::registerScenes() {
+#ifdef TOLVANIS_HAS_SHOWCASE
+    Showcase::Register(World(), Engine::Storage::Preferences());
+#else
+    World().RegisterScene(ShowcaseScene,
+                          [](Engine::World& world) { BuildFallbackShowcase(world); });
+#endif
+}
+
+int GameApp::Run() {
+    if (!_booted)
+        return 1;
+    uint64_t limit = _options.Frames;
+    if (limit == 0 && _options.Headless)
+        limit = AppOptions::DefaultHeadlessFrames;
+    uint64_t frames = 0;
+    while (_runtime->Iterate()) {
+        if (limit > 0 && ++frames >= limit)
+            break;
+        _runtime->Pace();
+    }
+    const bool report = _options.Frames > 0;
+    Finish();
+    if (report)
+        std::fputs(Report().c_str(), stdout);
+    return 0;
+}
+
+void GameApp::Finish() {
+    if (_finished || !_booted)
+        return;
+    _finished = true;
+    if (!_options.Screenshot.empty()) {
+        if (_runtime->GetBackend().SaveScreenshot(World(), _options.Screenshot))
+            Engine::Log::Info("Screenshot written to " + _options.Screenshot);
+    }
+    _runtime->Shutdown();
+}
+
+std::string GameApp::Report() const {
+    const Engine::FrameStats& s = _runtime->Stats();
+    const double wall = wallSeconds() - _wallStart;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "frames: %llu\n"
+                  "frame CPU median: %.3f ms, p99: %.3f ms\n"
+                  "start to first frame: %.1f ms\n"
+                  "peak RSS: %.1f MB\n"
+                  "process CPU: %.1f%% of one core over %.2f s\n",
+                  static_cast<unsigned long long>(s.Frames), s.Median() * 1e3,
+                  s.Percentile(99) * 1e3, s.StartSeconds * 1e3, peakResidentMegabytes(),
+                  wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
+    return text;
+}
+
+}  // namespace App

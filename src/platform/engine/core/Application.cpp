@@ -1,0 +1,155 @@
+#include "platform/engine/core/Application.h"
+
+#include <ifaddrs.h>
+#include <malloc.h>
+#include <net/if.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "platform/core/Log.h"
+#include "platform/engine/core/Runtime.h"
+
+extern char** environ;
+
+namespace Engine {
+
+namespace {
+
+Application::UrlOpener g_opener;
+std::optional<NetworkReachability> g_reachability;
+std::string g_dataPath;
+int g_pendingFrameRate = 60;
+
+bool allowedScheme(std::string_view url) {
+    std::string lower(url.substr(0, std::min<size_t>(url.size(), 10)));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    for (const char* scheme : {"https://", "http://", "mailto:", "market://"})
+        if (lower.rfind(scheme, 0) == 0)
+            return true;
+    return false;
+}
+
+// xdg-open with the link as its only argument; reaped so no zombie is left behind.
+bool spawnOpener(const std::string& url) {
+    pid_t pid = 0;
+    char program[] = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {program, arg.data(), nullptr};
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        Log::Warning("Could not start xdg-open to open a link");
+        return false;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string Application::Version() {
+#ifdef TOLVANIS_VERSION
+    return TOLVANIS_VERSION;
+#else
+    return "0.0.0";
+#endif
+}
+
+void Application::Quit() {
+    if (Runtime* r = Runtime::Current())
+        r->RequestQuit();
+}
+
+bool Application::IsQuitting() {
+    Runtime* r = Runtime::Current();
+    return r && r->QuitRequested();
+}
+
+bool Application::OpenURL(std::string_view url) {
+    const bool control =
+        std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    if (url.empty() || control || !allowedScheme(url)) {
+        Log::Warning("Link not opened: only http, https, mailto and market links are allowed");
+        return false;
+    }
+    const std::string link(url);
+    if (g_opener)
+        return g_opener(link);
+    if (IsHeadless()) {
+        Log::Info("Headless: link not opened: " + link);
+        return true;
+    }
+    Log::Info("Opening link " + link);
+    return spawnOpener(link);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) {
+    g_opener = std::move(opener);
+}
+
+NetworkReachability Application::InternetReachability() {
+    if (g_reachability)
+        return *g_reachability;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return NetworkReachability::NotReachable;
+    bool up = false;
+    for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
+        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP))
+            continue;
+        const int family = i->ifa_addr->sa_family;
+        up = (family == AF_INET || family == AF_INET6) && (i->ifa_flags & IFF_RUNNING);
+    }
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork
+              : NetworkReachability::NotReachable;
+}
+
+void Application::SetReachabilityOverride(const NetworkReachability* forced) {
+    if (forced)
+        g_reachability = *forced;
+    else
+        g_reachability.reset();
+}
+
+void Application::ReclaimMemory() {
+    malloc_trim(0);
+}
+
+const std::string& Application::PersistentDataPath() {
+    return g_dataPath;
+}
+
+void Application::SetPersistentDataPath(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    g_dataPath = std::move(path);
+}
+
+int Application::TargetFrameRate() {
+    Runtime* r = Runtime::Current();
+    return r ? r->TargetFrameRate() : g_pendingFrameRate;
+}
+
+void Application::SetTargetFrameRate(int fps) {
+    if (Runtime* r = Runtime::Current())
+        r->SetTargetFrameRate(fps);
+    else if (fps >= 1 && fps <= 240)
+        g_pendingFrameRate = fps;
+}
+
+void Application::SetVSyncCount(int count) {
+    if (count != 0)
+        Log::Warning("Vertical sync stays off; frames are paced by the main loop");
+}
+
+bool Application::IsHeadless() {
+    Runtime* r = Runtime::Current();
+    return r && r->GetBackend().IsHeadless();
+}
+
+}  // namespace Engine

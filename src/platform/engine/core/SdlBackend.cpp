@@ -1,0 +1,202 @@
+#include "platform/engine/core/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/engine/core/Display.h"
+#include "platform/engine/core/Input.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/engine/render/Texture.h"
+
+namespace Engine {
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+const SteadyClock::time_point g_epoch = SteadyClock::now();
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+    Close();
+}
+
+bool SdlBackend::Open(const BackendConfig& config) {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Touch screens drive the one pointer through SDL's mouse emulation; no mouse-made touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
+        return false;
+    }
+    _window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.WindowWidth, config.WindowHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        Log::Error(std::string("Window could not open: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    _renderer = SDL_CreateRenderer(_window, -1, 0);  // no PRESENTVSYNC: frames are paced by us
+    if (!_renderer) {
+        Log::Error(std::string("Renderer could not start: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0)
+        Log::Info(std::string("Renderer: ") + info.name +
+                  ", video driver: " + SDL_GetCurrentVideoDriver());
+    _render = new RenderSystem(_renderer);
+    updateSize();
+    return true;
+}
+
+void SdlBackend::Close() {
+    delete _render;
+    _render = nullptr;
+    if (_renderer) {
+        Texture::ForgetRendererTextures();
+        SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+        SDL_Quit();
+    }
+}
+
+double SdlBackend::Now() const {
+    return std::chrono::duration<double>(SteadyClock::now() - g_epoch).count();
+}
+
+void SdlBackend::updateSize() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    _pixelRatioX = ww > 0 ? float(pw) / float(ww) : 1.0f;
+    _pixelRatioY = wh > 0 ? float(ph) / float(wh) : 1.0f;
+    Screen::SetWindowSize(pw, ph);
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0)
+        dpi = 160.0f;
+    Display::Set({float(pw), float(ph)}, dpi,
+                 Rect(0, 0, float(Screen::Width()), float(Screen::Height())));
+}
+
+Vector2 SdlBackend::toScreen(int windowX, int windowY) const {
+    return Screen::WindowToScreen({float(windowX) * _pixelRatioX, float(windowY) * _pixelRatioY});
+}
+
+void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                notices.push_back(AppNotice::Quit);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                notices.push_back(AppNotice::Pause);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                notices.push_back(AppNotice::Resume);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!_minimised)
+                            notices.push_back(AppNotice::Pause);
+                        _minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (_minimised)
+                            notices.push_back(AppNotice::Resume);
+                        _minimised = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        notices.push_back(AppNotice::FocusGained);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        notices.push_back(AppNotice::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        updateSize();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    input.BackKey();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                    _mouseDown = true;
+                    input.PointerDown(toScreen(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                input.PointerMove(toScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                    _mouseDown = false;
+                    input.PointerUp(toScreen(e.button.x, e.button.y));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlBackend::Render(World& world) {
+    if (!_render || _minimised)
+        return;
+    _render->Render(world);
+    SDL_RenderPresent(_renderer);
+}
+
+void SdlBackend::WaitUntil(double deadline) {
+    // Sleep, never spin: the OS wakes us within a fraction of a millisecond on Linux.
+    const double remaining = deadline - Now();
+    if (remaining > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+}
+
+bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {
+    if (!_render)
+        return false;
+    _render->Render(world);  // the back buffer is undefined after a present: draw it afresh
+    const bool ok = RenderSystem::SaveScreenshot(_renderer, path);
+    SDL_RenderPresent(_renderer);
+    return ok;
+}
+
+Vector2 SdlBackend::PixelSize() const {
+    int w = 0, h = 0;
+    if (_renderer)
+        SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return {float(w), float(h)};
+}
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace Engine

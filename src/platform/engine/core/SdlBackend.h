@@ -1,0 +1,42 @@
+#pragma once
+// The SDL backend: a resizable, high-DPI aware portrait window with an SDL renderer (vertical
+// sync off; the main loop paces frames by sleeping). The mouse (or the first finger) is the one
+// pointer; Escape and the Android back key are the back key; minimising, restoring and focus
+// changes become pause and focus notices; closing the window (or SIGINT) is quit.
+#include "platform/engine/core/Backend.h"
+
+struct SDL_Window;
+
+namespace Engine {
+
+class RenderSystem;
+
+class SdlBackend final : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+
+    bool Open(const BackendConfig& config) override;
+    void Close() override;
+    bool IsHeadless() const override { return false; }
+    double Now() const override;
+    void PollEvents(InputSystem& input, std::vector<AppNotice>& notices) override;
+    void Render(World& world) override;
+    void WaitUntil(double deadline) override;
+    bool SaveScreenshot(World& world, const std::string& path) override;
+    SDL_Renderer* Renderer() const override { return _renderer; }
+    Vector2 PixelSize() const override;
+
+private:
+    void updateSize();
+    Vector2 toScreen(int windowX, int windowY) const;
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    RenderSystem* _render = nullptr;
+    bool _minimised = false;
+    bool _mouseDown = false;
+    float _pixelRatioX = 1, _pixelRatioY = 1;  // drawable pixels per window point
+};
+
+}  // namespace Engine
