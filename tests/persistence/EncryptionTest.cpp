@@ -179,3 +179,10 @@ TEST(EncryptionTest, AnotherKeyDoesNotDecrypt) {
               0);
     EXPECT_THROW(EncryptionUtil::Decrypt(TestFiles::ReadFile(dir.File("record"))), DecryptionError);
 }
+
+TEST(EncryptionTest, ALineBreakAfterTheTextIsTolerated) {
+    // Files edited by hand or written by other tools often end with a line break.
+    const std::string cipher = EncryptionUtil::Encrypt("{\"Moves\":4}");
+    EXPECT_EQ(EncryptionUtil::Decrypt(cipher + "\n"), "{\"Moves\":4}");
+    EXPECT_EQ(EncryptionUtil::Decrypt(cipher + "\r\n"), "{\"Moves\":4}");
+}
