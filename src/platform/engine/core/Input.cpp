@@ -210,12 +210,10 @@ void InputSystem::hover(GameObject* over) {
         return;
     _data.PointerEnter = over;
     if (previous)
-        if (auto* h = FindHandler<IPointerExitHandler>(previous))
-            h->OnPointerExit(_data);
+        SendToHandlers<IPointerExitHandler>(previous, [&](auto& h) { h.OnPointerExit(_data); });
     _enter = ObjectRef(over);
     if (over)
-        if (auto* h = FindHandler<IPointerEnterHandler>(over))
-            h->OnPointerEnter(_data);
+        SendToHandlers<IPointerEnterHandler>(over, [&](auto& h) { h.OnPointerEnter(_data); });
 }
 
 void InputSystem::down(Vector2 p, double realTime) {
@@ -234,8 +232,8 @@ void InputSystem::down(Vector2 p, double realTime) {
     _rawPress = ObjectRef(hit);
     _data.RawPointerPress = hit;
     GameObject* pressOwner = nullptr;
-    if (auto* h = FindHandler<IPointerDownHandler>(hit, &pressOwner))
-        h->OnPointerDown(_data);
+    if (FindHandler<IPointerDownHandler>(hit, &pressOwner))
+        SendToHandlers<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(_data); });
     else
         FindHandler<IPointerClickHandler>(hit, &pressOwner);
     _press = ObjectRef(pressOwner);
@@ -266,13 +264,11 @@ void InputSystem::move(Vector2 p) {
         _data.Dragging = true;
         if (drag != _data.PointerPress)
             _data.EligibleForClick = false;
-        if (auto* h = FindHandler<IBeginDragHandler>(drag))
-            h->OnBeginDrag(_data);
+        SendToHandlers<IBeginDragHandler>(drag, [&](auto& h) { h.OnBeginDrag(_data); });
         if (!(drag = _drag.Get()))
             return;  // the handler destroyed it
     }
-    if (auto* h = FindHandler<IDragHandler>(drag))
-        h->OnDrag(_data);
+    SendToHandlers<IDragHandler>(drag, [&](auto& h) { h.OnDrag(_data); });
 }
 
 void InputSystem::up(Vector2 p, double realTime) {
@@ -284,8 +280,7 @@ void InputSystem::up(Vector2 p, double realTime) {
     GameObject* press = _press.Get();
     _data.PointerPress = press;
     if (press)
-        if (auto* h = FindHandler<IPointerUpHandler>(press))
-            h->OnPointerUp(_data);
+        SendToHandlers<IPointerUpHandler>(press, [&](auto& h) { h.OnPointerUp(_data); });
     GameObject* over = topmost(p, nullptr);
     GameObject* clickOwner = nullptr;
     FindHandler<IPointerClickHandler>(over, &clickOwner);
@@ -293,13 +288,11 @@ void InputSystem::up(Vector2 p, double realTime) {
     if (press && clickOwner == press && _data.EligibleForClick) {
         _data.ClickCount = realTime - _data.ClickTime < 0.3 ? _data.ClickCount + 1 : 1;
         _data.ClickTime = realTime;
-        if (auto* h = FindHandler<IPointerClickHandler>(press))
-            h->OnPointerClick(_data);
+        SendToHandlers<IPointerClickHandler>(press, [&](auto& h) { h.OnPointerClick(_data); });
     }
     GameObject* drag = _drag.Get();
     if (_data.Dragging && drag)
-        if (auto* h = FindHandler<IEndDragHandler>(drag))
-            h->OnEndDrag(_data);
+        SendToHandlers<IEndDragHandler>(drag, [&](auto& h) { h.OnEndDrag(_data); });
     _data.Dragging = false;
     _press = ObjectRef();
     _drag = ObjectRef();

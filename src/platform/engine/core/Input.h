@@ -245,4 +245,24 @@ Handler* FindHandler(GameObject* object, GameObject** owner = nullptr) {
     return nullptr;
 }
 
+// Delivers an event to every active and enabled component implementing Handler on the first
+// object (the object or its ancestors) that has one, in component order, as a Button and the
+// widget on the same element both hear a press. Returns the handler count.
+template <class Handler, class Call>
+size_t SendToHandlers(GameObject* object, Call&& call) {
+    GameObject* owner = nullptr;
+    if (!FindHandler<Handler>(object, &owner))
+        return 0;
+    std::vector<Handler*> handlers;  // collected first: a handler may add or remove components
+    for (size_t i = 0; i < owner->ComponentCount(); ++i) {
+        Component& c = owner->ComponentAt(i);
+        if (c.IsActiveAndEnabled())
+            if (auto* h = dynamic_cast<Handler*>(&c))
+                handlers.push_back(h);
+    }
+    for (Handler* h : handlers)
+        call(*h);
+    return handlers.size();
+}
+
 }  // namespace Engine
