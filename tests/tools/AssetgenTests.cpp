@@ -224,6 +224,18 @@ TEST_F(GeneratedResources, PicturesDecodeAtTheirSizeWithExpectedAlpha) {
             EXPECT_EQ(minAlpha, 0.0) << "a shape should leave a transparent margin";
             EXPECT_GT(maxAlpha, 0.25) << "nearly invisible";
         }
+        // Glows and shadows must fade out inside the picture: a partly transparent border means
+        // one was cut off. Panels that fill to their edges are fully opaque there.
+        double borderAlpha = 0.0;
+        for (int y = 0; y < pixels.Height; ++y) {
+            for (int x = 0; x < pixels.Width; ++x) {
+                if (x == 0 || y == 0 || x == pixels.Width - 1 || y == pixels.Height - 1) {
+                    borderAlpha = std::max(borderAlpha, pixels.Rgba[y * pixels.Width + x][3]);
+                }
+            }
+        }
+        EXPECT_TRUE(borderAlpha < 16 / 255.0 || borderAlpha == 1.0)
+            << "border alpha " << borderAlpha * 255;
         // A solid square may be flat; anything else must have shading.
         if (name != "UI/white") {
             EXPECT_GE(colors.size(), 8u) << "flat or empty picture";
@@ -254,7 +266,7 @@ TEST_F(GeneratedResources, BlockCellIsNeutralAndLight) {
 TEST_F(GeneratedResources, TintedOverlaysAreWhite) {
     for (const char* name :
          {"Board/cell_shadow", "Board/cell_hint", "Board/cell_highlight", "Board/line_highlight",
-          "Effects/particle_dot", "Effects/particle_sparkle", "UI/white"}) {
+          "Effects/particle_dot", "Effects/particle_sparkle", "Effects/ring", "UI/white"}) {
         SCOPED_TRACE(name);
         const Pixels pixels = decode(_dir / Picture(name)["file"].AsString());
         for (const auto& p : pixels.Rgba) {

@@ -101,7 +101,7 @@ Canvas shadowCell() {
 Canvas hintCell() {
     Canvas canvas(cellSize, cellSize);
     cairo_t* cr = canvas.Cr();
-    Draw::SoftShadow(canvas, cellShape(8.0), grey(1.0, 0.9), 10.0);
+    Draw::SoftShadow(canvas, cellShape(8.0), grey(1.0, 0.9), 7.0);
     cellShape(6.0)(cr);
     Draw::FillRadial(cr, cellSize / 2.0, cellSize / 2.0, 0, cellSize * 0.6,
                      {{0.0, grey(1.0, 0.35)}, {1.0, grey(1.0, 0.7)}});
@@ -208,6 +208,39 @@ Canvas particleSparkle() {
     return canvas;
 }
 
+// A small rounded shard for cell bursts, lit from the top so it tumbles visibly once tinted.
+Canvas particleShard() {
+    constexpr int size = 48;
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.Cr();
+    Draw::RoundedRect(cr, 4, 4, size - 8, size - 8, 9);
+    Draw::FillLinear(cr, 0, 4, 0, size - 4, {{0.0, grey(1.0)}, {1.0, grey(0.72)}});
+    Draw::RoundedRect(cr, 10, 9, size - 20, 10, 5);
+    Draw::FillColor(cr, grey(1.0, 0.8));
+    return canvas;
+}
+
+// An expanding shock ring for clears, white for tinting.
+Canvas particleRing() {
+    constexpr int size = 256;
+    constexpr double c = size / 2.0;
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.Cr();
+    Draw::SoftShadow(
+        canvas,
+        [](cairo_t* s) {
+            Draw::Circle(s, c, c, 104);
+            Draw::Circle(s, c, c, 88);
+            cairo_set_fill_rule(s, CAIRO_FILL_RULE_EVEN_ODD);
+        },
+        grey(1.0, 0.7), 10.0);
+    cairo_set_line_width(cr, 6.0);
+    Draw::Circle(cr, c, c, 96);
+    Draw::SetColor(cr, grey(1.0, 0.95));
+    cairo_stroke(cr);
+    return canvas;
+}
+
 // A plain white square for solid fills (shields, fades, bars) that the engine tints.
 Canvas white() {
     Canvas canvas(8, 8);
@@ -236,6 +269,8 @@ std::vector<PictureSpec> BoardPictures() {
         {"Board/tray_slot", false, plain(traySlot)},
         {"Effects/particle_dot", false, plain(particleDot)},
         {"Effects/particle_sparkle", false, plain(particleSparkle)},
+        {"Effects/particle_shard", false, plain(particleShard)},
+        {"Effects/ring", false, plain(particleRing)},
         {"UI/white", true, plain(white)},
     };
 }

@@ -1,6 +1,8 @@
 // Lettered pictures: the compliment words, the floating bonus scores, the banners and the title.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Catalog.h"
@@ -21,9 +23,31 @@ struct LetterStyle {
     Rgba Glow;
     double Tracking = 4.0;
     double Slant = -0.12;  // a little forward lean reads livelier
+    int Sparkles = 0;      // twinkles around the word, for the bigger compliments
 };
 
-constexpr double padding = 44.0;
+constexpr double padding = 60.0;
+
+// Four-pointed twinkles at the word's corners, inside the picture's margin.
+void sparkle(Canvas& canvas, const LetterStyle& style) {
+    struct Spot {
+        double X, Y, Scale;  // X and Y as fractions of the picture
+    };
+    constexpr Spot spots[] = {{0.06, 0.22, 1.0}, {0.95, 0.78, 0.8}, {0.9, 0.14, 0.6}};
+    cairo_t* cr = canvas.Cr();
+    for (int i = 0; i < std::min(style.Sparkles, 3); ++i) {
+        const Spot& spot = spots[i];
+        const double x = canvas.Width() * spot.X;
+        const double y = canvas.Height() * spot.Y;
+        const double r = style.Size * 0.2 * spot.Scale;
+        Draw::Circle(cr, x, y, r);
+        Draw::FillRadial(
+            cr, x, y, 0, r,
+            {{0.0, style.Glow.Shade(0.6).WithAlpha(0.8)}, {1.0, style.Glow.WithAlpha(0.0)}});
+        Draw::Star(cr, x, y, r, r * 0.16, 4);
+        Draw::FillColor(cr, Rgba{1, 1, 1, 0.95});
+    }
+}
 
 Canvas letter(const Fonts& fonts, const std::string& text, const LetterStyle& style) {
     // Measure on a scratch surface to size the picture to the word.
@@ -90,6 +114,7 @@ Canvas letter(const Fonts& fonts, const std::string& text, const LetterStyle& st
         Draw::FillColor(cr, Rgba{1, 1, 1, 0.45});
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     });
+    sparkle(canvas, style);
     return canvas;
 }
 
@@ -132,16 +157,20 @@ std::vector<Lettering> letterings() {
     done.Size = 104.0;
     done.Tracking = 2.0;
     done.Slant = 0.0;
+    // The bigger the clear, the more twinkles around its word.
+    const auto compliment = [](std::uint32_t top, std::uint32_t bottom, const Rgba& glow,
+                               int sparkles) {
+        LetterStyle style = wordStyle(Rgba::Hex(top), Rgba::Hex(bottom), glow);
+        style.Sparkles = sparkles;
+        return style;
+    };
     return {
-        {"Texts/great", "Great!", wordStyle(Rgba::Hex(0x7CFF6B), Rgba::Hex(0x1FB85A), Mint)},
-        {"Texts/cool", "Cool!", wordStyle(Rgba::Hex(0x7BE7FF), Rgba::Hex(0x2A86F0), Sky)},
-        {"Texts/amazing", "Amazing!", wordStyle(Rgba::Hex(0xD7A2FF), Rgba::Hex(0x7B3CF0), Violet)},
-        {"Texts/awesome", "Awesome!",
-         wordStyle(Rgba::Hex(0xFFE07A), Rgba::Hex(0xFF7A1F), GoldDeep)},
-        {"Texts/fantastic", "Fantastic!",
-         wordStyle(Rgba::Hex(0xFFA3EC), Rgba::Hex(0xE2319F), Magenta)},
-        {"Texts/incredible", "Incredible!",
-         wordStyle(Rgba::Hex(0xFFF27A), Rgba::Hex(0xFF4A3D), Coral)},
+        {"Texts/great", "Great!", compliment(0x7CFF6B, 0x1FB85A, Mint, 0)},
+        {"Texts/cool", "Cool!", compliment(0x7BE7FF, 0x2A86F0, Sky, 0)},
+        {"Texts/amazing", "Amazing!", compliment(0xD7A2FF, 0x7B3CF0, Violet, 1)},
+        {"Texts/awesome", "Awesome!", compliment(0xFFE07A, 0xFF7A1F, GoldDeep, 1)},
+        {"Texts/fantastic", "Fantastic!", compliment(0xFFA3EC, 0xE2319F, Magenta, 2)},
+        {"Texts/incredible", "Incredible!", compliment(0xFFF27A, 0xFF4A3D, Coral, 3)},
         {"Bonus/score_1", "+10", bonus(1)},
         {"Bonus/score_2", "+30", bonus(2)},
         {"Bonus/score_3", "+60", bonus(3)},
