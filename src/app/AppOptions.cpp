@@ -52,7 +52,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
     cli.add_option("--window", window, "Window size in pixels (default 540x960)")->type_name("WxH");
     auto* seedOption =
         cli.add_option("--seed", seed, "Seed for every random draw (reproducible runs)")
-            ->type_name("N");
+            ->type_name("N")
+            ->check(CLI::NonNegativeNumber);
     cli.add_flag("--headless", o.Headless, "No window: virtual clock, offscreen drawing");
     cli.add_option("--frames", o.Frames,
                    "Run N frames, print frame figures and exit (headless default: 600)")

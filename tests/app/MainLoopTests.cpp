@@ -1,0 +1,155 @@
+// The main loop on the headless backend: frame order, routines owned by components driven by
+// the loop, application notices, quitting.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Application.h"
+#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/Runtime.h"
+
+using namespace Engine;
+using testing::ElementsAre;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class Probe : public Component {
+public:
+    explicit Probe(Journal& j) : _j(j) {}
+    bool Trace = false;
+
+protected:
+    void FixedUpdate() override { note("fixed"); }
+    void Update() override {
+        note("update");
+        if (_routineOnce) {
+            _routineOnce = false;
+            StartRoutine(phases());
+        }
+    }
+    void LateUpdate() override { note("late"); }
+    void OnApplicationPause(bool p) override { _j.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { _j.push_back(f ? "focus" : "blur"); }
+    void OnApplicationQuit() override { _j.push_back("quit"); }
+    void OnDestroy() override { _j.push_back("destroy"); }
+
+private:
+    Routine phases() {
+        co_await NextFrame{};
+        note("routine");
+        co_await WaitForEndOfFrame{};
+        note("end of frame");
+    }
+    void note(const char* what) {
+        if (Trace)
+            _j.push_back(what);
+    }
+    Journal& _j;
+    bool _routineOnce = true;
+};
+
+class Loop : public testing::Test {
+protected:
+    void SetUp() override {
+        auto backend = std::make_unique<HeadlessBackend>();
+        headless = backend.get();
+        runtime = std::make_unique<Runtime>(std::move(backend));
+        RuntimeConfig config;
+        config.Backend.RenderEveryFrame = false;
+        ASSERT_TRUE(runtime->Init(config));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            runtime->Iterate();
+            runtime->Pace();
+        }
+    }
+    Journal j;
+    HeadlessBackend* headless = nullptr;
+    std::unique_ptr<Runtime> runtime;
+};
+
+TEST_F(Loop, FrameOrderAndVirtualClock) {
+    auto& probe = runtime->GetWorld().CreateObject("probe").AddComponent<Probe>(j);
+    Frames(1);  // the first frame: Start, and the routine begins
+    probe.Trace = true;
+    Frames(1);  // 2/60 s have passed: the first fixed step of 0.02 s is due
+    EXPECT_THAT(j, ElementsAre("fixed", "update", "routine", "late", "end of frame"));
+    j.clear();
+    Frames(1);
+    EXPECT_THAT(j, ElementsAre("fixed", "update", "late"));
+    EXPECT_NEAR(headless->Now(), 3.0 / 60, 1e-9);
+    EXPECT_NEAR(runtime->GetWorld().Clock().RealTime, 3.0 / 60, 1e-9);
+}
+
+TEST_F(Loop, RoutinesRunOnTheLoopAndStopWithTheirOwner) {
+    World& world = runtime->GetWorld();
+    GameObject& o = world.CreateObject("owner");
+    auto& probe = o.AddComponent<Probe>(j);
+    int steps = 0;
+    auto counter = [&]() -> Routine {
+        for (;;) {
+            co_await WaitForSeconds{0.5f};
+            ++steps;
+        }
+    };
+    probe.StartRoutine(counter());
+    Frames(31);  // 0.5 s of frames plus the first
+    EXPECT_EQ(steps, 1);
+    o.SetActive(false);
+    Frames(60);
+    EXPECT_EQ(steps, 1);  // deactivation stopped it
+    o.SetActive(true);
+    probe.StartRoutine(counter());
+    Frames(31);
+    EXPECT_EQ(steps, 2);
+    world.Destroy(o);
+    Frames(60);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(world.GetScheduler().RunningCount(), 0u);
+}
+
+TEST_F(Loop, NoticesReachComponentsOnceAndQuitEndsTheLoop) {
+    runtime->GetWorld().CreateObject("probe").AddComponent<Probe>(j);
+    headless->InjectNotice(AppNotice::FocusLost);
+    headless->InjectNotice(AppNotice::Pause);
+    headless->InjectNotice(AppNotice::Pause);  // repeated: delivered once
+    Frames(1);
+    EXPECT_TRUE(runtime->Paused());
+    headless->InjectNotice(AppNotice::Resume);
+    headless->InjectNotice(AppNotice::FocusGained);
+    Frames(1);
+    Application::Quit();
+    EXPECT_FALSE(runtime->Iterate());
+    runtime->Shutdown();
+    EXPECT_THAT(j, ElementsAre("blur", "pause", "resume", "focus", "quit", "destroy"));
+    EXPECT_EQ(Runtime::Current(), nullptr);
+}
+
+TEST_F(Loop, PointerPressIsCancelledWhenFocusIsLost) {
+    runtime->GetInput().PointerDown({10, 10});
+    Frames(1);
+    EXPECT_TRUE(runtime->GetInput().PointerHeld());
+    headless->InjectNotice(AppNotice::FocusLost);
+    Frames(1);
+    EXPECT_FALSE(runtime->GetInput().PointerHeld());
+}
+
+TEST_F(Loop, StatsCountFramesAndFrameRateIsChecked) {
+    Frames(10);
+    EXPECT_EQ(runtime->Stats().Frames, 10u);
+    EXPECT_EQ(runtime->Stats().FrameSeconds.size(), 10u);
+    EXPECT_GE(runtime->Stats().Percentile(99), runtime->Stats().Median());
+    runtime->SetTargetFrameRate(0);
+    EXPECT_EQ(runtime->TargetFrameRate(), 60);
+    runtime->SetTargetFrameRate(30);
+    const double before = headless->Now();
+    Frames(1);
+    EXPECT_NEAR(headless->Now() - before, 1.0 / 30, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The whole application booted headless by the test driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/TestDriver.h"
+#include "platform/core/Random.h"
+#include "platform/engine/core/Application.h"
+#include "platform/engine/render/Graphic.h"
+#include "platform/storage/Storage.h"
+
+#ifdef TOLVANIS_HAS_SHOWCASE
+#include "app/Showcase.h"
+#else
+#include "app/FallbackShowcase.h"
+#endif
+
+using namespace Engine;
+
+namespace {
+
+// The start scene's button: where to tap it and the label that shows the effect.
+struct ButtonFacts {
+    Vector2 Centre;
+    const char* Label;
+    const char* Before;
+};
+
+ButtonFacts button() {
+#ifdef TOLVANIS_HAS_SHOWCASE
+    return {Showcase::ButtonRect.Center(), "Counter", "Tap the button"};
+#else
+    return {App::FallbackButtonCentre, "Label", "Press me"};
+#endif
+}
+
+std::string labelText(World& world, const char* name) {
+    GameObject* o = world.Find(name);
+    Text* text = o ? o->GetComponent<Text>() : nullptr;
+    return text ? text->Value() : "<missing>";
+}
+
+TEST(TestDriver, BootsWithATemporaryDataDirectoryAndLoadsTheStartScene) {
+    std::string dir;
+    {
+        App::TestDriver game;
+        ASSERT_TRUE(game.Booted());
+        dir = game.DataDirectory();
+        EXPECT_TRUE(std::filesystem::is_directory(dir));
+        EXPECT_EQ(Storage::DataPath(), dir);
+        EXPECT_EQ(Application::PersistentDataPath(), dir);
+        EXPECT_TRUE(Application::IsHeadless());
+        EXPECT_FALSE(game.World().IsSceneLoaded(App::GameApp::ShowcaseScene));
+        game.Frames(1);  // the load asked for at boot completes in the first frame
+        EXPECT_TRUE(game.World().IsSceneLoaded(App::GameApp::ShowcaseScene));
+        EXPECT_EQ(labelText(game.World(), button().Label), button().Before);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir));  // cleaned up with the driver
+}
+
+TEST(TestDriver, TappingTheButtonChangesItsLabelAndAScreenshotIsWritten) {
+    App::TestDriver game;
+    ASSERT_TRUE(game.Booted());
+    game.Frames(2);
+    game.TapReference(button().Centre);
+    game.Seconds(0.2);
+    EXPECT_NE(labelText(game.World(), button().Label), button().Before);
+    const std::string shot = game.DataDirectory() + "/shot.png";
+    ASSERT_TRUE(game.Screenshot(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+TEST(TestDriver, TapOutsideTheButtonDoesNothing) {
+    App::TestDriver game;
+    game.Frames(2);
+    game.TapReference({20, 20});
+    game.Frames(2);
+    EXPECT_EQ(labelText(game.World(), button().Label), button().Before);
+}
+
+TEST(TestDriver, SeedMakesRandomDrawsReproducible) {
+    std::vector<int> first, second;
+    for (auto* draws : {&first, &second}) {
+        App::TestDriverOptions options;
+        options.Seed = 77;
+        App::TestDriver game(options);
+        for (int i = 0; i < 8; ++i)
+            draws->push_back(Random::Global().Range(0, 1000));
+    }
+    EXPECT_EQ(first, second);
+}
+
+TEST(TestDriver, QuitEndsTheFrames) {
+    App::TestDriver game;
+    game.Frames(1);
+    Application::Quit();
+    EXPECT_FALSE(game.Frames(1));
+}
+
+}  // namespace
