@@ -328,7 +328,7 @@ Canvas star(bool full) {
 // A pointing hand (index finger up), a white glove with a dark outline for the tutorial.
 Canvas hand() {
     constexpr int width = 220;
-    constexpr int height = 270;
+    constexpr int height = 290;
     Canvas canvas(width, height);
     cairo_t* cr = canvas.Cr();
     const auto outline = [](cairo_t* c) {
@@ -339,15 +339,26 @@ Canvas hand() {
         Draw::RoundedRect(c, 130, 106, 36, 72, 18);
         Draw::RoundedRect(c, 160, 118, 32, 66, 16);
         // Palm.
-        Draw::RoundedRect(c, 56, 128, 136, 110, 42);
-        // Thumb across the palm.
+        Draw::RoundedRect(c, 56, 128, 136, 104, 42);
+        // Thumb, resting against the side of the palm.
         cairo_save(c);
-        cairo_translate(c, 60, 170);
-        cairo_rotate(c, -0.65);
-        Draw::RoundedRect(c, -52, -18, 78, 36, 18);
+        cairo_translate(c, 74, 184);
+        cairo_rotate(c, -0.8);
+        Draw::RoundedRect(c, -60, -23, 76, 46, 23);
         cairo_restore(c);
     };
-    Draw::SoftShadow(canvas, outline, Palette::Ink.WithAlpha(0.45), 10.0, 6, 10);
+    const auto cuff = [](cairo_t* c) { Draw::RoundedRect(c, 70, 214, 112, 44, 14); };
+    Draw::SoftShadow(
+        canvas,
+        [&](cairo_t* c) {
+            outline(c);
+            cuff(c);
+        },
+        Palette::Ink.WithAlpha(0.45), 10.0, 6, 10);
+    cuff(cr);
+    cairo_set_line_width(cr, 14.0);
+    Draw::SetColor(cr, Palette::Ink);
+    cairo_stroke(cr);
     outline(cr);
     cairo_set_line_width(cr, 14.0);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -368,6 +379,12 @@ Canvas hand() {
     cairo_stroke(cr);
     Draw::RoundedRect(cr, 72, 24, 22, 26, 10);
     Draw::FillColor(cr, Rgba::Hex(0xBFC8E6));
+    // The sleeve cuff, drawn last so it overlaps the wrist.
+    cuff(cr);
+    cairo_set_line_width(cr, 8.0);
+    Draw::SetColor(cr, Palette::Ink);
+    cairo_stroke_preserve(cr);
+    Draw::FillLinear(cr, 0, 214, 0, 258, {{0.0, Palette::Sky.Shade(0.2)}, {1.0, Palette::SkyDeep}});
     return canvas;
 }
 
