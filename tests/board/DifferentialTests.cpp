@@ -1,0 +1,183 @@
+// The fast scans and hint search against the plain formulation, on thousands of random boards:
+// the same anchors in the same order, the same totals bit for bit, the same recorded placements
+// and the same shown hint for the same random draws.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "BoardTestSupport.h"
+#include "board/HintSearch.h"
+
+namespace {
+
+using BoardBits::Mask;
+using BoardTest::CellsFromMask;
+using BoardTest::RandomBoard;
+
+std::vector<int> anchorsOf(Mask m) {
+    std::vector<int> out;
+    for (; m; m &= m - 1)
+        out.push_back(std::countr_zero(m));
+    return out;
+}
+
+uint32_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+TEST(Differential, AvailabilityScansMatchTheReferenceOnRandomBoards) {
+    Engine::Random random(20261222);
+    Engine::Scheduler scheduler;
+    TileController tiles(scheduler);
+    for (int round = 0; round < 3000; ++round) {
+        const Mask board = RandomBoard(random, random.Range(0.0f, 1.0f), round % 10 == 0);
+        BoardTest::Load(tiles, board);
+        const Reference::Cells cells = CellsFromMask(board);
+        for (int type = 0; type < BlockCount; ++type) {
+            SimpleBlock block(type);
+            const std::vector<int> expected = Reference::GetAvailableIndexes(cells, type);
+            ASSERT_EQ(anchorsOf(tiles.AvailableAnchors(type)), expected) << "type " << type;
+            ASSERT_EQ(tiles.CanPutBlockOnBoard(block), Reference::CanPutBlockOnBoard(cells, type));
+            const std::vector<Float2> positions = tiles.GetAvailableIndexes(block);
+            ASSERT_EQ(positions.size(), expected.size());
+            for (size_t i = 0; i < positions.size(); ++i) {
+                EXPECT_EQ(positions[i].x, static_cast<float>(expected[i] / 8));
+                EXPECT_EQ(positions[i].y, static_cast<float>(expected[i] % 8));
+            }
+        }
+    }
+}
+
+TEST(Differential, ScratchBoardOperationsMatchTheReference) {
+    Engine::Random random(7);
+    for (int round = 0; round < 2000; ++round) {
+        const Mask board = RandomBoard(random, random.Range(0.1f, 0.9f), round % 7 == 0);
+        HintSearch fast;
+        Reference::HintBoard slow;
+        fast.Setup(board);
+        slow.fakeBoard_Setup(CellsFromMask(board));
+        const int type = random.Range(0, BlockCount);
+        std::array<int, 64> a{}, b{};
+        ASSERT_EQ(fast.GetAvailableIndexes(type, a),
+                  (slow.fakeBoard_GetAvailableIndexes(type, b), slow.availableIndexesCounter));
+        EXPECT_EQ(a, b);
+        const auto& fastSlots = fast.GetEmptySlots();
+        const auto& slowSlots = slow.fakeBoard_GetEmptySlots();
+        EXPECT_EQ(fastSlots, slowSlots);
+        int slotCount = 0;
+        std::array<int, 64> c{}, d{};
+        fast.GetAvailableIndexesBySlot(type, fastSlots, c);
+        slow.fakeBoard_GetAvailableIndexesBySlot(type, slowSlots, d, slotCount);
+        EXPECT_EQ(fast.AvailableIndexesCounterForSlots(), slotCount);
+        EXPECT_EQ(c, d);
+        if (slow.availableIndexesCounter > 0) {
+            const int anchor =
+                b[static_cast<size_t>(random.Range(0, slow.availableIndexesCounter))];
+            int fastLines = -1, slowLines = -1;
+            fast.PutBlockAt(type, anchor, fastLines);
+            slow.fakeBoard_PutBlockAt(type, anchor, slowLines);
+            EXPECT_EQ(fastLines, slowLines);
+            EXPECT_EQ(CellsFromMask(fast.Board()), slow._hints_fakeCells);
+            EXPECT_EQ(fast.FilledRows(), slow.filledRows);
+            EXPECT_EQ(fast.FilledColumns(), slow.filledColumns);
+        }
+    }
+}
+
+void expectSameResult(const HintSearch::Result& fast, const Reference::HintBoard::Result& slow,
+                      const std::string& where) {
+    ASSERT_EQ(fast.Kind == HintSearch::Outcome::Roomy, slow.Roomy) << where;
+    ASSERT_EQ(fast.Kind == HintSearch::Outcome::InvalidCount, slow.InvalidCount) << where;
+    ASSERT_EQ(fast.Sets.size(), slow.Sets.size()) << where;
+    for (size_t i = 0; i < fast.Sets.size(); ++i) {
+        ASSERT_EQ(bitsOf(fast.Sets[i].QValue), bitsOf(slow.Sets[i].QValue))
+            << where << " order " << i << ": " << fast.Sets[i].QValue << " vs "
+            << slow.Sets[i].QValue;
+        ASSERT_EQ(fast.Sets[i].Hints, slow.Sets[i].Hints) << where << " order " << i;
+    }
+    ASSERT_EQ(fast.Chosen.has_value(), slow.Chosen.has_value()) << where;
+    if (fast.Chosen) {
+        ASSERT_EQ(*fast.Chosen, *slow.Chosen) << where;
+    }
+}
+
+std::vector<int> randomBlocks(Engine::Random& random, int count) {
+    // Small shapes more often: they give the deepest searches and the most ties.
+    std::vector<int> blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.push_back(
+            random.Range(0, 4) == 0
+                ? random.Range(0, BlockCount)
+                : std::array{0, 1, 5, 9, 10, 13, 22}[static_cast<size_t>(random.Range(0, 7))]);
+    if (count >= 2 && random.Range(0, 4) == 0)
+        blocks[1] = blocks[0];  // repeated shapes
+    return blocks;
+}
+
+// Runs the same sequence of searches on one fast and one reference instance: the empty-cell list
+// carries over from search to search, so later searches see the history of earlier ones.
+void runSequence(uint64_t seed, int searches, float minDensity, float maxDensity) {
+    Engine::Random boards(seed);
+    HintSearch fast;
+    Reference::HintBoard slow;
+    Engine::Random fastDraws(seed * 31 + 1), slowDraws(seed * 31 + 1);
+    for (int s = 0; s < searches; ++s) {
+        const Mask board = RandomBoard(boards, boards.Range(minDensity, maxDensity), s % 9 == 0);
+        const int count = boards.Range(0, 12) == 0 ? boards.Range(0, 5) : boards.Range(1, 4);
+        const std::vector<int> blocks = randomBlocks(boards, count);
+        const HintType type = static_cast<HintType>(boards.Range(0, 4));
+        const auto fastResult = fast.SearchNow(board, blocks, type, fastDraws);
+        const auto slowResult = slow.SearchNow(CellsFromMask(board), blocks, type, slowDraws);
+        expectSameResult(fastResult, slowResult,
+                         "seed " + std::to_string(seed) + " search " + std::to_string(s));
+        if (::testing::Test::HasFatalFailure())
+            return;
+        // Both consumed the same number of draws.
+        ASSERT_EQ(fastDraws.NextBits(), slowDraws.NextBits());
+    }
+}
+
+TEST(Differential, HintSearchMatchesTheReferenceOnCrowdedBoards) {
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        runSequence(seed, 40, 0.45f, 0.85f);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(Differential, HintSearchMatchesTheReferenceOnSparseAndFullBoards) {
+    for (uint64_t seed = 100; seed <= 105; ++seed) {
+        runSequence(seed, 60, 0.2f, 1.0f);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(Differential, OneBlockTiesDrawTheSameWay) {
+    // Single blocks under the plain profile: every placement ties, so the kept anchor depends on
+    // every 1-in-5 draw, including the repeated listings of cell 0.
+    for (uint64_t seed = 500; seed < 520; ++seed) {
+        Engine::Random boards(seed);
+        HintSearch fast;
+        Reference::HintBoard slow;
+        Engine::Random fastDraws(seed), slowDraws(seed);
+        for (int s = 0; s < 40; ++s) {
+            Mask board = RandomBoard(boards, boards.Range(0.5f, 0.8f));
+            if (s % 2 == 0)
+                board &= ~Mask{1};  // cell 0 free: it is listed once per unnamed entry
+            const std::vector<int> blocks{
+                std::array{0, 1, 5, 10, 13}[static_cast<size_t>(boards.Range(0, 5))]};
+            expectSameResult(
+                fast.SearchNow(board, blocks, HintType::Puttable, fastDraws),
+                slow.SearchNow(CellsFromMask(board), blocks, HintType::Puttable, slowDraws),
+                "seed " + std::to_string(seed) + " search " + std::to_string(s));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+}  // namespace
