@@ -481,6 +481,74 @@ Canvas crown() {
     return canvas;
 }
 
+// A trophy cup for the new-best-score panel.
+Canvas trophy() {
+    constexpr int width = 160;
+    constexpr int height = 170;
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.Cr();
+    const auto cup = [](cairo_t* c) {
+        cairo_move_to(c, 38, 20);
+        cairo_line_to(c, 122, 20);
+        cairo_curve_to(c, 122, 80, 108, 104, 80, 108);
+        cairo_curve_to(c, 52, 104, 38, 80, 38, 20);
+        cairo_close_path(c);
+        Draw::RoundedRect(c, 70, 100, 20, 30, 4);
+        Draw::RoundedRect(c, 46, 126, 68, 26, 8);
+    };
+    // Handles as rings on both sides.
+    cairo_set_line_width(cr, 11);
+    for (double side : {-1.0, 1.0}) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 80 + side * 46, 48, 20, 0, 2 * pi);
+    }
+    Draw::SetColor(cr, Palette::GoldDeep.Shade(-0.2));
+    cairo_stroke(cr);
+    cup(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 9);
+    Draw::SetColor(cr, Palette::GoldDeep.Shade(-0.2));
+    cairo_stroke_preserve(cr);
+    Draw::FillLinear(cr, 0, 20, 0, 150,
+                     {{0.0, Rgba::Hex(0xFFF0A0)}, {0.6, Palette::Gold}, {1.0, Palette::GoldDeep}});
+    Draw::RoundedRect(cr, 54, 28, 14, 52, 7);
+    Draw::FillColor(cr, white.WithAlpha(0.55));
+    Draw::Star(cr, 92, 58, 16, 7);
+    Draw::FillColor(cr, white.WithAlpha(0.85));
+    return canvas;
+}
+
+// A heart for the thank-you panel of the rating popup.
+Canvas heart() {
+    constexpr int size = 160;
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.Cr();
+    const auto shape = [](cairo_t* c) {
+        cairo_move_to(c, 80, 138);
+        cairo_curve_to(c, 20, 100, 14, 62, 28, 40);
+        cairo_curve_to(c, 44, 16, 74, 20, 80, 46);
+        cairo_curve_to(c, 86, 20, 116, 16, 132, 40);
+        cairo_curve_to(c, 146, 62, 140, 100, 80, 138);
+        cairo_close_path(c);
+    };
+    Draw::SoftShadow(canvas, shape, Palette::Coral.WithAlpha(0.6), 10.0);
+    shape(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 9);
+    Draw::SetColor(cr, Palette::CoralDeep.Shade(-0.2));
+    cairo_stroke_preserve(cr);
+    Draw::FillLinear(cr, 0, 20, 0, 138,
+                     {{0.0, Palette::Coral.Shade(0.35)}, {1.0, Palette::CoralDeep}});
+    cairo_save(cr);
+    cairo_translate(cr, 50, 52);
+    cairo_rotate(cr, -0.7);
+    cairo_scale(cr, 1.0, 0.6);
+    Draw::Circle(cr, 0, 0, 14);
+    cairo_restore(cr);
+    Draw::FillColor(cr, white.WithAlpha(0.7));
+    return canvas;
+}
+
 // A dark translucent pill behind score labels.
 Canvas scorePanel() {
     constexpr int width = 440;
@@ -533,6 +601,8 @@ std::vector<PictureSpec> InterfacePictures() {
         plain("UI/popup_panel", popupPanel),
         plain("UI/ribbon", ribbon),
         plain("UI/icon_crown", crown),
+        plain("UI/icon_trophy", trophy),
+        plain("UI/icon_heart", heart),
         plain("UI/score_panel", scorePanel),
     };
 }

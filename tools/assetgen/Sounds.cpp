@@ -33,7 +33,9 @@ void bell(Samples& out, double start, double pitch, double gain, double length =
     body.Decay = decay;
     body.Release = std::min(0.08, length / 3);
     body.FmRatio = 3.5;
-    body.FmIndex = 1.6;
+    // High notes get a lighter modulation so their upper sidebands stay below the Nyquist
+    // limit instead of folding back as harsh aliases.
+    body.FmIndex = 1.6 * std::min(1.0, 1500.0 / body.Frequency);
     Add(out, body);
     Voice octave = body;
     octave.Frequency = Note(pitch + 12);
