@@ -1,0 +1,73 @@
+#pragma once
+// Boots the play screen on the headless backend with a temporary data directory: the data
+// services, a silent audio player, the scene manager's clear-all change to "Gameplay". Frames run
+// on the virtual clock; pointer input goes in at screen pixels; blocks are dragged to a board
+// anchor the way a player's finger would move them.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "board/TileController.h"
+#include "board/view/TileControllerView.h"
+#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/Runtime.h"
+#include "play/BlockComponent.h"
+#include "play/DragableBlockController.h"
+#include "play/Gameplay.h"
+#include "support/core/GameRecords.h"
+#include "support/ui/AudioPlayer.h"
+
+class ScoreController;
+
+namespace PlayTest {
+
+struct HarnessOptions {
+    uint64_t Seed = 7;
+    std::string DataDir;  // empty: a fresh temporary directory, removed afterwards
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessOptions options = {});
+    ~Harness();
+
+    bool Booted() const { return _play != nullptr; }
+    Engine::Runtime& Runtime() { return *_runtime; }
+    Engine::World& World() { return _runtime->GetWorld(); }
+    Gameplay& Play() { return *_play; }
+    TileController& Board() { return *_play->_tileController; }
+    TileControllerView& View() { return *_play->_tileView; }
+    DragableBlockController& Tray() { return *_play->_dragableBlockController; }
+    ScoreController& Score() { return *_play->_scoreController; }
+    BlockComponent& Slot(int i) { return *Tray().DragableBlocks[static_cast<size_t>(i)]; }
+    const std::string& DataDir() const { return _dataDir; }
+
+    void Frames(int count = 1);
+    void Seconds(double seconds);
+    double Now() const;
+
+    // A position on the board: rows as a list of 8 strings, '.' empty, a digit the colour.
+    static ZUserData::GameData Record(const std::vector<std::string>& rows,
+                                      const std::vector<ZUserData::Block>& tray, int score = 0);
+    // Replaces the running game with a prepared one through the restore path.
+    void Load(ZUserData::GameData record);
+
+    Engine::Vector2 SlotScreen(int slot);
+    // The pointer position that puts the held block's top-left shape cell on (row, col).
+    Engine::Vector2 PointerFor(BlockComponent& block, int row, int col);
+    void Press(Engine::Vector2 p);
+    void Move(Engine::Vector2 p);
+    void Release(Engine::Vector2 p);
+    // Press on the slot, a few moves towards the anchor, release there. No frames after it.
+    void DragTo(int slot, int row, int col);
+
+    std::string LastSound() const;
+
+private:
+    std::unique_ptr<Engine::Runtime> _runtime;
+    Gameplay* _play = nullptr;
+    std::string _dataDir;
+    bool _ownDir = false;
+};
+
+}  // namespace PlayTest
