@@ -84,6 +84,11 @@ bool GameApp::Boot() {
     config.Backend.WindowHeight = _options.WindowHeight;
     if (!_runtime->Init(config))
         return false;
+    // One line per click: what the end-to-end test and a bug report look for.
+    _runtime->GetInput().SetClickObserver(
+        [](Engine::GameObject& clicked, const Engine::PointerEventData&) {
+            Engine::Log::Info("Click on '" + clicked.Name() + "'");
+        });
     registerScenes();
     World().LoadScene(_startScene, Engine::LoadSceneMode::Single);
     _booted = true;

@@ -289,6 +289,9 @@ void InputSystem::up(Vector2 p, double realTime) {
         _data.ClickCount = realTime - _data.ClickTime < 0.3 ? _data.ClickCount + 1 : 1;
         _data.ClickTime = realTime;
         SendToHandlers<IPointerClickHandler>(press, [&](auto& h) { h.OnPointerClick(_data); });
+        if (_clickObserver)
+            if (GameObject* clicked = _press.Get())
+                _clickObserver(*clicked, _data);
     }
     GameObject* drag = _drag.Get();
     if (_data.Dragging && drag)

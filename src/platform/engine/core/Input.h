@@ -192,6 +192,10 @@ public:
     // Only single touch is supported: asking for more logs a warning and keeps one pointer.
     void SetMultiTouchEnabled(bool enabled);
 
+    // Told of every click after its handler ran (diagnostics, analytics of button names).
+    using ClickObserver = std::function<void(GameObject& clicked, const PointerEventData& data)>;
+    void SetClickObserver(ClickObserver observer) { _clickObserver = std::move(observer); }
+
     // The objects under a screen point in routing order (UI first), for tests and tools.
     std::vector<GameObject*> RaycastAll(Vector2 screen) const;
 
@@ -203,6 +207,7 @@ private:
     void hover(GameObject* over);
 
     std::vector<InputEvent> _queue;
+    ClickObserver _clickObserver;
     PointerEventData _data;
     ObjectRef _press, _drag, _enter, _rawPress;
     float _dragThreshold = 0;
