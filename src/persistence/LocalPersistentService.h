@@ -59,10 +59,13 @@ public:
 
     LocalPersistentService(std::string fullPath, bool useEncrypt,
                            DefaultFiller onInitDefaultValue = {}, ShapeCheck shapeCheck = {})
-        : _fullPath(std::move(fullPath)),
+        : OnInitDefaultValue(std::move(onInitDefaultValue)),
+          _fullPath(std::move(fullPath)),
           _useEncrypt(useEncrypt),
-          OnInitDefaultValue(std::move(onInitDefaultValue)),
           _shapeCheck(std::move(shapeCheck)) {}
+
+    // Fills a freshly created record; may be empty.
+    DefaultFiller OnInitDefaultValue;
 
     void Load() override {
         if (_obj) {
@@ -72,18 +75,7 @@ public:
             Renew();
             return;
         }
-        std::string reason;
-        try {
-            _obj = JsonService::ToObject<T>(RecordFile::ReadJson(_fullPath, _useEncrypt));
-            if (!_obj) {
-                reason = "the record is null";
-            } else if (_shapeCheck) {
-                reason = _shapeCheck(*_obj).value_or("");
-            }
-        } catch (const std::exception& error) {
-            reason = error.what();
-        }
-        if (!reason.empty()) {
+        if (const std::string reason = loadFile(); !reason.empty()) {
             _obj.reset();
             RecordFile::SetAside(_fullPath, reason);
             Renew();
@@ -130,14 +122,22 @@ public:
     const std::string& FullPath() const { return _fullPath; }
 
 private:
+    // Reads the file into _obj; returns why it cannot be used, or empty text.
+    std::string loadFile() {
+        try {
+            _obj = JsonService::ToObject<T>(RecordFile::ReadJson(_fullPath, _useEncrypt));
+            if (!_obj) {
+                return "the record is null";
+            }
+            return _shapeCheck ? _shapeCheck(*_obj).value_or("") : "";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    }
+
     std::unique_ptr<T> _obj;
     std::string _fullPath;
     bool _useEncrypt;
-
-public:
-    DefaultFiller OnInitDefaultValue;
-
-private:
     ShapeCheck _shapeCheck;
 };
 
