@@ -1,0 +1,42 @@
+#pragma once
+// The loading screen "Shield": the framework's single loading screen, kept outside the screen
+// stack and across scene changes, shown and hidden only through SceneManager::Loading. It has
+// two looks: Preloading (the title on its background) and Loading (the same with a row of
+// pulsing cells and a "Loading" caption).
+#include <string>
+
+#include "screens/framework/Controller.h"
+
+namespace ZZ {
+class ScreenBuilder;
+}
+
+namespace Scenes {
+
+enum class LoadingType { Preloading = 0, Loading = 1 };
+
+class Loading : public ZZ::Controller {
+public:
+    Loading() = default;
+    Loading(Engine::GameObject* loading, Engine::GameObject* preloading, LoadingType type)
+        : _loading(loading), _preloading(preloading), _type(type) {}
+
+    std::string SceneName() const override;
+    void SetType(LoadingType type);
+    LoadingType Type() const { return _type; }
+
+    // Builds the screen's content on `root` (used by the scene registration).
+    static void BuildContent(ZZ::ScreenBuilder& screen, Loading& self);
+
+protected:
+    void OnEnable() override;
+
+private:
+    void refresh();
+
+    Engine::GameObject* _loading = nullptr;
+    Engine::GameObject* _preloading = nullptr;
+    LoadingType _type = LoadingType::Loading;
+};
+
+}  // namespace Scenes
