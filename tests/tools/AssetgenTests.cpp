@@ -28,25 +28,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Checks the resource folder the build generated (the test target depends on it), so that
+// every test process reads the one set instead of drawing its own.
 class GeneratedResources : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        _dir = fs::temp_directory_path() / ("tolvanis_assetgen_" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
-        Assetgen::GeneratorOptions options;
-        options.OutputDir = _dir;
-        options.BoldFont = TOLVANIS_FONT_BOLD;
-        options.RegularFont = TOLVANIS_FONT_REGULAR;
-        Assetgen::Generate(options);
-        std::ifstream in(_dir / "manifest.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        _manifest = std::make_unique<MiniJson::Value>(MiniJson::Parse(text.str()));
+        _manifest =
+            std::make_unique<MiniJson::Value>(MiniJson::Parse(readText(_dir / "manifest.json")));
     }
-    static void TearDownTestSuite() {
-        _manifest.reset();
-        fs::remove_all(_dir);
-    }
+    static void TearDownTestSuite() { _manifest.reset(); }
 
     static const MiniJson::Array& Pictures() { return (*_manifest)["pictures"].AsArray(); }
     static const MiniJson::Array& Sounds() { return (*_manifest)["sounds"].AsArray(); }
@@ -60,15 +57,24 @@ protected:
         throw std::runtime_error("no picture " + name);
     }
 
-    static inline fs::path _dir;
+    static inline const fs::path _dir = TOLVANIS_RESOURCE_DIR;
     static inline std::unique_ptr<MiniJson::Value> _manifest;
 };
 
-// A decoded PNG with unpremultiplied channels in 0..1.
+// A decoded PNG: cairo's premultiplied native-endian words, read out as straight channels.
 struct Pixels {
     int Width = 0;
     int Height = 0;
-    std::vector<std::array<double, 4>> Rgba;  // r, g, b, a
+    bool Opaque = false;  // decoded as RGB24, whose top byte is undefined
+    std::vector<std::uint32_t> Words;
+
+    double Alpha(std::size_t i) const { return Opaque ? 1.0 : (Words[i] >> 24) / 255.0; }
+    double Alpha(int x, int y) const { return Alpha(static_cast<std::size_t>(y) * Width + x); }
+    // Straight (not premultiplied) channel 0 = red, 1 = green, 2 = blue, in 0..1.
+    double Channel(std::size_t i, int c) const {
+        const double a = Alpha(i);
+        return a > 0 ? ((Words[i] >> (16 - 8 * c)) & 0xFF) / 255.0 / a : 0.0;
+    }
 };
 
 Pixels decode(const fs::path& file) {
@@ -78,20 +84,14 @@ Pixels decode(const fs::path& file) {
         cairo_surface_flush(surface);
         pixels.Width = cairo_image_surface_get_width(surface);
         pixels.Height = cairo_image_surface_get_height(surface);
+        pixels.Opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
         const int stride = cairo_image_surface_get_stride(surface);
         const unsigned char* data = cairo_image_surface_get_data(surface);
-        // Pictures without alpha decode as RGB24, whose top byte is undefined.
-        const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
+        pixels.Words.resize(static_cast<std::size_t>(pixels.Width) * pixels.Height);
         for (int y = 0; y < pixels.Height; ++y) {
-            for (int x = 0; x < pixels.Width; ++x) {
-                std::uint32_t word;
-                std::memcpy(&word, data + y * stride + x * 4, 4);
-                const double a = opaque ? 1.0 : ((word >> 24) & 0xFF) / 255.0;
-                const auto channel = [&](int shift) {
-                    return a > 0 ? ((word >> shift) & 0xFF) / 255.0 / a : 0.0;
-                };
-                pixels.Rgba.push_back({channel(16), channel(8), channel(0), a});
-            }
+            std::memcpy(&pixels.Words[static_cast<std::size_t>(y) * pixels.Width],
+                        data + static_cast<std::ptrdiff_t>(y) * stride,
+                        static_cast<std::size_t>(pixels.Width) * 4);
         }
     }
     cairo_surface_destroy(surface);
@@ -208,14 +208,12 @@ TEST_F(GeneratedResources, PicturesDecodeAtTheirSizeWithExpectedAlpha) {
         double minAlpha = 1.0;
         double maxAlpha = 0.0;
         std::set<std::uint32_t> colors;
-        for (const auto& p : pixels.Rgba) {
-            minAlpha = std::min(minAlpha, p[3]);
-            maxAlpha = std::max(maxAlpha, p[3]);
+        for (std::size_t i = 0; i < pixels.Words.size(); ++i) {
+            minAlpha = std::min(minAlpha, pixels.Alpha(i));
+            maxAlpha = std::max(maxAlpha, pixels.Alpha(i));
+            // Coarse colours (4 bits a channel) count as distinct shades.
             if (colors.size() < 64) {
-                colors.insert(static_cast<std::uint32_t>(p[0] * 15) << 12 |
-                              static_cast<std::uint32_t>(p[1] * 15) << 8 |
-                              static_cast<std::uint32_t>(p[2] * 15) << 4 |
-                              static_cast<std::uint32_t>(p[3] * 15));
+                colors.insert((pixels.Words[i] >> 4) & 0x0F0F0F0F);
             }
         }
         if (opaque.at(name)) {
@@ -230,7 +228,7 @@ TEST_F(GeneratedResources, PicturesDecodeAtTheirSizeWithExpectedAlpha) {
         for (int y = 0; y < pixels.Height; ++y) {
             for (int x = 0; x < pixels.Width; ++x) {
                 if (x == 0 || y == 0 || x == pixels.Width - 1 || y == pixels.Height - 1) {
-                    borderAlpha = std::max(borderAlpha, pixels.Rgba[y * pixels.Width + x][3]);
+                    borderAlpha = std::max(borderAlpha, pixels.Alpha(x, y));
                 }
             }
         }
@@ -249,13 +247,13 @@ TEST_F(GeneratedResources, BlockCellIsNeutralAndLight) {
     const Pixels cell = decode(_dir / "Board/cell.png");
     double lightSum = 0.0;
     int solid = 0;
-    for (const auto& p : cell.Rgba) {
-        if (p[3] < 0.99) {
+    for (std::size_t i = 0; i < cell.Words.size(); ++i) {
+        if (cell.Alpha(i) < 0.99) {
             continue;
         }
-        EXPECT_NEAR(p[0], p[1], 0.02);
-        EXPECT_NEAR(p[1], p[2], 0.02);
-        lightSum += p[0];
+        EXPECT_NEAR(cell.Channel(i, 0), cell.Channel(i, 1), 0.02);
+        EXPECT_NEAR(cell.Channel(i, 1), cell.Channel(i, 2), 0.02);
+        lightSum += cell.Channel(i, 0);
         ++solid;
     }
     ASSERT_GT(solid, cell.Width * cell.Height / 2);
@@ -269,9 +267,11 @@ TEST_F(GeneratedResources, TintedOverlaysAreWhite) {
           "Effects/particle_dot", "Effects/particle_sparkle", "Effects/ring", "UI/white"}) {
         SCOPED_TRACE(name);
         const Pixels pixels = decode(_dir / Picture(name)["file"].AsString());
-        for (const auto& p : pixels.Rgba) {
-            if (p[3] > 0.1) {
-                ASSERT_GT(std::min({p[0], p[1], p[2]}), 0.9);
+        for (std::size_t i = 0; i < pixels.Words.size(); ++i) {
+            if (pixels.Alpha(i) > 0.1) {
+                ASSERT_GT(
+                    std::min({pixels.Channel(i, 0), pixels.Channel(i, 1), pixels.Channel(i, 2)}),
+                    0.9);
             }
         }
     }
@@ -288,12 +288,13 @@ TEST_F(GeneratedResources, GameOverBackgroundsAreDistinctPortraitScreens) {
     for (std::size_t a = 0; a < screens.size(); ++a) {
         for (std::size_t b = a + 1; b < screens.size(); ++b) {
             double difference = 0.0;
-            for (std::size_t i = 0; i < screens[a].Rgba.size(); i += 97) {
+            std::size_t samples = 0;
+            for (std::size_t i = 0; i < screens[a].Words.size(); i += 97, ++samples) {
                 for (int c = 0; c < 3; ++c) {
-                    difference += std::abs(screens[a].Rgba[i][c] - screens[b].Rgba[i][c]);
+                    difference += std::abs(screens[a].Channel(i, c) - screens[b].Channel(i, c));
                 }
             }
-            EXPECT_GT(difference / (screens[a].Rgba.size() / 97.0), 0.03)
+            EXPECT_GT(difference / static_cast<double>(samples), 0.03)
                 << "backgrounds " << a << " and " << b << " look alike";
         }
     }
@@ -358,6 +359,26 @@ TEST_F(GeneratedResources, ClearSoundsGrowWithTheLineCount) {
         lastSeconds = seconds;
         lastEnergy = energy;
     }
+}
+
+// A second run, on a different number of threads, writes the same manifest and the same bytes:
+// the build output does not depend on scheduling.
+TEST_F(GeneratedResources, GenerationIsRepeatable) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tolvanis_assetgen_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    Assetgen::GeneratorOptions options;
+    options.OutputDir = dir;
+    options.BoldFont = TOLVANIS_FONT_BOLD;
+    options.RegularFont = TOLVANIS_FONT_REGULAR;
+    options.Threads = 3;
+    Assetgen::Generate(options);
+    EXPECT_EQ(readText(dir / "manifest.json"), readText(_dir / "manifest.json"));
+    for (const char* file : {"Board/cell.png", "Texts/incredible.png", "GameOver/bg_neon_02.png",
+                             "Sounds/sound_clear_6.wav", "Sounds/music_background.wav"}) {
+        EXPECT_EQ(readText(dir / file), readText(_dir / file)) << file;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
