@@ -7,6 +7,9 @@
 #include "board/view/ShadowController.h"
 #include "persistence/GameProfiles.h"
 #include "screens/popups/GameoverPopup.h"
+#include "platform/engine/render/Texture.h"
+#include <cstdlib>
+#include <filesystem>
 
 using PlayTest::Harness;
 using ZUserData::Block;
@@ -242,4 +245,56 @@ TEST(PlayFlow, RestoreKeepsTheGameAndClearsTheRecordAtOnce) {
         EXPECT_FALSE(Profile::GameProfiles::GameDataService()->HasSaved());
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(PlayFlow, ScreenshotShowsThePlacedCellInItsColour) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(Harness::Record({}, {{Block2x2, 3, false}, {Block1x1, 1, false}, {Block1x1, 0, false}}));
+    game.DragTo(0, 4, 4);
+    game.Frames(1);
+    game.Seconds(0.5);
+    const std::string path = game.DataDir() + "/shot.png";
+    ASSERT_TRUE(game.Runtime().GetBackend().SaveScreenshot(game.World(), path));
+    auto picture = Engine::Texture::Load(path);
+    ASSERT_TRUE(picture);
+    // The centre of cell (4, 4) in window pixels (screen y grows upwards, the picture's down).
+    const Engine::Vector3 p = game.View().PositionAtIndex(4, 4);
+    const uint32_t rgba = picture->PixelAt(static_cast<int>(p.x), picture->Height() - 1 - static_cast<int>(p.y));
+    const Engine::Color blue = TileControllerView::GetColor(3);
+    const int r = int(rgba >> 24 & 0xFF), g = int(rgba >> 16 & 0xFF), b = int(rgba >> 8 & 0xFF);
+    EXPECT_GT(b, r) << std::hex << rgba;
+    EXPECT_GT(b, 120) << std::hex << rgba;
+    (void)blue;
+    (void)g;
+    if (const char* keep = std::getenv("TOLVANIS_KEEP_SHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(PlayFlow, BestScoreBannerWaitsForTheComplimentOfABigClear) {
+    struct Case {
+        const char* Name;
+        int Type;
+        std::vector<std::string> Rows;
+        double BannerAfter;  // seconds after the placed cells appear
+    };
+    const std::vector<Case> cases = {
+        {"one line", Block1x1, {"0000000."}, 0.0},
+        {"three lines", Block3x1_1, {"0000000.", "0000000.", "0000000."}, 1.2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        Profile::GameProfiles::ProfileService()->SetBestScore(5);
+        game.Load(Harness::Record(c.Rows, {{c.Type, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}, 4));
+        game.DragTo(0, 0, 7);
+        game.Frames(1);
+        const double release = game.Now();
+        while (!game.Play().TextHighScore->ActiveSelf() && game.Now() - release < 3) game.Frames(1);
+        ASSERT_TRUE(game.Play().TextHighScore->ActiveSelf());
+        EXPECT_NEAR(game.Now() - release, 0.02 + c.BannerAfter, 0.05);
+        EXPECT_TRUE(game.Play().IsBreakBestScore());
+        game.Seconds(4.1);
+        EXPECT_FALSE(game.Play().TextHighScore->ActiveSelf());
+    }
 }
