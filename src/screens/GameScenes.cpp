@@ -23,6 +23,10 @@ void addAudioPlayer(Engine::World& world) {
 }  // namespace
 
 void RegisterGameScenes(Engine::World& world) {
+    ZZ::SceneManager::SetOnReclaimMemory([] {
+        AssetManager::ClearAllCachedAssets();
+        Engine::Application::ReclaimMemory();
+    });
     ZZ::RegisterScreen<Bootstrap>(
         world, Constants::Scenes::Entrance,
         [](ZZ::ScreenBuilder& screen, Bootstrap&) { addAudioPlayer(screen.World()); });
@@ -32,10 +36,6 @@ void RegisterGameScenes(Engine::World& world) {
 }
 
 void StartGame(Engine::World& world) {
-    ZZ::SceneManager::SetOnReclaimMemory([] {
-        AssetManager::ClearAllCachedAssets();
-        Engine::Application::ReclaimMemory();
-    });
     world.LoadScene(StartScene, Engine::LoadSceneMode::Single);
 }
 

@@ -23,9 +23,10 @@ public:
     std::string SceneName() const override { return Constants::Scenes::Gameplay; }
 };
 
+// Also installs the scene manager's memory hook: the asset cache is emptied after each screen
+// scene load.
 void RegisterGameScenes(Engine::World& world);
-// Installs the scene manager's memory hook (the asset cache is emptied after each screen scene
-// load) and loads the start-up scene.
+// Loads the start-up scene.
 void StartGame(Engine::World& world);
 
 }  // namespace Scenes

@@ -676,4 +676,10 @@ void SceneManager::Teardown() {
     s = ManagerState{};
 }
 
+void SceneManager::OnCompanionDestroyed(const SceneManagerSupporter& companion) {
+    ManagerState& s = raw();
+    if (s.SetUp && s.Supporter == &companion)
+        s = ManagerState{};
+}
+
 }  // namespace ZZ

@@ -90,6 +90,9 @@ public:
     // Forgets every screen and setting and destroys the overlay and companion objects, so the
     // next use sets the class up again in the current world (tests; application shutdown).
     static void Teardown();
+    // The companion object is going away with its world (shutdown, World::Clear): forget the
+    // world's screens so that a later world sets the class up afresh.
+    static void OnCompanionDestroyed(const SceneManagerSupporter& companion);
 };
 
 }  // namespace ZZ

@@ -27,6 +27,10 @@ bool SceneManagerSupporter::HasAudioListener() const {
     return listener && !listener->IsDestroying();
 }
 
+void SceneManagerSupporter::OnDestroy() {
+    SceneManager::OnCompanionDestroyed(*this);
+}
+
 void SceneManagerSupporter::Update() {
     if (!Engine::Input::BackKeyDown() || SceneManager::ActiveShield())
         return;

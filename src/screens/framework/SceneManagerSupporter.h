@@ -18,6 +18,7 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace ZZ
