@@ -173,61 +173,60 @@ void stamp(cairo_t* cr, const GeneratorOptions& options, const std::string& name
     cairo_restore(cr);
 }
 
-// Rough play, loading and game-over screens at 540 x 960, to judge the pieces together at the
-// size a small phone shows them.
-void writeScreens(const GeneratorOptions& options, const std::filesystem::path& file) {
-    Canvas sheet(3 * 540 + 20, 960);
-    cairo_t* cr = sheet.Cr();
-    const double k = 0.5;  // pictures are drawn for a 1080-wide screen
-    // Play screen.
+constexpr double previewScale = 0.5;  // pictures are drawn for a 1080-wide screen
+
+void mockPlayScreen(cairo_t* cr, const GeneratorOptions& options) {
+    const double k = previewScale;
     stamp(cr, options, "Backgrounds/gameplay", 270, 480, k);
     stamp(cr, options, "UI/btn_pause", 40, 44, k * 0.6);
     stamp(cr, options, "UI/score_panel", 270, 120, k);
     stamp(cr, options, "UI/icon_crown", 200, 60, k * 0.5);
     stamp(cr, options, "Board/board_bg", 270, 440, k * 0.97);
-    const double cell = 62.0;
+    constexpr double cell = 62.0;
+    const auto at = [](int index) { return (index + 0.5) * cell; };
     const double x0 = 270 - 4 * cell;
     const double y0 = 440 - 4 * cell;
     for (int row = 0; row < 8; ++row) {
         for (int col = 0; col < 8; ++col) {
-            const double cx = x0 + (col + 0.5) * cell;
-            const double cy = y0 + (row + 0.5) * cell;
-            stamp(cr, options, "Board/cell_slot", cx, cy, cell / 128.0);
-            const int pattern = (row * 5 + col * 3) % 11;
-            if (row >= 4 && pattern < 7) {
+            stamp(cr, options, "Board/cell_slot", x0 + at(col), y0 + at(row), cell / 128.0);
+            // A loose pattern of filled cells in the lower half.
+            if (row >= 4 && (row * 5 + col * 3) % 11 < 7) {
                 const Rgba color = Palette::BlockColors[(row + col / 3) % 6].Value;
-                stamp(cr, options, "Board/cell", cx, cy, cell / 128.0, &color);
+                stamp(cr, options, "Board/cell", x0 + at(col), y0 + at(row), cell / 128.0, &color);
             }
         }
     }
-    stamp(cr, options, "Board/cell_hint", x0 + 2.5 * cell, y0 + 1.5 * cell, cell / 128.0);
+    stamp(cr, options, "Board/cell_hint", x0 + at(2), y0 + at(1), cell / 128.0);
     const Rgba blue = Palette::BlockColors[4].Value;
-    stamp(cr, options, "Board/cell_shadow", x0 + 5.5 * cell, y0 + 2.5 * cell, cell / 128.0, &blue);
-    stamp(cr, options, "Board/cell_shadow", x0 + 6.5 * cell, y0 + 2.5 * cell, cell / 128.0, &blue);
+    for (int col : {5, 6}) {
+        stamp(cr, options, "Board/cell_shadow", x0 + at(col), y0 + at(2), cell / 128.0, &blue);
+    }
     stamp(cr, options, "Texts/amazing", 270, 300, k * 0.9);
     stamp(cr, options, "Bonus/score_4", 400, 380, k * 0.8);
+    // The tray: a vertical three, a horizontal three and a disabled vertical three.
     stamp(cr, options, "Board/tray_bg", 270, 820, k);
     const Rgba colors[3] = {Palette::BlockColors[1].Value, Palette::BlockColors[5].Value,
                             Palette::DisabledColor.Value};
+    constexpr double trayCell = 34.0;
     for (int slot = 0; slot < 3; ++slot) {
         const double cx = 270 + (slot - 1) * 170.0;
         stamp(cr, options, "Board/tray_slot", cx, 820, k * 0.95);
-        for (int i = 0; i < 3; ++i) {
-            stamp(cr, options, "Board/cell",
-                  cx - 34 + i * 34 * (slot == 1 ? 1 : 0.0) + (slot != 1 ? 34 : 0),
-                  820 - 34 + i * 34 * (slot == 1 ? 0.0 : 1), 34 / 128.0, &colors[slot]);
+        const bool across = slot == 1;
+        for (int i = -1; i <= 1; ++i) {
+            stamp(cr, options, "Board/cell", cx + (across ? i * trayCell : 0),
+                  820 + (across ? 0 : i * trayCell), trayCell / 128.0, &colors[slot]);
         }
     }
     stamp(cr, options, "UI/hand", 330, 700, k * 0.7);
-    // Loading screen.
-    cairo_save(cr);
-    cairo_translate(cr, 550, 0);
-    stamp(cr, options, "Backgrounds/loading", 270, 480, k);
-    stamp(cr, options, "Loading/logo", 270, 400, k * 0.9);
-    cairo_restore(cr);
-    // Game over popup over a neon background.
-    cairo_save(cr);
-    cairo_translate(cr, 1100, 0);
+}
+
+void mockLoadingScreen(cairo_t* cr, const GeneratorOptions& options) {
+    stamp(cr, options, "Backgrounds/loading", 270, 480, previewScale);
+    stamp(cr, options, "Loading/logo", 270, 400, previewScale * 0.9);
+}
+
+void mockGameOverScreen(cairo_t* cr, const GeneratorOptions& options) {
+    const double k = previewScale;
     stamp(cr, options, "GameOver/bg_neon_02", 270, 480, k);
     stamp(cr, options, "UI/popup_panel", 270, 470, k * 0.95);
     stamp(cr, options, "UI/ribbon", 270, 225, k * 0.95);
@@ -239,7 +238,20 @@ void writeScreens(const GeneratorOptions& options, const std::filesystem::path& 
     stamp(cr, options, "UI/btn_replay", 200, 720, k * 0.8);
     stamp(cr, options, "UI/btn_review", 340, 720, k * 0.8);
     stamp(cr, options, "UI/btn_close", 470, 220, k * 0.6);
-    cairo_restore(cr);
+}
+
+// Rough play, loading and game-over screens at 540 x 960, to judge the pieces together at the
+// size a small phone shows them.
+void writeScreens(const GeneratorOptions& options, const std::filesystem::path& file) {
+    Canvas sheet(3 * 540 + 20, 960);
+    cairo_t* cr = sheet.Cr();
+    int index = 0;
+    for (auto mock : {mockPlayScreen, mockLoadingScreen, mockGameOverScreen}) {
+        cairo_save(cr);
+        cairo_translate(cr, index++ * 550.0, 0);
+        mock(cr, options);
+        cairo_restore(cr);
+    }
     sheet.SavePng(file);
 }
 
