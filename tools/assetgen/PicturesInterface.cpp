@@ -273,55 +273,63 @@ Canvas wideButton(const Rgba& face, const Rgba& deep) {
     return canvas;
 }
 
-Canvas star(bool full) {
-    constexpr int size = 176;
-    constexpr double c = size / 2.0;
-    Canvas canvas(size, size);
+constexpr int starSize = 176;
+constexpr double starCentre = starSize / 2.0;
+
+// A five-pointed star sitting a little below the picture's centre, lowered by dy.
+void starPath(cairo_t* cr, double outer, double dy = 0.0) {
+    Draw::Star(cr, starCentre, starCentre + 6 + dy, outer, outer * 0.5);
+}
+
+// Fills and strokes a star path with rounded tips in one colour.
+void roundedStar(cairo_t* cr, double outer, double dy, const Rgba& color) {
+    starPath(cr, outer, dy);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 14.0);
+    Draw::SetColor(cr, color);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+}
+
+// A lit rating star: glowing gold with a darker rim below and a brighter upper facet.
+Canvas starFull() {
+    constexpr double c = starCentre;
+    Canvas canvas(starSize, starSize);
     cairo_t* cr = canvas.Cr();
-    const auto shape = [&](cairo_t* s, double outer, double dy) {
-        cairo_save(s);
-        Draw::Star(s, c, c + 6 + dy, outer, outer * 0.5);
-        cairo_restore(s);
-    };
-    const auto rounded = [&](double outer, double dy, const Rgba& color) {
-        shape(cr, outer, dy);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(cr, 14.0);
-        Draw::SetColor(cr, color);
-        cairo_stroke_preserve(cr);
-        cairo_fill(cr);
-    };
-    if (full) {
-        Draw::SoftShadow(
-            canvas, [&](cairo_t* s) { shape(s, 76, 0); }, Palette::Gold.WithAlpha(0.65), 14.0);
-        rounded(72, 5, Palette::GoldDeep.Shade(-0.2));
-        shape(cr, 72, 0);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(cr, 14.0);
-        Draw::SetColor(cr, Palette::GoldDeep);
-        cairo_stroke_preserve(cr);
-        Draw::FillLinear(
-            cr, 0, c - 70, 0, c + 70,
-            {{0.0, Rgba::Hex(0xFFF0A0)}, {0.5, Palette::Gold}, {1.0, Palette::GoldDeep}});
-        // Facet light: the upper-left half of the star a touch brighter.
-        Draw::Clipped(
-            cr, [&](cairo_t* s) { shape(s, 72, 0); },
-            [&] {
-                cairo_move_to(cr, c, c + 6);
-                cairo_line_to(cr, 0, 0);
-                cairo_line_to(cr, size, 0);
-                cairo_close_path(cr);
-                Draw::FillColor(cr, white.WithAlpha(0.22));
-            });
-        Draw::Circle(cr, c - 18, c - 18, 7);
-        Draw::FillColor(cr, white.WithAlpha(0.85));
-    } else {
-        rounded(72, 4, Palette::Ink.WithAlpha(0.7));
-        rounded(72, 0, Palette::Slate.Shade(-0.25));
-        shape(cr, 62, 2);
-        Draw::FillLinear(cr, 0, c - 60, 0, c + 60,
-                         {{0.0, Palette::Night.Shade(-0.2)}, {1.0, Palette::Night.Shade(0.1)}});
-    }
+    Draw::SoftShadow(
+        canvas, [](cairo_t* s) { starPath(s, 76); }, Palette::Gold.WithAlpha(0.65), 14.0);
+    roundedStar(cr, 72, 5, Palette::GoldDeep.Shade(-0.2));
+    starPath(cr, 72);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 14.0);
+    Draw::SetColor(cr, Palette::GoldDeep);
+    cairo_stroke_preserve(cr);
+    Draw::FillLinear(cr, 0, c - 70, 0, c + 70,
+                     {{0.0, Rgba::Hex(0xFFF0A0)}, {0.5, Palette::Gold}, {1.0, Palette::GoldDeep}});
+    Draw::Clipped(
+        cr, [](cairo_t* s) { starPath(s, 72); },
+        [&] {
+            cairo_move_to(cr, c, c + 6);
+            cairo_line_to(cr, 0, 0);
+            cairo_line_to(cr, starSize, 0);
+            cairo_close_path(cr);
+            Draw::FillColor(cr, white.WithAlpha(0.22));
+        });
+    Draw::Circle(cr, c - 18, c - 18, 7);
+    Draw::FillColor(cr, white.WithAlpha(0.85));
+    return canvas;
+}
+
+// An unlit star: a dark recessed socket of the same outline.
+Canvas starEmpty() {
+    constexpr double c = starCentre;
+    Canvas canvas(starSize, starSize);
+    cairo_t* cr = canvas.Cr();
+    roundedStar(cr, 72, 4, Palette::Ink.WithAlpha(0.7));
+    roundedStar(cr, 72, 0, Palette::Slate.Shade(-0.25));
+    starPath(cr, 62, 2);
+    Draw::FillLinear(cr, 0, c - 60, 0, c + 60,
+                     {{0.0, Palette::Night.Shade(-0.2)}, {1.0, Palette::Night.Shade(0.1)}});
     return canvas;
 }
 
@@ -595,8 +603,8 @@ std::vector<PictureSpec> InterfacePictures() {
         {"UI/button_blue", false, [=](const Fonts&) { return wideButton(Sky, SkyDeep); }},
         {"UI/button_red", false, [=](const Fonts&) { return wideButton(Coral, CoralDeep); }},
         {"UI/button_gold", false, [=](const Fonts&) { return wideButton(Gold, GoldDeep); }},
-        {"UI/star_full", false, [](const Fonts&) { return star(true); }},
-        {"UI/star_empty", false, [](const Fonts&) { return star(false); }},
+        plain("UI/star_full", starFull),
+        plain("UI/star_empty", starEmpty),
         plain("UI/hand", hand),
         plain("UI/popup_panel", popupPanel),
         plain("UI/ribbon", ribbon),
