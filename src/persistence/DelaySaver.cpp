@@ -3,7 +3,10 @@
 namespace ZUserData {
 
 DelaySaver::~DelaySaver() {
-    _scheduler.StopAll(this);
+    // Once the object is destroyed the scheduler may be gone too (the world ends first).
+    if (!_destroyed) {
+        _scheduler.StopAll(this);
+    }
 }
 
 void DelaySaver::DelaySave() {
@@ -69,6 +72,9 @@ void DelaySaver::OnApplicationQuit() {
 }
 
 void DelaySaver::OnDestroy() {
+    if (_destroyed) {
+        return;
+    }
     _destroyed = true;
     _scheduler.StopAll(this);
     _currentCor = {};

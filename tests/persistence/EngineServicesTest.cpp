@@ -80,3 +80,21 @@ TEST_F(EngineServicesTest, PauseAndQuitNoticesSave) {
         EncryptionUtil::Decrypt(TestFiles::ReadFile(_dir.Path() + "/pa12ada")));
     EXPECT_EQ(game->Moves, 8);
 }
+
+// The world ends before the static registry lets go of its services, as at the program's end.
+TEST(EngineServicesLifetimeTest, ServicesOutlivingTheWorldEndCleanly) {
+    TestFiles::TempDir dir;
+    Engine::Storage::SetDataDirectory(dir.Path());
+    {
+        Engine::World world;
+        world.MakeCurrent();
+        auto& starter = world.CreateObject("Bootstrap").AddComponent<Starter>();
+        auto result = StartRoutine(starter, GameProfiles::Init());
+        world.Advance(0.1);
+        ASSERT_TRUE(result->IsDone());
+        GameProfiles::ProfileService()->PassTutorial();
+        world.Step(1.0 / 60.0);  // a delayed save is pending when the world goes
+    }
+    GameProfiles::Reset();
+    SUCCEED();
+}
