@@ -573,6 +573,22 @@ Canvas scorePanel() {
     return canvas;
 }
 
+// A loading spinner: a ring of dots fading round the circle, turned by the loading screen.
+Canvas spinner() {
+    constexpr int size = 160;
+    constexpr double c = size / 2.0;
+    constexpr int dots = 12;
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.Cr();
+    for (int i = 0; i < dots; ++i) {
+        const double angle = -pi / 2 + 2 * pi * i / dots;
+        const double t = static_cast<double>(i) / (dots - 1);
+        Draw::Circle(cr, c + 58 * std::cos(angle), c + 58 * std::sin(angle), 6 + 6 * t);
+        Draw::FillColor(cr, white.WithAlpha(0.15 + 0.85 * t));
+    }
+    return canvas;
+}
+
 PictureSpec button(const char* name, const Rgba& face, const Rgba& deep, void (*glyph)(cairo_t*)) {
     return {name, false, [=](const Fonts&) { return roundButton(face, deep, glyph); }};
 }
@@ -612,6 +628,7 @@ std::vector<PictureSpec> InterfacePictures() {
         plain("UI/icon_trophy", trophy),
         plain("UI/icon_heart", heart),
         plain("UI/score_panel", scorePanel),
+        plain("Loading/spinner", spinner),
     };
 }
 
