@@ -19,6 +19,11 @@ std::vector<HitArea2D*>& hitAreas() {
     return list;
 }
 
+std::vector<EventSystem*>& eventSystems() {
+    static std::vector<EventSystem*> list;
+    return list;
+}
+
 InputSystem* g_currentInput = nullptr;
 
 bool inCurrentWorld(const Component& c) {
@@ -41,14 +46,20 @@ const std::vector<PointerRaycaster*>& PointerRaycaster::All() {
     return raycasters();
 }
 
+EventSystem::EventSystem() {
+    eventSystems().push_back(this);
+}
+
+EventSystem::~EventSystem() {
+    std::erase(eventSystems(), this);
+}
+
 EventSystem* EventSystem::Current() {
-    World* world = World::Current();
-    if (!world)
-        return nullptr;
-    EventSystem* found = nullptr;
-    for (EventSystem* e : world->FindObjectsOfType<EventSystem>())
-        found = e;  // the newest
-    return found;
+    const auto& all = eventSystems();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (inCurrentWorld(**it))
+            return *it;
+    return nullptr;
 }
 
 HitArea2D::HitArea2D() {

@@ -110,7 +110,9 @@ public:
 // in the current world. The screen framework creates, moves and disables it with its screens.
 class EventSystem : public Component {
 public:
-    static EventSystem* Current();  // the enabled one of the current world, or null
+    EventSystem();
+    ~EventSystem() override;
+    static EventSystem* Current();  // the newest enabled one of the current world, or null
 };
 
 // A 2D pointer hit area in the world: a box (Size, centred on Offset) or a circle (Radius > 0),
