@@ -151,6 +151,27 @@ TEST_F(DataServicesTest, DamagedFilesAtStartUpAreKeptAsideAndRenewed) {
     }
 }
 
+TEST_F(DataServicesTest, AReadOnlyDataDirectoryStillStartsEveryService) {
+    if (!TestFiles::Mount::IsRoot()) {
+        GTEST_SKIP() << "a read-only bind mount needs root";
+    }
+    TestFiles::WriteFile(path("/bad1e"), "damaged");
+    auto mount = TestFiles::Mount::ReadOnlyBind(_dir.Path(), _dir.Path());
+    if (!mount.Ok()) {
+        GTEST_SKIP() << "cannot make a read-only bind mount here";
+    }
+    Engine::LogCapture log;
+    start();
+    EXPECT_EQ(profile().BestScore(), 0);
+    EXPECT_TRUE(GameProfiles::TrackingService()->FirstActionMap().at("GAMEOVER"));
+    EXPECT_FALSE(GameProfiles::GameDataService()->HasSaved());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Cannot write the record file"));
+    // The game goes on with the records in memory.
+    profile().SetBestScore(10);
+    EXPECT_EQ(profile().BestScore(), 10);
+    EXPECT_EQ(TestFiles::ReadFile(path("/bad1e")), "damaged");
+}
+
 TEST_F(DataServicesTest, BestScoreRules) {
     start();
     BusRecorder recorder;
