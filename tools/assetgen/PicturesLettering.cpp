@@ -146,15 +146,15 @@ std::vector<Lettering> letterings() {
         return style;
     };
     LetterStyle banner = wordStyle(White, Rgba::Hex(0xC9D6FF), Sky);
-    banner.Size = 104.0;
+    banner.Size = 92.0;
     banner.Tracking = 2.0;
     banner.Slant = 0.0;
     LetterStyle best = wordStyle(Gold, GoldDeep, Rgba::Hex(0xFF9A1F));
-    best.Size = 104.0;
+    best.Size = 92.0;
     best.Tracking = 2.0;
     best.Slant = 0.0;
     LetterStyle done = wordStyle(Mint, MintDeep, Mint);
-    done.Size = 104.0;
+    done.Size = 92.0;
     done.Tracking = 2.0;
     done.Slant = 0.0;
     // The bigger the clear, the more twinkles around its word.
@@ -186,11 +186,11 @@ std::vector<Lettering> letterings() {
 // The title for the loading screen: a little cluster of tinted cells above the lettered name.
 Canvas logo(const Fonts& fonts) {
     LetterStyle style = wordStyle(Palette::White, Rgba::Hex(0xBFD4FF), Palette::Violet);
-    style.Size = 200.0;
+    style.Size = 176.0;
     style.Tracking = 6.0;
     style.Slant = 0.0;
     const Canvas word = letter(fonts, "Tolvanis", style);
-    constexpr double cell = 92.0;
+    constexpr double cell = 84.0;
     constexpr double clusterHeight = 2 * cell + 40;
     const int width = word.Width();
     const int height = static_cast<int>(clusterHeight) + word.Height() - 40;
