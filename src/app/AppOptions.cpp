@@ -61,6 +61,11 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", o.Screenshot, "Write a PNG of the last frame on exit")
         ->type_name("FILE");
+    cli.add_option("--scene", o.StartScene, "Open this scene first (e.g. Showcase)")
+        ->type_name("NAME");
+    cli.add_option("--analytics-log", o.AnalyticsLog,
+                   "Append every analytics event and screen report to FILE as JSON lines")
+        ->type_name("FILE");
     cli.add_option("--log-level", level, "info, warning, error or off (default info)")
         ->type_name("LEVEL");
 
@@ -88,6 +93,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         problem = "--log-level: expected info, warning, error or off, got '" + level + "'";
     if (problem.empty() && o.Screenshot.empty() && cli.count("--screenshot"))
         problem = "--screenshot: a file name is needed";
+    if (problem.empty() && o.AnalyticsLog.empty() && cli.count("--analytics-log"))
+        problem = "--analytics-log: a file name is needed";
     if (!problem.empty()) {
         out.ExitCode = kBadArguments;
         out.Output = "tolvanis: " + problem + "\nRun 'tolvanis --help' for the options.\n";

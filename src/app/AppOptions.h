@@ -17,6 +17,8 @@ struct AppOptions {
     bool Headless = false;
     uint64_t Frames = 0;  // 0: until quit (headless: DefaultHeadlessFrames)
     std::string Screenshot;
+    std::string AnalyticsLog;  // empty: analytics events are not written anywhere
+    std::string StartScene;    // empty: the game's start-up screen
     Engine::LogLevel Level = Engine::LogLevel::Info;
 
     static constexpr uint64_t DefaultHeadlessFrames = 600;

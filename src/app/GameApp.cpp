@@ -8,10 +8,19 @@
 #include <filesystem>
 
 #include "app/FallbackShowcase.h"
+#include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Application.h"
 #include "platform/storage/Storage.h"
+
+#ifdef TOLVANIS_HAS_SCREENS
+#include "screens/GameScenes.h"
+#include "services/analytics/TrackingManager.h"
+#endif
+#ifdef TOLVANIS_HAS_PLAY
+#include "play/GameplayScene.h"
+#endif
 
 #ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
@@ -43,6 +52,11 @@ double peakResidentMegabytes() {
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
+#ifdef TOLVANIS_HAS_SCREENS
+    _startScene = Scenes::StartScene;  // the game's start-up screen; the showcase stays registered
+#endif
+    if (!_options.StartScene.empty())
+        _startScene = _options.StartScene;
     _runtime = std::make_unique<Engine::Runtime>(_options.Headless ? Engine::MakeHeadlessBackend()
                                                                    : Engine::MakeSdlBackend());
 }
@@ -89,13 +103,27 @@ bool GameApp::Boot() {
         [](Engine::GameObject& clicked, const Engine::PointerEventData&) {
             Engine::Log::Info("Click on '" + clicked.Name() + "'");
         });
+#ifdef TOLVANIS_HAS_SCREENS
+    if (!_options.AnalyticsLog.empty())
+        Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
+#endif
     registerScenes();
+    if (!World().HasScene(_startScene)) {
+        Engine::Log::Error("No scene '" + _startScene + "' to start with");
+        return false;
+    }
     World().LoadScene(_startScene, Engine::LoadSceneMode::Single);
     _booted = true;
     return true;
 }
 
 void GameApp::registerScenes() {
+#ifdef TOLVANIS_HAS_PLAY
+    Play::RegisterGameplayScene(World());
+#endif
+#ifdef TOLVANIS_HAS_SCREENS
+    Scenes::RegisterGameScenes(World());
+#endif
 #ifdef TOLVANIS_HAS_SHOWCASE
     Showcase::Register(World(), Engine::Storage::Preferences());
 #else

@@ -152,8 +152,9 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     fs::create_directories(dir);
     const fs::path log = dir / "log.txt", shot = dir / "shot.png";
 
-    const pid_t app = spawn({TOLVANIS_BINARY, "--data-dir", (dir / "data").string(), "--screenshot",
-                             shot.string(), "--log-level", "info", "--seed", "3"},
+    const pid_t app = spawn({TOLVANIS_BINARY, "--scene", "Showcase", "--data-dir",
+                             (dir / "data").string(), "--screenshot", shot.string(),
+                             "--log-level", "info", "--seed", "3"},
                             {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11",
                              "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
                             log.string());

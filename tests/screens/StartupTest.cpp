@@ -1,0 +1,198 @@
+// The whole start of the application on the headless driver: Bootstrap, the loading screen, the
+// clear-all change to the play screen, and what a start leaves in the data directory and reports
+// to analytics.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/TestDriver.h"
+#include "persistence/GameProfiles.h"
+#include "platform/storage/FilePreferenceStore.h"
+#include "screens/Bootstrap.h"
+#include "screens/framework/Controller.h"
+#include "screens/framework/SceneManager.h"
+#include "services/analytics/TrackingManager.h"
+#include "support/core/Constants.h"
+#include "support/ui/UIAdjuster.h"
+
+namespace fs = std::filesystem;
+using Analytics::TrackingManager;
+
+namespace {
+
+struct Report {
+    std::string Kind;
+    std::string Name;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() / ("tolvanis-startup-" + std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir / "data");
+        _log = _dir / "analytics.jsonl";
+        ASSERT_TRUE(TrackingManager::OpenLog(_log.string()));
+    }
+    void TearDown() override {
+        TrackingManager::CloseLog();
+        TrackingManager::SetClock({});
+        TrackingManager::SetFirstLaunchSource({});
+        Engine::Storage::SetPreferences(nullptr);
+        fs::remove_all(_dir);
+    }
+
+    // Each boot reads the preference file afresh, as a new process would.
+    App::TestDriverOptions options(int width = 540, int height = 960) const {
+        Engine::Storage::SetPreferences(nullptr);
+        App::TestDriverOptions o;
+        o.StartScene = Constants::Scenes::Entrance;
+        o.Width = width;
+        o.Height = height;
+        o.DataDir = (_dir / "data").string();
+        return o;
+    }
+
+    // Runs frames until the play screen is the current scene and the loading screen is gone.
+    static int runUntilPlaying(App::TestDriver& game, int limit = 600) {
+        int frames = 0;
+        while (frames < limit && !playing()) {
+            game.Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    static bool playing() {
+        ZZ::Controller* loading = ZZ::SceneManager::LoadingController();
+        return ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay && loading &&
+               !loading->GetGameObject().ActiveSelf() && !ZZ::SceneManager::ActiveShield();
+    }
+
+    // One full start with the data directory kept; returns what it reported.
+    std::vector<Report> startOnce() {
+        const size_t before = reports().size();
+        {
+            App::TestDriver game(options());
+            EXPECT_TRUE(game.Booted());
+            EXPECT_LT(runUntilPlaying(game), 600);
+        }
+        const auto all = reports();
+        return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
+    }
+
+    std::vector<Report> reports() const {
+        std::vector<Report> out;
+        std::ifstream file(_log);
+        for (std::string line; std::getline(file, line);) {
+            const auto entry = nlohmann::json::parse(line);
+            out.push_back({entry["kind"], entry["name"]});
+        }
+        return out;
+    }
+    static std::vector<std::string> names(const std::vector<Report>& reports,
+                                          const std::string& kind) {
+        std::vector<std::string> out;
+        for (const Report& r : reports)
+            if (r.Kind == kind)
+                out.push_back(r.Name);
+        return out;
+    }
+    int sessionFlag() const {
+        Engine::FilePreferenceStore prefs((_dir / "data").string() +
+                                          Engine::FilePreferenceStore::FileName);
+        return prefs.GetInt("session_flag", -1);
+    }
+
+    fs::path _dir;
+    fs::path _log;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, StartRunsThroughTheLoadingScreenIntoThePlayScreen) {
+    App::TestDriver game(options());
+    ASSERT_TRUE(game.Booted());
+    game.Frames(2);
+    EXPECT_EQ(ZZ::SceneManager::CurrentSceneName(), "Bootstrap");
+    ZZ::Controller* loading = ZZ::SceneManager::LoadingController();
+    ASSERT_NE(loading, nullptr) << "the loading screen is up within the first frames";
+    EXPECT_TRUE(loading->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(ZZ::SceneManager::ActiveShield()) << "the back key is ignored during the start";
+    EXPECT_FLOAT_EQ(ZZ::SceneManager::SceneFadeTime(), 0.25f);
+    EXPECT_FLOAT_EQ(ZZ::SceneManager::SceneAnimationTime(), 0.25f);
+    EXPECT_EQ(ZZ::SceneManager::ShieldColor(), Engine::Color(0, 0, 0, 0.6f));
+
+    const int frames = runUntilPlaying(game);
+    ASSERT_LT(frames, 600) << "the play screen never took over";
+    EXPECT_EQ(ZZ::SceneManager::LoadingController(), loading) << "kept across the clear-all change";
+    EXPECT_FALSE(game.World().IsSceneLoaded("Bootstrap"));
+    EXPECT_NE(Profile::GameProfiles::ProfileService(), nullptr);
+
+    // Reported: the first launch, the start-up screen hidden by the scene change, the play screen
+    // shown; never the loading screen, and not the start-up screen's own shown notification.
+    const auto all = reports();
+    const auto events = names(all, "event");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "FIRST_LAUNCH"), 1);
+    const auto hidden = names(all, "screen_hidden");
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(hidden.front(), "Bootstrap");
+    EXPECT_EQ(names(all, "screen_shown"), (std::vector<std::string>{"Gameplay"}));
+
+    // The start leaves the three record files and the preferences in the data directory.
+    for (const char* file : {"bad1e", "pa12ada", "sda13", "prefs.json"})
+        EXPECT_TRUE(fs::exists(_dir / "data" / file)) << file;
+}
+
+TEST_F(StartupTest, ResolutionClassComesFromTheWindowsAspectRatio) {
+    struct Case {
+        int Width, Height;
+        ResolutionType Expected;
+    };
+    const Case cases[] = {{500, 1000, ResolutionType::iPhoneX}, {600, 870, ResolutionType::iPhone}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        UIAdjuster::currentResolutionType = ResolutionType::iPad;
+        App::TestDriver game(options(c.Width, c.Height));
+        ASSERT_TRUE(game.Booted());
+        game.Frames(3);
+        EXPECT_EQ(UIAdjuster::currentResolutionType, c.Expected);
+    }
+}
+
+TEST_F(StartupTest, SessionFlagCountsSixStartsUpToFive) {
+    for (int run = 1; run <= 6; ++run) {
+        SCOPED_TRACE(run);
+        const auto reported = names(startOnce(), "event");
+        const bool firstLaunch =
+            std::find(reported.begin(), reported.end(), "FIRST_LAUNCH") != reported.end();
+        EXPECT_EQ(firstLaunch, run == 1);
+        EXPECT_EQ(sessionFlag(), std::min(run, 5));
+    }
+}
+
+TEST_F(StartupTest, SecondStartReportsTheSecondSessionByDaysSinceTheFirst) {
+    using V = std::vector<std::string>;
+    struct Case {
+        int Days;
+        V Expected;
+    };
+    const Case cases[] = {{1, {"open_2nd_session_d1", "open_2nd_session_d2"}},
+                          {2, {"open_2nd_session_d2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Days);
+        fs::remove_all(_dir / "data");
+        fs::create_directories(_dir / "data");
+        TrackingManager::SetClock({});
+        EXPECT_TRUE(names(startOnce(), "attribution").empty()) << "nothing on the first start";
+        // The second start happens `Days` days and an hour after the first.
+        const auto later = ZUserData::DateTime::Now().Instant + std::chrono::hours(24 * c.Days + 1);
+        TrackingManager::SetClock([later] { return ZUserData::DateTime{later}; });
+        EXPECT_EQ(names(startOnce(), "attribution"), c.Expected);
+        EXPECT_EQ(sessionFlag(), 2);
+    }
+}
