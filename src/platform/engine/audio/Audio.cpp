@@ -22,9 +22,10 @@ struct MixerState {
     std::vector<bool> ChannelTaken = std::vector<bool>(OwnChannels, false);
 };
 
+// Never destroyed: clips and sources held by other statics are released after it at exit.
 MixerState& mixer() {
-    static MixerState state;
-    return state;
+    static auto* state = new MixerState();
+    return *state;
 }
 
 int takeChannel() {

@@ -9,8 +9,8 @@ namespace Engine {
 namespace {
 
 std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> all;
-    return all;
+    static auto* all = new std::vector<Camera*>();  // outlives components destroyed at exit
+    return *all;
 }
 
 uint64_t nextSequence() {

@@ -11,8 +11,8 @@ namespace Engine {
 namespace {
 
 std::vector<Canvas*>& canvases() {
-    static std::vector<Canvas*> all;
-    return all;
+    static auto* all = new std::vector<Canvas*>();  // outlives components destroyed at exit
+    return *all;
 }
 
 uint64_t nextSequence() {

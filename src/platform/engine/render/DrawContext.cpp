@@ -38,11 +38,10 @@ void DrawContext::DrawTexture(Texture& texture, const SDL_Rect* source, const Qu
     Placement p;
     if (!Place(quad, p))
         return;
-    SDL_Texture* t = texture.Get(_renderer);
+    const ColorBytes c = ToBytes(color);
+    SDL_Texture* t = texture.Tinted(c.R, c.G, c.B).Get(_renderer);
     if (!t)
         return;
-    const ColorBytes c = ToBytes(color);
-    SDL_SetTextureColorMod(t, c.R, c.G, c.B);
     SDL_SetTextureAlphaMod(t, c.A);
     const int sw = source ? source->w : texture.Width();
     const int sh = source ? source->h : texture.Height();

@@ -28,14 +28,16 @@ bool ensureTtf() {
 using FontKey = std::pair<std::string, int>;
 
 // Fonts stay open for the run once used: labels come and go with screens, the faces do not.
+// Registries here are never destroyed: fonts and cached texts may be released by other statics
+// at exit, after these would be gone.
 std::map<FontKey, std::shared_ptr<Font>>& openFonts() {
-    static std::map<FontKey, std::shared_ptr<Font>> fonts;
-    return fonts;
+    static auto* fonts = new std::map<FontKey, std::shared_ptr<Font>>();
+    return *fonts;
 }
 
 std::set<std::string>& reportedPaths() {
-    static std::set<std::string> paths;
-    return paths;
+    static auto* paths = new std::set<std::string>();
+    return *paths;
 }
 
 // Least-recently-used cache of rendered texts. Small: a screen shows a few dozen texts.
@@ -104,8 +106,8 @@ private:
 };
 
 TextCache& textCache() {
-    static TextCache cache;
-    return cache;
+    static auto* cache = new TextCache();
+    return *cache;
 }
 
 int toTtfAlign(TextAlign align) {

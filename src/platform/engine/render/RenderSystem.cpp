@@ -17,25 +17,50 @@ namespace Engine {
 namespace {
 
 void fill(SDL_Renderer* renderer, const SDL_Rect* rect, Color color) {
-    const ColorBytes c = DrawContext::ToBytes(color);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, c.R, c.G, c.B, 255);
-    if (rect) {
-        SDL_RenderFillRect(renderer, rect);
-    } else {
-        SDL_RenderClear(renderer);
+    ColorBytes c = DrawContext::ToBytes(color);
+    c.A = 255;
+    const SDL_FRect area{float(rect->x), float(rect->y), float(rect->w), float(rect->h)};
+    Shapes::FillRects(renderer, &area, 1, c);
+}
+
+// The surface a software renderer draws into, when it can be known: a window's surface. Targets
+// given with SetSoftwareTarget (offscreen surfaces) take precedence.
+SDL_Surface* windowSurfaceOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        return nullptr;
     }
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 }  // namespace
 
 RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer) {}
 
+void RenderSystem::fillBars(const SDL_Rect& area) {
+    // Only the bars: the area itself is covered by the cameras (or the empty colour), and a
+    // full-window fill costs as much as the whole frame's content in software.
+    const int windowW = Screen::WindowWidth(), windowH = Screen::WindowHeight();
+    const SDL_Rect bars[4] = {{0, 0, area.x, windowH},
+                              {area.x + area.w, 0, windowW - area.x - area.w, windowH},
+                              {area.x, 0, area.w, area.y},
+                              {area.x, area.y + area.h, area.w, windowH - area.y - area.h}};
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0)
+            fill(_renderer, &bar, LetterboxColor);
+    }
+}
+
 void RenderSystem::Render(World& world) {
     _stats = RenderStats{};
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
+    SDL_Surface* target = _softwareTarget ? _softwareTarget : windowSurfaceOf(_renderer);
+    const SDL_Rect window{0, 0, Screen::WindowWidth(), Screen::WindowHeight()};
+    Shapes::SetSoftwareTarget(_renderer, target, window);
     SDL_RenderSetClipRect(_renderer, nullptr);
-    fill(_renderer, nullptr, LetterboxColor);
+    fillBars(area);
+    Shapes::SetSoftwareTarget(_renderer, target, area);
     SDL_RenderSetClipRect(_renderer, &area);
     const DrawContext context(_renderer);
 

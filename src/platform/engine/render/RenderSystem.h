@@ -39,6 +39,9 @@ public:
     Color EmptyColor = Color::FromHex(0x1B1F3B);
 
     void Render(World& world);
+    // The surface of an offscreen software renderer (SDL_CreateSoftwareRenderer), so solid
+    // areas are written straight into it. Window renderers are found without it.
+    void SetSoftwareTarget(SDL_Surface* surface) { _softwareTarget = surface; }
     const RenderStats& LastFrame() const { return _stats; }
 
     // The renderer's current picture (the whole window), e.g. for screenshots.
@@ -47,6 +50,7 @@ public:
     static bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path);
 
 private:
+    void fillBars(const SDL_Rect& area);
     void drawCamera(const Camera& camera, World& world, const DrawContext& context);
     void drawCanvas(Canvas& canvas, const DrawContext& context);
     void drawTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
@@ -58,6 +62,7 @@ private:
     };
 
     SDL_Renderer* _renderer;
+    SDL_Surface* _softwareTarget = nullptr;
     RenderStats _stats;
     std::vector<Camera*> _cameras;
     std::vector<WorldItem> _items;

@@ -6,8 +6,8 @@ namespace Engine {
 namespace {
 
 std::vector<Renderer2D*>& renderers() {
-    static std::vector<Renderer2D*> all;
-    return all;
+    static auto* all = new std::vector<Renderer2D*>();  // outlives components destroyed at exit
+    return *all;
 }
 
 uint64_t nextSequence() {

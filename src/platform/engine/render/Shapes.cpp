@@ -82,11 +82,16 @@ void shadeDisc(float px, float py, float size, uint8_t rgba[4]) {
 
 struct Caches {
     std::map<int, TexturePtr> Body, Gloss, Discs;
+    std::map<uint64_t, TexturePtr> Cells;  // (size, colour) -> finished tile
 };
 
+// Tiles at the sizes and colours in use; a scale animation passes through many sizes, so the
+// cache is simply emptied when it grows past this.
+constexpr size_t MaxCellTiles = 256;
+
 Caches& caches() {
-    static Caches c;
-    return c;
+    static auto* c = new Caches();  // never destroyed, like the textures' renderer registry
+    return *c;
 }
 
 TexturePtr cached(std::map<int, TexturePtr>& cache, int size, Shader shader, const char* name) {
@@ -99,30 +104,76 @@ TexturePtr cached(std::map<int, TexturePtr>& cache, int size, Shader shader, con
     return texture;
 }
 
-// Cells are drawn at few sizes, but animate through many: pictures come in steps of about 20 %
-// (never smaller than drawn, so edges stay crisp), which bounds the cache during a scale tween.
-int bucketSize(float drawn) {
-    int size = 8;
-    while (size < drawn && size < 1024)
-        size = std::max(size + 2, (size * 6 / 5 + 1) & ~1);
-    return size;
+}  // namespace
+
+namespace {
+
+struct SoftwareTarget {
+    SDL_Renderer* Renderer = nullptr;
+    SDL_Surface* Surface = nullptr;
+    SDL_Rect Clip{};
+};
+
+SoftwareTarget& softwareTarget() {
+    static SoftwareTarget target;
+    return target;
 }
 
-void copyTinted(SDL_Renderer* renderer, Texture& texture, const SDL_FRect& dst, double angle,
-                ColorBytes c) {
-    SDL_Texture* t = texture.Get(renderer);
-    if (!t)
-        return;
-    SDL_SetTextureColorMod(t, c.R, c.G, c.B);
-    SDL_SetTextureAlphaMod(t, c.A);
-    if (angle == 0) {
-        SDL_RenderCopyF(renderer, t, nullptr, &dst);
-    } else {
-        SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+// Writes an opaque rectangle into a 32-bit surface, clipped; false when it cannot.
+bool fillDirect(const SDL_FRect& rect, ColorBytes color) {
+    const SoftwareTarget& target = softwareTarget();
+    SDL_Surface* surface = target.Surface;
+    if (!surface || surface->format->BytesPerPixel != 4)
+        return false;
+    const int x0 = std::max(int(std::lround(rect.x)), target.Clip.x);
+    const int y0 = std::max(int(std::lround(rect.y)), target.Clip.y);
+    const int x1 = std::min(int(std::lround(rect.x + rect.w)), target.Clip.x + target.Clip.w);
+    const int y1 = std::min(int(std::lround(rect.y + rect.h)), target.Clip.y + target.Clip.h);
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    const uint32_t pixel = SDL_MapRGBA(surface->format, color.R, color.G, color.B, 255);
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + y * surface->pitch);
+        std::fill(row + x0, row + x1, pixel);
     }
+    return true;
 }
 
 }  // namespace
+
+void Shapes::SetSoftwareTarget(SDL_Renderer* renderer, SDL_Surface* target, SDL_Rect clip) {
+    SoftwareTarget& t = softwareTarget();
+    t.Renderer = renderer;
+    t.Surface = target;
+    t.Clip = clip;
+    if (target) {
+        // Never outside the surface itself.
+        const int x1 = std::min(clip.x + clip.w, target->w),
+                  y1 = std::min(clip.y + clip.h, target->h);
+        t.Clip.x = std::max(clip.x, 0);
+        t.Clip.y = std::max(clip.y, 0);
+        t.Clip.w = std::max(0, x1 - t.Clip.x);
+        t.Clip.h = std::max(0, y1 - t.Clip.y);
+    }
+}
+
+void Shapes::FillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count,
+                       ColorBytes color) {
+    if (count <= 0 || color.A == 0)
+        return;
+    const SoftwareTarget& target = softwareTarget();
+    if (color.A == 255 && target.Surface && target.Renderer == renderer &&
+        target.Surface->format->BytesPerPixel == 4) {
+        SDL_RenderFlush(renderer);  // what SDL has queued lands first
+        for (int i = 0; i < count; ++i)
+            fillDirect(rects[i], color);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, color.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, color.R, color.G, color.B, color.A);
+    SDL_RenderFillRectsF(renderer, rects, count);
+}
 
 TexturePtr Shapes::CellBody(int size) {
     return cached(caches().Body, size, shadeBody, "shape:cell-body");
@@ -140,15 +191,60 @@ void Shapes::ClearCache() {
     caches() = Caches{};
 }
 
+TexturePtr Shapes::Cell(int size, ColorBytes color) {
+    size = std::clamp(size, 1, 1024);
+    const uint64_t key =
+        (uint64_t(size) << 24) | (uint64_t(color.R) << 16) | (uint64_t(color.G) << 8) | color.B;
+    auto& tiles = caches().Cells;
+    if (auto it = tiles.find(key); it != tiles.end())
+        return it->second;
+    if (tiles.size() >= MaxCellTiles)
+        tiles.clear();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return nullptr;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    const float tint[3] = {color.R / 255.0f, color.G / 255.0f, color.B / 255.0f};
+    for (int y = 0; y < size; ++y) {
+        uint8_t* row = pixels + y * surface->pitch;
+        for (int x = 0; x < size; ++x) {
+            uint8_t body[4], gloss[4];
+            shadeBody(x + 0.5f, y + 0.5f, float(size), body);
+            shadeGloss(x + 0.5f, y + 0.5f, float(size), gloss);
+            const float shine = body[3] > 0 ? float(gloss[3]) / float(body[3]) : 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                const float lit = body[c] / 255.0f * tint[c];
+                row[x * 4 + c] = toByte(lit + (1.0f - lit) * shine);
+            }
+            row[x * 4 + 3] = body[3];
+        }
+    }
+    auto tile = Texture::FromSurface(surface, "shape:cell");
+    tiles.emplace(key, tile);
+    return tile;
+}
+
 void Shapes::DrawShadedSquare(SDL_Renderer* renderer, const SDL_FRect& rect, double angle,
                               ColorBytes color) {
     if (rect.w <= 0 || rect.h <= 0 || color.A == 0)
         return;
-    const int size = bucketSize(std::max(rect.w, rect.h));
-    if (auto body = CellBody(size))
-        copyTinted(renderer, *body, rect, angle, color);
-    if (auto gloss = CellGloss(size)) {
-        copyTinted(renderer, *gloss, rect, angle, ColorBytes{255, 255, 255, color.A});
+    // A tile of the drawn size, so the common case is a 1:1 copy (the software renderer's
+    // fastest path); the colour is baked in for the same reason.
+    const int size = std::max(1, int(std::lround(std::max(rect.w, rect.h))));
+    const TexturePtr tile = Cell(size, ColorBytes{color.R, color.G, color.B, 255});
+    SDL_Texture* t = tile ? tile->Get(renderer) : nullptr;
+    if (!t)
+        return;
+    SDL_SetTextureAlphaMod(t, color.A);
+    SDL_FRect dst = rect;
+    if (std::fabs(rect.w - size) < 0.5f && std::fabs(rect.h - size) < 0.5f) {
+        dst = {std::round(rect.x), std::round(rect.y), float(size), float(size)};
+    }
+    if (angle == 0) {
+        SDL_RenderCopyF(renderer, t, nullptr, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
     }
 }
 
@@ -157,11 +253,9 @@ void Shapes::DrawRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, floa
     if (rect.w <= 0 || rect.h <= 0 || color.A == 0)
         return;
     radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) * 0.5f);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, color.R, color.G, color.B, color.A);
     const int r = static_cast<int>(std::lround(radius));
     if (r < 1) {
-        SDL_RenderFillRectF(renderer, &rect);
+        FillRects(renderer, &rect, 1, color);
         return;
     }
     const float d = static_cast<float>(r);
@@ -169,7 +263,7 @@ void Shapes::DrawRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, floa
     const SDL_FRect bands[3] = {{rect.x, rect.y + d, rect.w, rect.h - 2 * d},
                                 {rect.x + d, rect.y, rect.w - 2 * d, d},
                                 {rect.x + d, rect.y + rect.h - d, rect.w - 2 * d, d}};
-    SDL_RenderFillRectsF(renderer, bands, 3);
+    FillRects(renderer, bands, 3, color);
     auto disc = Disc(r);
     SDL_Texture* t = disc ? disc->Get(renderer) : nullptr;
     if (!t)

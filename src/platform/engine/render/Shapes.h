@@ -26,10 +26,21 @@ public:
     // the white gloss drawn over it. Exposed for tests.
     static TexturePtr CellBody(int size);
     static TexturePtr CellGloss(int size);
+    // The finished tile of a cell at a pixel size and colour (cached).
+    static TexturePtr Cell(int size, ColorBytes color);
     // A filled disc of the given radius, antialiased: the corners of rounded rectangles.
     static TexturePtr Disc(int radius);
     // Drops every generated picture (at shutdown, or after the renderer was replaced).
     static void ClearCache();
+
+    // Solid rectangles (window pixels). Opaque ones are written straight into the software
+    // renderer's target when one is known (SDL's own fill is several times slower and leaves the
+    // pixels out of the cache); everything else goes through SDL.
+    static void FillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count,
+                          ColorBytes color);
+    // The surface a software renderer draws into and the clip to keep to, for the frame being
+    // drawn; null target switches direct writes off. Set by the frame renderer.
+    static void SetSoftwareTarget(SDL_Renderer* renderer, SDL_Surface* target, SDL_Rect clip);
 };
 
 }  // namespace Engine

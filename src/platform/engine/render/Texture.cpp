@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace Engine {
@@ -41,8 +43,8 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
     if (!surface)
         return nullptr;
     SDL_Surface* rgba = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         if (!rgba) {
             Log::Error("Cannot convert picture " + name + ": " + SDL_GetError());
@@ -119,6 +121,39 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         _generation = rendererGeneration();
     }
     return _texture;
+}
+
+Texture& Texture::Tinted(uint8_t r, uint8_t g, uint8_t b) {
+    if (r == 255 && g == 255 && b == 255)
+        return *this;
+    const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    for (size_t i = 0; i < _tints.size(); ++i) {
+        if (_tints[i].Rgb != rgb)
+            continue;
+        std::rotate(_tints.begin(), _tints.begin() + long(i), _tints.begin() + long(i) + 1);
+        return *_tints.front().Picture;
+    }
+    constexpr size_t MaxTints = 6;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!copy)
+        return *this;
+    // ARGB8888 in a 32-bit word: alpha 24-31, red 16-23, green 8-15, blue 0-7.
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+        for (int x = 0; x < copy->w; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t pr = ((p >> 16) & 0xFF) * r / 255;
+            const uint32_t pg = ((p >> 8) & 0xFF) * g / 255;
+            const uint32_t pb = (p & 0xFF) * b / 255;
+            row[x] = (p & 0xFF000000u) | (pr << 16) | (pg << 8) | pb;
+        }
+    }
+    auto tinted = std::shared_ptr<Texture>(new Texture(copy, _name + ":tint"));
+    _tints.insert(_tints.begin(), Tint{rgb, tinted});
+    if (_tints.size() > MaxTints)
+        _tints.pop_back();
+    return *tinted;
 }
 
 void Texture::ForgetRendererTextures() {

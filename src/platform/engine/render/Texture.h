@@ -1,10 +1,13 @@
 #pragma once
-// A picture in memory: decoded pixels (RGBA, kept so tests and screenshots can read them) plus the
+// A picture in memory: decoded pixels (kept so tests and screenshots can read them) plus the
 // renderer's copy, uploaded on first draw. Pictures can be loaded before any window exists.
+// Pixels are stored as ARGB8888, the layout of window surfaces, so the software renderer copies
+// them on its fast paths.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -14,7 +17,7 @@ namespace Engine {
 
 class Texture {
 public:
-    // Takes ownership of the surface and converts it to 32-bit RGBA. Null surface gives null.
+    // Takes ownership of the surface and converts it to ARGB8888. Null surface gives null.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
     // Decodes a PNG or JPEG file; logs and answers null when it cannot.
     static std::shared_ptr<Texture> Load(const std::string& path);
@@ -37,6 +40,11 @@ public:
     // The renderer's copy, uploaded on first use (and again after the renderer was replaced).
     SDL_Texture* Get(SDL_Renderer* renderer);
 
+    // This picture with its colour channels multiplied by (r, g, b), kept for reuse (the few most
+    // recent tints). Software rendering copies a pre-tinted picture several times faster than
+    // it tints while copying. White answers the picture itself.
+    Texture& Tinted(uint8_t r, uint8_t g, uint8_t b);
+
     // Renderer textures die with their renderer: the backend calls this before destroying one
     // so no texture keeps a dangling pointer.
     static void ForgetRendererTextures();
@@ -49,6 +57,11 @@ private:
     SDL_Renderer* _owner = nullptr;
     uint64_t _generation = 0;
     bool _uploadFailed = false;
+    struct Tint {
+        uint32_t Rgb;
+        std::shared_ptr<Texture> Picture;
+    };
+    std::vector<Tint> _tints;  // most recently used first
     int _width = 0;
     int _height = 0;
     std::string _name;

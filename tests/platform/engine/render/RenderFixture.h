@@ -28,12 +28,13 @@ inline bool Near(Rgb a, Rgb b, int tolerance = 6) {
 class RenderFixture : public ::testing::Test {
 protected:
     void Open(int width, int height) {
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(_surface, nullptr);
         _renderer = SDL_CreateSoftwareRenderer(_surface);
         ASSERT_NE(_renderer, nullptr);
         Engine::Screen::SetWindowSize(width, height);
         _system = std::make_unique<Engine::RenderSystem>(_renderer);
+        _system->SetSoftwareTarget(_surface);  // as the headless backend does
     }
     void SetUp() override {
         world.MakeCurrent();
