@@ -107,6 +107,7 @@ bool GameApp::Boot() {
     if (!_options.AnalyticsLog.empty())
         Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
 #endif
+    ToastPresenter::Create(World());
     registerScenes();
     if (!World().HasScene(_startScene)) {
         Engine::Log::Error("No scene '" + _startScene + "' to start with");

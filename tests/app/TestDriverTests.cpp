@@ -6,6 +6,7 @@
 #include "app/TestDriver.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/core/Toast.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/storage/Storage.h"
 
@@ -95,6 +96,30 @@ TEST(TestDriver, QuitEndsTheFrames) {
     game.Frames(1);
     Application::Quit();
     EXPECT_FALSE(game.Frames(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TestDriver, ToastsShowOneAtATimeAndSurviveSceneLoads) {
+    App::TestDriver game;
+    game.Frames(2);
+    Toast::Show("First");
+    Toast::Show("Second", true);
+    game.Frames(1);
+    GameObject* toast = game.World().Find("Toast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->GetTransform().Find("Text")->GetGameObject().GetComponent<Text>()->Value(),
+              "First");
+    game.World().LoadScene(App::GameApp::ShowcaseScene);  // a single load keeps the presenter
+    game.Seconds(Toast::ShortSeconds + 0.5);
+    toast = game.World().Find("Toast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->GetTransform().Find("Text")->GetGameObject().GetComponent<Text>()->Value(),
+              "Second");
+    game.Seconds(Toast::LongSeconds + 0.5);
+    EXPECT_EQ(game.World().Find("Toast"), nullptr);  // hidden once the queue is empty
 }
 
 }  // namespace
