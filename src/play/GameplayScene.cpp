@@ -139,6 +139,9 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
     auto& frame = mesh(board, "Frame", MeshShape::RoundedRect, span, Color::FromHex(0x121735),
                        Order::GameplayBoard);
     frame.CornerRadius = 0.04f;
+    // A plain plate under the cells hides the seams where the rounded frame's pieces meet.
+    mesh(board, "Plate", MeshShape::Rect, 8 * Layout::CellPitch, Color::FromHex(0x121735),
+         Order::GameplayBoard);
     auto& view = board.AddComponent<TileControllerView>();
     auto& overlay = board.AddComponent<ShadowController>();
     for (int i = 0; i < 64; ++i) {
