@@ -12,10 +12,12 @@
 
 #include "app/TestDriver.h"
 #include "persistence/GameProfiles.h"
+#include "platform/engine/core/Input.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/Bootstrap.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/SceneManager.h"
+#include "screens/framework/SceneTransition.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 #include "support/ui/UIAdjuster.h"
@@ -127,10 +129,29 @@ TEST_F(StartupTest, StartRunsThroughTheLoadingScreenIntoThePlayScreen) {
     EXPECT_FLOAT_EQ(ZZ::SceneManager::SceneAnimationTime(), 0.25f);
     EXPECT_EQ(ZZ::SceneManager::ShieldColor(), Engine::Color(0, 0, 0, 0.6f));
 
-    const int frames = runUntilPlaying(game);
+    // The loading screen stays up through the whole change and goes in the very frame in which
+    // the play screen's fade-in ends (its shown notification hides it).
+    int frames = 0;
+    bool sawPlayActivated = false;
+    while (frames < 600 && !playing()) {
+        game.Frames(1);
+        ++frames;
+        const bool playShown =
+            ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
+            !ZZ::SceneManager::Transition()->Active();
+        sawPlayActivated |=
+            ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay && !playShown;
+        EXPECT_EQ(loading->GetGameObject().ActiveSelf(), !playShown) << "frame " << frames;
+    }
     ASSERT_LT(frames, 600) << "the play screen never took over";
+    EXPECT_TRUE(sawPlayActivated) << "the play screen fades in under the loading screen";
     EXPECT_EQ(ZZ::SceneManager::LoadingController(), loading) << "kept across the clear-all change";
     EXPECT_FALSE(game.World().IsSceneLoaded("Bootstrap"));
+    size_t dispatchers = 0;
+    for (auto* events : game.World().FindObjectsOfType<Engine::EventSystem>(true))
+        dispatchers += !events->GetGameObject().IsDestroying();
+    EXPECT_EQ(dispatchers, 1u) << "the start-up screen's dispatcher went with its scene";
+    ASSERT_NE(Engine::EventSystem::Current(), nullptr);
     EXPECT_NE(Profile::GameProfiles::ProfileService(), nullptr);
 
     // Reported: the first launch, the start-up screen hidden by the scene change, the play screen
