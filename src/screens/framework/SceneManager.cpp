@@ -61,9 +61,15 @@ ManagerState& raw() {
 // The class is set up on first use, in the world current at that moment.
 ManagerState& state() {
     ManagerState& s = raw();
+    Engine::World* world = Engine::World::Current();
+    if (s.SetUp && world && world != s.World) {
+        // A new world (a new run in the same process): the old one's screens are gone with it.
+        std::function<void()> reclaim = std::move(s.Reclaim);
+        s = ManagerState{};
+        s.Reclaim = std::move(reclaim);
+    }
     if (s.SetUp)
         return s;
-    Engine::World* world = Engine::World::Current();
     if (!world)
         return s;  // nothing to build in yet; settings are still kept
     s.SetUp = true;
