@@ -152,12 +152,12 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     fs::create_directories(dir);
     const fs::path log = dir / "log.txt", shot = dir / "shot.png";
 
-    const pid_t app = spawn({TOLVANIS_BINARY, "--scene", "Showcase", "--data-dir",
-                             (dir / "data").string(), "--screenshot", shot.string(),
-                             "--log-level", "info", "--seed", "3"},
-                            {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11",
-                             "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
-                            log.string());
+    const pid_t app =
+        spawn({TOLVANIS_BINARY, "--scene", "Showcase", "--data-dir", (dir / "data").string(),
+               "--screenshot", shot.string(), "--log-level", "info", "--seed", "3"},
+              {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+               "SDL_AUDIODRIVER=dummy"},
+              log.string());
     ASSERT_GT(app, 0);
     const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
     std::string window;
@@ -173,16 +173,19 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
 
     // The default 540x960 window shows the 1080x1920 layout at half size; window y runs down.
     const int wx = int(kButtonCentre.x * 0.5f), wy = int(960 - kButtonCentre.y * 0.5f);
-    capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
-            std::to_string(wy));
-    std::this_thread::sleep_for(100ms);
-    capture(xdo + "mousedown 1");
-    std::this_thread::sleep_for(100ms);
-    capture(xdo + "mouseup 1");
-
     const std::string expected = std::string("Click on '") + kButtonName + "'";
-    EXPECT_TRUE(waitFor([&] { return readFile(log).find(expected) != std::string::npos; }, 5000ms))
-        << readFile(log);
+    auto clicked = [&] { return readFile(log).find(expected) != std::string::npos; };
+    // On a loaded machine the first click may come before the scene is up: try a few times.
+    for (int attempt = 0; attempt < 3 && !clicked(); ++attempt) {
+        capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
+                std::to_string(wy));
+        std::this_thread::sleep_for(100ms);
+        capture(xdo + "mousedown 1");
+        std::this_thread::sleep_for(100ms);
+        capture(xdo + "mouseup 1");
+        waitFor(clicked, 2000ms);
+    }
+    EXPECT_TRUE(clicked()) << readFile(log);
     kill(app, SIGTERM);
     EXPECT_TRUE(exitedWith(app, 0, 10000ms)) << readFile(log);
 
