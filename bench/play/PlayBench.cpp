@@ -15,11 +15,12 @@ Engine::HeadlessBackend& headless(Harness& game) {
 }
 
 void BM_DragFrameWithPreviewAndBursts(benchmark::State& state) {
+    const bool render = state.range(0) != 0;
     Harness game;
     game.Load(
         Harness::Record({"0000000.", "1111111.", "22222222", "3333333."},
                         {{Block3x1_1, 2, false}, {Block1x1, 1, false}, {Block2x2, 3, false}}));
-    headless(game).SetRenderEveryFrame(true);
+    headless(game).SetRenderEveryFrame(render);
     BlockComponent& block = game.Slot(0);
     game.Press(game.SlotScreen(0));
     const Engine::Vector2 a = game.PointerFor(block, 0, 7), b = game.PointerFor(block, 1, 7);
@@ -32,7 +33,11 @@ void BM_DragFrameWithPreviewAndBursts(benchmark::State& state) {
                 game.View().Cells()[size_t(i)]->PlayEffectBig(Engine::Color::White());
     }
 }
-BENCHMARK(BM_DragFrameWithPreviewAndBursts)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DragFrameWithPreviewAndBursts)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // One drop: the first shown, playable block at its first fitting anchor; a new game after game
 // over.
