@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>  // getpid: one scratch folder per test process
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -17,7 +20,8 @@ class AssetManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousRoot = Resources::Root();
-        root = std::filesystem::temp_directory_path() / "tolvanis_assets_test";
+        root = std::filesystem::temp_directory_path() /
+               ("tolvanis_assets_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Texts");
         savePicture("Texts/great.png", 6, 4, 0x20C040FFu);
         savePicture("GameOver/bg_neon_00.png", 2, 8, 0xFF0000FFu);

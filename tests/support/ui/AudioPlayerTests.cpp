@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>  // getpid: one scratch folder per test process
 
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
@@ -142,7 +145,8 @@ TEST_F(AudioPlayerTest, ASecondPlayerRemovesItself) {
 
 TEST_F(AudioPlayerTest, TheClipTableComesFromTheSoundFolder) {
     const std::string previous = Resources::Root();
-    const auto root = std::filesystem::temp_directory_path() / "tolvanis_sounds_test";
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("tolvanis_sounds_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Sounds");
     AudioTest::WriteTone((root / "Sounds/sound_click.wav").string());
     AudioTest::WriteTone((root / "Sounds/sound_clear_2.wav").string());

@@ -68,8 +68,9 @@ void shadeGloss(float px, float py, float size, uint8_t rgba[4]) {
     const bool lowerRim = (size - py) < rim || (size - px) < rim;
     if (!lowerRim && (py < rim || px < rim)) {
         alpha = 0.38f;
-    } else if (!lowerRim && py < size * 0.5f && inset(px, py, size) >= rim) {
-        alpha = 0.10f;
+    } else if (!lowerRim && inset(px, py, size) >= rim) {
+        // The sheen fades out towards the middle instead of ending in a hard line.
+        alpha = 0.16f * std::clamp(1.0f - py / (size * 0.6f), 0.0f, 1.0f);
     }
     rgba[0] = rgba[1] = rgba[2] = 255;
     rgba[3] = toByte(alpha * coverage);
@@ -191,31 +192,41 @@ void Shapes::ClearCache() {
     caches() = Caches{};
 }
 
-TexturePtr Shapes::Cell(int size, ColorBytes color) {
+TexturePtr Shapes::Cell(int size, ColorBytes color, int halfDegrees) {
     size = std::clamp(size, 1, 1024);
-    const uint64_t key =
-        (uint64_t(size) << 24) | (uint64_t(color.R) << 16) | (uint64_t(color.G) << 8) | color.B;
+    const uint64_t key = (uint64_t(uint16_t(int16_t(halfDegrees))) << 40) | (uint64_t(size) << 24) |
+                         (uint64_t(color.R) << 16) | (uint64_t(color.G) << 8) | color.B;
     auto& tiles = caches().Cells;
     if (auto it = tiles.find(key); it != tiles.end())
         return it->second;
     if (tiles.size() >= MaxCellTiles)
         tiles.clear();
+    // A turned tile is generated turned (smooth edges, no per-frame rotation): each pixel samples
+    // the upright tile at the point turned back. Window y points down, so a positive angle turns
+    // clockwise on screen, as SDL's angles do.
+    const double radians = halfDegrees * 0.5 * 3.14159265358979323846 / 180.0;
+    const float cs = float(std::cos(radians)), sn = float(std::sin(radians));
+    const int side =
+        halfDegrees == 0 ? size : int(std::ceil(size * (std::fabs(cs) + std::fabs(sn)))) + 2;
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return nullptr;
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
     const float tint[3] = {color.R / 255.0f, color.G / 255.0f, color.B / 255.0f};
-    for (int y = 0; y < size; ++y) {
+    const float half = side * 0.5f, tileHalf = size * 0.5f;
+    for (int y = 0; y < side; ++y) {
         uint8_t* row = pixels + y * surface->pitch;
-        for (int x = 0; x < size; ++x) {
+        for (int x = 0; x < side; ++x) {
+            const float px = x + 0.5f - half, py = y + 0.5f - half;
+            const float qx = cs * px + sn * py + tileHalf, qy = -sn * px + cs * py + tileHalf;
             uint8_t body[4], gloss[4];
-            shadeBody(x + 0.5f, y + 0.5f, float(size), body);
-            shadeGloss(x + 0.5f, y + 0.5f, float(size), gloss);
+            shadeBody(qx, qy, float(size), body);
+            shadeGloss(qx, qy, float(size), gloss);
             const float shine = body[3] > 0 ? float(gloss[3]) / float(body[3]) : 0.0f;
-            for (int c = 0; c < 3; ++c) {
-                const float lit = body[c] / 255.0f * tint[c];
-                row[x * 4 + c] = toByte(lit + (1.0f - lit) * shine);
+            for (int ch = 0; ch < 3; ++ch) {
+                const float lit = body[ch] / 255.0f * tint[ch];
+                row[x * 4 + ch] = toByte(lit + (1.0f - lit) * shine);
             }
             row[x * 4 + 3] = body[3];
         }
@@ -230,18 +241,27 @@ void Shapes::DrawShadedSquare(SDL_Renderer* renderer, const SDL_FRect& rect, dou
     if (rect.w <= 0 || rect.h <= 0 || color.A == 0)
         return;
     // A tile of the drawn size, so the common case is a 1:1 copy (the software renderer's
-    // fastest path); the colour is baked in for the same reason.
+    // fastest path); the colour is baked in for the same reason. Small turns (a highlighted
+    // cell's wiggle) use tiles generated turned, in half-degree steps.
     const int size = std::max(1, int(std::lround(std::max(rect.w, rect.h))));
-    const TexturePtr tile = Cell(size, ColorBytes{color.R, color.G, color.B, 255});
+    const bool square = std::fabs(rect.w - rect.h) < 1.0f;
+    const bool smallTurn = square && std::fabs(angle) <= 30.0;
+    const TexturePtr tile = Cell(size, ColorBytes{color.R, color.G, color.B, 255},
+                                 smallTurn ? int(std::lround(angle * 2)) : 0);
     SDL_Texture* t = tile ? tile->Get(renderer) : nullptr;
     if (!t)
         return;
     SDL_SetTextureAlphaMod(t, color.A);
-    SDL_FRect dst = rect;
-    if (std::fabs(rect.w - size) < 0.5f && std::fabs(rect.h - size) < 0.5f) {
-        dst = {std::round(rect.x), std::round(rect.y), float(size), float(size)};
+    if (!square) {  // stretched: SDL scales (and turns) the upright tile
+        SDL_RenderCopyExF(renderer, t, nullptr, &rect, angle, nullptr, SDL_FLIP_NONE);
+        return;
     }
-    if (angle == 0) {
+    const bool exact = std::fabs(rect.w - size) < 0.5f;
+    const float side = float(tile->Width()) * (exact ? 1.0f : rect.w / float(size));
+    SDL_FRect dst{rect.x + (rect.w - side) * 0.5f, rect.y + (rect.h - side) * 0.5f, side, side};
+    if (exact)
+        dst = {std::round(dst.x), std::round(dst.y), side, side};
+    if (smallTurn || angle == 0) {
         SDL_RenderCopyF(renderer, t, nullptr, &dst);
     } else {
         SDL_RenderCopyExF(renderer, t, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);

@@ -26,8 +26,9 @@ public:
     // the white gloss drawn over it. Exposed for tests.
     static TexturePtr CellBody(int size);
     static TexturePtr CellGloss(int size);
-    // The finished tile of a cell at a pixel size and colour (cached).
-    static TexturePtr Cell(int size, ColorBytes color);
+    // The finished tile of a cell at a pixel size and colour, turned clockwise by halfDegrees / 2
+    // degrees (cached; a turned tile is larger than `size` to hold the corners).
+    static TexturePtr Cell(int size, ColorBytes color, int halfDegrees = 0);
     // A filled disc of the given radius, antialiased: the corners of rounded rectangles.
     static TexturePtr Disc(int radius);
     // Drops every generated picture (at shutdown, or after the renderer was replaced).

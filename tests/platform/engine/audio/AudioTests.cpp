@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>  // getpid: one scratch folder per test process
 
 #include "platform/core/Log.h"
 #include "platform/engine/audio/Audio.h"
@@ -20,7 +23,8 @@ protected:
     }
     static void TearDownTestSuite() { AudioDevice::Close(); }
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "tolvanis_audio_test";
+        dir = std::filesystem::temp_directory_path() /
+              ("tolvanis_audio_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         ::AudioTest::WriteTone((dir / "tone.wav").string());
     }

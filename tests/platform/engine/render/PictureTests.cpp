@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>  // getpid: one scratch folder per test process
 
 #include "platform/core/Log.h"
 #include "platform/engine/render/Camera.h"
@@ -38,7 +41,8 @@ TEST(PerlinNoise, StaysInRangeIsSmoothAndRepeatable) {
 }
 
 TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
-    const auto dir = std::filesystem::temp_directory_path() / "tolvanis_texture_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tolvanis_texture_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "dot.png").string();
     auto source = Texture::Solid(3, 2, 0xFF8000FFu, "dot");
