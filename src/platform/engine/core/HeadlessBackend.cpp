@@ -42,6 +42,7 @@ bool HeadlessBackend::createSurface(int width, int height) {
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     _render = new RenderSystem(_renderer);
+    _render->SetSoftwareTarget(_surface);  // solid areas written straight into the surface
     Screen::SetWindowSize(width, height);
     Display::Set({float(width), float(height)}, 160.0f,
                  Rect(0, 0, float(Screen::Width()), float(Screen::Height())));
