@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
 #include "app/TestDriver.h"
 #include "persistence/GameProfiles.h"
+#include "platform/core/Log.h"
 #include "platform/engine/core/Input.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/Bootstrap.h"
@@ -216,4 +219,54 @@ TEST_F(StartupTest, SecondStartReportsTheSecondSessionByDaysSinceTheFirst) {
         EXPECT_EQ(names(startOnce(), "attribution"), c.Expected);
         EXPECT_EQ(sessionFlag(), 2);
     }
+}
+
+TEST_F(StartupTest, AnalyticsLogOptionWritesWhatTheStartReports) {
+    TrackingManager::CloseLog();
+    const fs::path log = _dir / "option.jsonl";
+    const App::ParseOutcome parsed = App::ParseArguments(
+        std::vector<std::string>{"tolvanis", "--headless", "--frames", "90", "--data-dir",
+                                 (_dir / "data").string(), "--analytics-log", log.string()});
+    ASSERT_FALSE(parsed.ExitCode) << parsed.Output;
+    EXPECT_EQ(parsed.Options.AnalyticsLog, log.string());
+    Engine::Storage::SetPreferences(nullptr);
+    {
+        App::GameApp app(parsed.Options);
+        ASSERT_TRUE(app.Boot());
+        testing::internal::CaptureStdout();  // the frame report
+        EXPECT_EQ(app.Run(), 0);
+        testing::internal::GetCapturedStdout();
+    }
+    TrackingManager::CloseLog();
+    std::vector<std::string> lines;
+    std::ifstream file(log);
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(nlohmann::json::parse(line)["name"]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FIRST_LAUNCH"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Gameplay"), lines.end());
+}
+
+TEST(StartupOptions, AnalyticsLogAndSceneNeedAValue) {
+    for (const char* option : {"--analytics-log", "--scene"}) {
+        SCOPED_TRACE(option);
+        const auto parsed = App::ParseArguments(std::vector<std::string>{"tolvanis", option});
+        ASSERT_TRUE(parsed.ExitCode);
+        EXPECT_EQ(*parsed.ExitCode, 2);
+    }
+    const auto parsed =
+        App::ParseArguments(std::vector<std::string>{"tolvanis", "--scene", "Showcase"});
+    EXPECT_FALSE(parsed.ExitCode);
+    EXPECT_EQ(parsed.Options.StartScene, "Showcase");
+    EXPECT_TRUE(parsed.Options.AnalyticsLog.empty()) << "off by default";
+}
+
+TEST_F(StartupTest, UnknownStartSceneEndsTheBoot) {
+    App::AppOptions o;
+    o.Headless = true;
+    o.DataDir = (_dir / "data").string();
+    o.StartScene = "NoSuchScene";
+    Engine::LogCapture capture;
+    App::GameApp app(o);
+    EXPECT_FALSE(app.Boot());
+    EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error, "No scene 'NoSuchScene'"));
 }

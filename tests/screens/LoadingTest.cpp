@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/Input.h"
+#include "platform/engine/core/World.h"
+#include "platform/engine/render/Screen.h"
+#include "screens/Loading.h"
+#include "screens/framework/SceneManager.h"
+#include "screens/framework/ScreenBuilder.h"
+
+// The loading screen shows the content of its type each time it is switched on.
+TEST(LoadingScreen, ShowsTheContentOfItsType) {
+    Engine::Screen::SetWindowSize(540, 960);
+    Engine::World world;
+    world.MakeCurrent();
+    Engine::InputSystem input;
+    input.MakeCurrent();
+    ZZ::SceneManager::Teardown();
+    world.CreateObject("EventSystem").AddComponent<Engine::EventSystem>();  // the root screen's
+    ZZ::RegisterScreen<Scenes::Loading>(world, "Shield", &Scenes::Loading::BuildContent);
+    ZZ::SceneManager::SetLoadingSceneName("Shield");
+    ZZ::SceneManager::Loading(true);
+    world.Step(1.0 / 60);
+
+    auto* loading = dynamic_cast<Scenes::Loading*>(ZZ::SceneManager::LoadingController());
+    ASSERT_NE(loading, nullptr);
+    Engine::Transform& canvas = *loading->GetTransform().Find("Canvas");
+    Engine::GameObject& spinner = canvas.Find("Loading")->GetGameObject();
+    Engine::GameObject& still = canvas.Find("Preloading")->GetGameObject();
+    EXPECT_EQ(loading->Type(), Scenes::LoadingType::Loading);
+    EXPECT_TRUE(spinner.ActiveSelf());
+    EXPECT_FALSE(still.ActiveSelf());
+
+    loading->SetType(Scenes::LoadingType::Preloading);
+    EXPECT_FALSE(spinner.ActiveSelf());
+    EXPECT_TRUE(still.ActiveSelf());
+
+    // Hidden and shown again: still the chosen content; the background takes the pointer.
+    ZZ::SceneManager::Loading(false);
+    ZZ::SceneManager::Loading(true);
+    EXPECT_TRUE(still.ActiveSelf());
+    const auto hits = input.RaycastAll({270, 480});
+    ASSERT_FALSE(hits.empty());
+    EXPECT_TRUE(hits.front()->GetTransform().IsChildOf(loading->GetTransform()));
+
+    ZZ::SceneManager::Teardown();
+    world.Clear();
+}
