@@ -83,6 +83,36 @@ GameObject& World::Instantiate(const ObjectTemplate& objectTemplate, Transform* 
     return object;
 }
 
+namespace {
+std::unordered_map<std::string, ObjectTemplate>& templates() {
+    static std::unordered_map<std::string, ObjectTemplate> registry;
+    return registry;
+}
+}  // namespace
+
+void ObjectTemplates::Register(std::string name, ObjectTemplate objectTemplate) {
+    templates()[std::move(name)] = std::move(objectTemplate);
+}
+
+const ObjectTemplate* ObjectTemplates::Find(std::string_view name) {
+    auto it = templates().find(std::string(name));
+    return it == templates().end() ? nullptr : &it->second;
+}
+
+void ObjectTemplates::Clear() {
+    templates().clear();
+}
+
+GameObject* World::Instantiate(std::string_view templateName, Transform* parent) {
+    const ObjectTemplate* found = ObjectTemplates::Find(templateName);
+    if (!found) {
+        Log::Error("No object template '" + std::string(templateName) + "'");
+        return nullptr;
+    }
+    const ObjectTemplate copy = *found;  // the template may register others while it runs
+    return &Instantiate(copy, parent);
+}
+
 void World::attachComponent(GameObject& object, Component& component) {
     _components.push_back(&component);
     if (object._destroying) {

@@ -32,6 +32,16 @@ namespace Engine {
 // An object template: fills a freshly created object (name, components, children). Templates
 // are plain builder functions; Instantiate runs one and the object pool reuses the results.
 using ObjectTemplate = std::function<void(GameObject& root)>;
+// Named object templates (the content's prefabs), shared by every world.
+class ObjectTemplates {
+public:
+    // Registers (or replaces) a template under a name.
+    static void Register(std::string name, ObjectTemplate objectTemplate);
+    // The template of that name, or null.
+    static const ObjectTemplate* Find(std::string_view name);
+    static void Clear();
+};
+
 // A scene builder creates the scene's objects; the roots it creates belong to the scene.
 using SceneBuilder = std::function<void(World& world)>;
 
@@ -72,6 +82,8 @@ public:
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
     // Creates an object and fills it with a template; Awake/OnEnable run once it is complete.
     GameObject& Instantiate(const ObjectTemplate& objectTemplate, Transform* parent = nullptr);
+    // Creates an object from a named template; null (and an error line) when there is none.
+    GameObject* Instantiate(std::string_view templateName, Transform* parent = nullptr);
     // Marks the object (and its descendants) for destruction at the end of the frame; stops
     // their routines at once. Null and repeated calls are ignored.
     void Destroy(GameObject* object);

@@ -257,3 +257,25 @@ TEST(Time, FixedStepsAccumulateAndTimeScaleApplies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectTemplates, NamedTemplatesInstantiateAndUnknownNamesLog) {
+    World world;
+    LogCapture log;
+    ObjectTemplates::Register("Cell", [](GameObject& root) {
+        root.SetName("Cell");
+        root.SetLayer(5);
+    });
+    GameObject* parent = &world.CreateObject("board");
+    GameObject* cell = world.Instantiate("Cell", &parent->GetTransform());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Name(), "Cell");
+    EXPECT_EQ(cell->Layer(), 5);
+    EXPECT_EQ(cell->GetTransform().Parent(), &parent->GetTransform());
+    EXPECT_EQ(world.Instantiate("Nothing"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Nothing"));
+    ObjectTemplates::Clear();
+}
+
+}  // namespace
