@@ -25,12 +25,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 position = Position();
     const Vector3 euler = EulerAngles();
     const Vector3 scale = LossyScale();
+    std::string scene = _object->SceneName();  // a detached object stays in its scene
     detach();
     _parent = parent;
     if (parent)
         parent->_children.push_back(this);
-    if (!parent)
-        _object->_scene = _object->GetWorld().ActiveScene();
+    else
+        _object->_scene = std::move(scene);
     if (worldPositionStays) {
         SetPosition(position);
         SetEulerAngles(euler);

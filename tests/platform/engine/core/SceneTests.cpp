@@ -101,3 +101,30 @@ TEST_F(Scenes, LoadRequestedDuringCompletionWaitsAnotherFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneMembership, ObjectsDetachedToTheRootStayInTheirScene) {
+    World world;
+    world.RegisterScene("A", [](World& w) {
+        GameObject& root = w.CreateObject("root");
+        w.CreateObject("events", &root.GetTransform());
+    });
+    world.RegisterScene("B", [](World& w) { w.CreateObject("other"); });
+    world.LoadScene("A");
+    world.Step(1.0 / 60);
+    world.LoadScene("B", LoadSceneMode::Additive);
+    world.Step(1.0 / 60);
+    world.SetActiveScene("B");
+    GameObject* events = world.Find("events");
+    ASSERT_NE(events, nullptr);
+    events->GetTransform().SetParent(nullptr);
+    EXPECT_EQ(events->SceneName(), "A");
+    EXPECT_EQ(world.SceneRoots("A").size(), 2u);
+    world.UnloadScene("A");
+    world.Step(1.0 / 60);
+    EXPECT_EQ(world.Find("events"), nullptr);
+    EXPECT_NE(world.Find("other"), nullptr);
+}
+
+}  // namespace
