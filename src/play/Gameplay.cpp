@@ -300,6 +300,9 @@ void Gameplay::checkAvailableSlots() {
             return;
     _scoreController->OnGameOver();
     _gameState = GameState::Gameover;
+    // A position saved earlier in this game must not come back after the game has ended.
+    if (auto* gameData = Profile::GameProfiles::GameDataService(); gameData && gameData->HasSaved())
+        gameData->ClearGameData();
     _dragableBlockController->EnableDragDrop(false);
     unscheduleHint();
     StartRoutine(showNoMoreMoveThenGoToGameOver());
