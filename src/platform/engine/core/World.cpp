@@ -258,7 +258,8 @@ void World::destroyTree(GameObject& object) {
 }
 
 void World::collectDestroyed() {
-    if (!_compactNeeded)
+    // Never while a phase walks the lists: their entries must stay where they are until then.
+    if (!_compactNeeded || _walking > 0)
         return;
     _compactNeeded = false;
     std::erase(_components, nullptr);
@@ -300,6 +301,10 @@ std::vector<GameObject*> World::SceneRoots(std::string_view scene) const {
 }
 
 void World::Clear() {
+    if (_walking > 0) {
+        Log::Error("World::Clear called from a component callback; ignored");
+        return;
+    }
     _pendingScenes.clear();
     // OnDestroy callbacks may create objects: index, and repeat until nothing is left.
     while (!_objects.empty()) {
@@ -440,8 +445,9 @@ void World::unloadScene(const std::string& name) {
 
 template <class Fn>
 void World::forEachLive(Fn&& fn) {
+    Walk walk(*this);
     const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* c = _components[i];
         if (c && c->_enableCalled && !c->_destroying)
             fn(*c);
@@ -478,6 +484,7 @@ void World::BeginFrame(double realDelta) {
 }
 
 void World::runStarts() {
+    Walk walk(*this);
     for (size_t i = 0; i < _pendingStart.size(); ++i) {
         Component* c = _pendingStart[i];
         c->_startQueued = false;

@@ -197,6 +197,12 @@ private:
     void endBuilding();
     template <class Fn>
     void forEachLive(Fn&& fn);
+    // Marks a walk over the component lists (they are compacted only when none is running).
+    struct Walk {
+        explicit Walk(World& w) : World_(w) { ++World_._walking; }
+        ~Walk() { --World_._walking; }
+        World& World_;
+    };
 
     FrameClock _clock;
     Scheduler _scheduler;
@@ -218,6 +224,7 @@ private:
     int _nextListenerId = 1;
     uint64_t _nextObjectId = 1;
     int _buildDepth = 0;
+    int _walking = 0;
     bool _compactNeeded = false;
 };
 

@@ -279,3 +279,49 @@ TEST(ObjectTemplates, NamedTemplatesInstantiateAndUnknownNamesLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys its victim at once from inside a lifecycle call.
+class Killer : public Component {
+public:
+    GameObject* Victim = nullptr;
+    bool InStart = false;
+
+protected:
+    void Start() override {
+        if (InStart)
+            kill();
+    }
+    void Update() override { kill(); }
+
+private:
+    void kill() {
+        if (Victim)
+            GetWorld().DestroyImmediate(*Victim);
+        Victim = nullptr;
+    }
+};
+
+TEST(ObjectLifecycle, DestroyImmediateInsideAPhaseIsSafe) {
+    Journal j;
+    World world;
+    for (bool inStart : {false, true}) {
+        auto& killer = world.CreateObject("killer").AddComponent<Killer>();
+        GameObject& victim = world.CreateObject("victim");
+        for (int i = 0; i < 4; ++i)
+            victim.AddComponent<Recorder>(j, "v" + std::to_string(i));
+        world.CreateObject("after").AddComponent<Recorder>(j, "after");
+        killer.Victim = &victim;
+        killer.InStart = inStart;
+        j.clear();
+        world.Step(1.0 / 60);
+        EXPECT_EQ(std::count(j.begin(), j.end(), "after.Update"), 1) << inStart;
+        EXPECT_EQ(std::count(j.begin(), j.end(), "v0.Update"), 0) << inStart;
+        EXPECT_EQ(std::count(j.begin(), j.end(), "v3.OnDestroy"), 1) << inStart;
+        EXPECT_EQ(world.Find("victim"), nullptr);
+        world.Clear();
+    }
+}
+
+}  // namespace
