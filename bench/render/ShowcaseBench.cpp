@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/Showcase.h"
@@ -12,6 +15,23 @@
 #include "platform/engine/render/Font.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/Screen.h"
+
+// Every heap allocation of the process is counted, so the benchmark can show what a frame
+// allocates.
+std::atomic<uint64_t> g_allocations{0};
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -52,8 +72,11 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         scene.Frame();  // warm: texts, shapes and pictures cached
     const uint64_t rendersBefore = Engine::GetTextCacheStats().Renders;
+    const uint64_t allocationsBefore = g_allocations.load();
     for (auto _ : state)
         scene.Frame();
+    state.counters["allocations_per_frame"] =
+        double(g_allocations.load() - allocationsBefore) / double(state.iterations());
     state.counters["text_renders_per_frame"] = benchmark::Counter(
         double(Engine::GetTextCacheStats().Renders - rendersBefore) / double(state.iterations()));
     state.counters["graphics"] = scene.system->LastFrame().Graphics;
@@ -68,8 +91,11 @@ void BM_ShowcaseRenderOnly(benchmark::State& state) {
     Scene scene(540, 960);
     for (int i = 0; i < 30; ++i)
         scene.Frame();
+    const uint64_t before = g_allocations.load();
     for (auto _ : state)
         scene.system->Render(scene.world);
+    state.counters["allocations_per_frame"] =
+        double(g_allocations.load() - before) / double(state.iterations());
 }
 BENCHMARK(BM_ShowcaseRenderOnly)->Unit(benchmark::kMicrosecond);
 

@@ -69,7 +69,8 @@ void RenderSystem::Render(World& world) {
         if (camera->IsActiveAndEnabled() && &camera->GetWorld() == &world)
             _cameras.push_back(camera);
     }
-    std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
+    // Sequences make the order total, so a plain sort (no temporary buffer) is stable enough.
+    std::sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
         return a->Depth != b->Depth ? a->Depth < b->Depth : a->Sequence() < b->Sequence();
     });
     if (_cameras.empty())
@@ -83,7 +84,7 @@ void RenderSystem::Render(World& world) {
             _layers.push_back(canvas);
         }
     }
-    std::stable_sort(_layers.begin(), _layers.end(), [](const Canvas* a, const Canvas* b) {
+    std::sort(_layers.begin(), _layers.end(), [](const Canvas* a, const Canvas* b) {
         return a->SortingOrder != b->SortingOrder ? a->SortingOrder < b->SortingOrder
                                                   : a->Sequence() < b->Sequence();
     });
