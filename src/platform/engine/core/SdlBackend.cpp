@@ -42,6 +42,7 @@ bool SdlBackend::Open(const BackendConfig& config) {
         Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
     }
+    _sdlStarted = true;
     _window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config.WindowWidth, config.WindowHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -77,6 +78,9 @@ void SdlBackend::Close() {
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
+    }
+    if (_sdlStarted) {
+        _sdlStarted = false;
         SDL_Quit();
     }
 }

@@ -34,6 +34,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     RenderSystem* _render = nullptr;
+    bool _sdlStarted = false;
     bool _minimised = false;
     bool _mouseDown = false;
     float _pixelRatioX = 1, _pixelRatioY = 1;  // drawable pixels per window point
