@@ -100,8 +100,18 @@ InputField* InputField::Focused() {
 }
 
 void InputField::SetValue(std::string value) {
-    if (CharacterLimit > 0 && value.size() > CharacterLimit)
-        value.resize(CharacterLimit);
+    if (CharacterLimit > 0) {
+        // The limit counts characters, and the cut never splits one (UTF-8).
+        size_t characters = 0;
+        for (size_t i = 0; i < value.size(); ++i) {
+            if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80)
+                continue;
+            if (++characters > CharacterLimit) {
+                value.resize(i);
+                break;
+            }
+        }
+    }
     if (value == _value)
         return;
     _value = std::move(value);

@@ -75,7 +75,7 @@ public:
     UIEvent<> OnSelect;
     UIEvent<> OnDeselect;
     UIEvent<const std::string&> OnValueChanged;
-    size_t CharacterLimit = 0;  // 0: no limit
+    size_t CharacterLimit = 0;  // characters; 0: no limit
 
     const std::string& Value() const { return _value; }
     void SetValue(std::string value);
