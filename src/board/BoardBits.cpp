@@ -28,13 +28,28 @@ Shape buildShape(int type) {
     s.TopLeftEmpty = m[0][0] == 0;
     s.MaxCellsInRow = *std::max_element(inRow.begin(), inRow.end());
     s.MaxCellsInColumn = *std::max_element(inColumn.begin(), inColumn.end());
+    auto addOffset = [](std::array<int, 18>& list, int& count, int offset) {
+        for (int i = 0; i < count; ++i)
+            if (list[static_cast<size_t>(i)] == offset)
+                return;
+        list[static_cast<size_t>(count++)] = offset;
+    };
+    for (int k = 0; k < s.OffsetCount; ++k) {
+        const int o = s.Offsets[static_cast<size_t>(k)];
+        addOffset(s.VerticalPairOffsets, s.VerticalPairOffsetCount, o);
+        addOffset(s.VerticalPairOffsets, s.VerticalPairOffsetCount, o - 8);
+        addOffset(s.HorizontalPairOffsets, s.HorizontalPairOffsetCount, o);
+        addOffset(s.HorizontalPairOffsets, s.HorizontalPairOffsetCount, o - 1);
+    }
     for (int row = 0; row + s.Height <= 8; ++row)
         for (int col = 0; col + s.Width <= 8; ++col)
             s.ValidAnchors |= Bit(row * 8 + col);
     return s;
 }
 
-Tables buildTables() {
+}  // namespace
+
+Tables BuildTables() {
     Tables t;
     for (int type = 0; type < BlockCount; ++type) {
         const size_t ti = static_cast<size_t>(type);
@@ -55,6 +70,8 @@ Tables buildTables() {
     return t;
 }
 
+namespace {
+
 // Anchors covering every empty cell of one line; all valid anchors for a full line.
 Mask coveringAll(const std::array<Mask, 64>& covering, Mask valid, Mask lineEmpty) {
     Mask anchors = valid;
@@ -65,9 +82,53 @@ Mask coveringAll(const std::array<Mask, 64>& covering, Mask valid, Mask lineEmpt
 
 }  // namespace
 
-const Tables& GetTables() {
-    static const Tables tables = buildTables();
-    return tables;
+namespace {
+
+// Bit 7 of each byte (a row of `empty`) set when the row has at most `cells` empty cells in at
+// most `groups` runs.
+Mask shortRows(Mask empty, int cells, int groups) {
+    const Mask runStarts = empty & ~((empty << 1) & ~Column0);
+    return BytesWithAtMost(empty, cells) & BytesWithAtMost(runStarts, groups);
+}
+
+}  // namespace
+
+ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups) {
+    ShortLines lines;
+    const Mask empty = ~filled;
+    for (Mask rows = shortRows(empty, rowCells, groups); rows; rows &= rows - 1) {
+        const int r = std::countr_zero(rows) / 8;
+        lines.Cells[static_cast<size_t>(lines.Count)] = Row0 << (8 * r);
+        lines.IsRow[static_cast<size_t>(lines.Count++)] = true;
+    }
+    for (Mask cols = shortRows(Transposed(empty), columnCells, groups); cols; cols &= cols - 1) {
+        const int c = std::countr_zero(cols) / 8;
+        lines.Cells[static_cast<size_t>(lines.Count)] = Column0 << c;
+        lines.IsRow[static_cast<size_t>(lines.Count++)] = false;
+    }
+    return lines;
+}
+
+Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask& completable) {
+    const Tables& t = GetTables();
+    const Shape& s = t.Shapes[static_cast<size_t>(type)];
+    const auto& covering = t.Covering[static_cast<size_t>(type)];
+    Mask result = 0;
+    completable = 0;
+    for (int i = 0; i < lines.Count; ++i) {
+        const Mask line = lines.Cells[static_cast<size_t>(i)];
+        const Mask lineEmpty = ~filled & line;
+        const int limit =
+            lines.IsRow[static_cast<size_t>(i)] ? s.MaxCellsInRow : s.MaxCellsInColumn;
+        if (std::popcount(lineEmpty) > limit)
+            continue;
+        const Mask anchors = coveringAll(covering, s.ValidAnchors, lineEmpty);
+        if (anchors) {
+            result |= anchors;
+            completable |= line;
+        }
+    }
+    return result;
 }
 
 Mask LineCompletingAnchors(Mask filled, int type) {

@@ -31,6 +31,12 @@ struct Shape {
     bool TopLeftEmpty = false;
     int MaxCellsInRow = 0;
     int MaxCellsInColumn = 0;
+    // Offsets, relative to the anchor, of the vertical and horizontal two-cell-block anchors that
+    // a placement covers (a pair is covered when either of its cells is).
+    std::array<int, 18> VerticalPairOffsets{};
+    std::array<int, 18> HorizontalPairOffsets{};
+    int VerticalPairOffsetCount = 0;
+    int HorizontalPairOffsetCount = 0;
 };
 
 struct Tables {
@@ -44,7 +50,11 @@ struct Tables {
     std::array<std::array<Mask, 64>, BlockCount> HorizontalPairsHit{};
 };
 
-const Tables& GetTables();
+Tables BuildTables();
+inline const Tables& GetTables() {
+    static const Tables tables = BuildTables();
+    return tables;
+}
 
 inline const Shape& ShapeOf(int type) {
     return GetTables().Shapes[static_cast<size_t>(type)];
@@ -102,6 +112,51 @@ inline Mask HorizontalPairs(Mask filled) {
 inline int PairCount(Mask filled) {
     return std::popcount(VerticalPairs(filled)) + std::popcount(HorizontalPairs(filled));
 }
+
+// The board flipped about its main diagonal: rows become columns.
+inline Mask Transposed(Mask x) {
+    constexpr Mask k1 = 0x5500550055005500ull, k2 = 0x3333000033330000ull,
+                   k4 = 0x0f0f0f0f00000000ull;
+    Mask t = k4 & (x ^ (x << 28));
+    x ^= t ^ (t >> 28);
+    t = k2 & (x ^ (x << 14));
+    x ^= t ^ (t >> 14);
+    t = k1 & (x ^ (x << 7));
+    x ^= t ^ (t >> 7);
+    return x;
+}
+
+// Bit 7 of each byte set when that byte holds at most `limit` (0..100) set bits.
+inline Mask BytesWithAtMost(Mask x, int limit) {
+    constexpr Mask ones = 0x0101010101010101ull;
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return ((static_cast<Mask>(0x80 + limit) * ones) - x) & (ones << 7);
+}
+
+// Whether some row or column has at most `cells` empty cells: only then can placing that many
+// cells complete a line.
+inline bool AnyLineWithEmptiesAtMost(Mask filled, int cells) {
+    const Mask empty = ~filled;
+    return (BytesWithAtMost(empty, cells) | BytesWithAtMost(Transposed(empty), cells)) != 0;
+}
+
+// The rows and columns that some placements of a few more blocks might complete: at most
+// `rowCells` (`columnCells`) empty cells, in at most `groups` separate runs. Every shape covers one
+// run of each row and column it touches, so a line with more runs than blocks left, or more empty
+// cells than those blocks can put into it, stays incomplete whatever is placed.
+struct ShortLines {
+    int Count = 0;
+    std::array<Mask, 16> Cells{};  // the line's cells
+    std::array<bool, 16> IsRow{};
+};
+ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups);
+
+// Anchors among the shape's valid ones whose placement completes one of `lines` (judged on
+// `filled`; a line that is already full counts for every anchor).
+// `completable` receives the cells of the lines some anchor completes.
+Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask& completable);
 
 // Anchors whose placement would complete at least one line (exactly those, among the fitting
 // ones): a line is completed when the shape covers all of its empty cells.

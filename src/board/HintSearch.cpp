@@ -248,44 +248,145 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
     set.QValue = best;
 }
 
+namespace {
+
+// Placements that clear nothing, all at once: the number of two-cell-block anchors each anchor's
+// placement covers is summed bit-sliced (plane k holds bit k of every anchor's count), then the
+// anchors with the smallest count are found plane by plane. Returns the anchors whose total
+// equals the best one (larger counts can round to the same total) and that total.
+template <int Planes>
+Mask bestPlainAnchors(Mask plain, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
+                      float prefix, const std::array<float, 113>& value, int pairs,
+                      float& bestTotal) {
+    std::array<Mask, Planes> plane{};
+    auto add = [&](Mask m) {
+        for (int k = 0; k < Planes && m; ++k) {
+            const Mask carry = plane[static_cast<size_t>(k)] & m;
+            plane[static_cast<size_t>(k)] ^= m;
+            m = carry;
+        }
+    };
+    for (int i = 0; i < shape.VerticalPairOffsetCount; ++i) {
+        const int d = shape.VerticalPairOffsets[static_cast<size_t>(i)];
+        add(d >= 0 ? vertical >> d : vertical << -d);
+    }
+    for (int i = 0; i < shape.HorizontalPairOffsetCount; ++i) {
+        const int d = shape.HorizontalPairOffsets[static_cast<size_t>(i)];
+        add(d >= 0 ? horizontal >> d : horizontal << -d);
+    }
+    Mask chosen = plain;
+    int least = 0;
+    for (int k = Planes - 1; k >= 0; --k) {
+        const Mask zero = chosen & ~plane[static_cast<size_t>(k)];
+        if (zero)
+            chosen = zero;
+        else
+            least |= 1 << k;
+    }
+    bestTotal = prefix + value[static_cast<size_t>(pairs - least)];
+    const int most = std::min(pairs, (1 << Planes) - 1);
+    for (int d = least + 1;
+         d <= most && prefix + value[static_cast<size_t>(pairs - d)] == bestTotal; ++d) {
+        Mask equal = plain;
+        for (int k = 0; k < Planes; ++k)
+            equal &= (d >> k) & 1 ? plane[static_cast<size_t>(k)] : ~plane[static_cast<size_t>(k)];
+        chosen |= equal;
+    }
+    return chosen;
+}
+
+// The smallest number of two-cell-block anchors that one placement among `anchors` covers.
+int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape) {
+    std::array<Mask, 6> plane{};
+    auto add = [&](Mask m) {
+        for (size_t k = 0; k < plane.size() && m; ++k) {
+            const Mask carry = plane[k] & m;
+            plane[k] ^= m;
+            m = carry;
+        }
+    };
+    for (int i = 0; i < shape.VerticalPairOffsetCount; ++i) {
+        const int d = shape.VerticalPairOffsets[static_cast<size_t>(i)];
+        add(d >= 0 ? vertical >> d : vertical << -d);
+    }
+    for (int i = 0; i < shape.HorizontalPairOffsetCount; ++i) {
+        const int d = shape.HorizontalPairOffsets[static_cast<size_t>(i)];
+        add(d >= 0 ? horizontal >> d : horizontal << -d);
+    }
+    int least = 0;
+    for (int k = static_cast<int>(plane.size()) - 1; k >= 0; --k) {
+        const Mask zero = anchors & ~plane[static_cast<size_t>(k)];
+        if (zero)
+            anchors = zero;
+        else
+            least |= 1 << k;
+    }
+    return least;
+}
+
+}  // namespace
+
 // The best final-block total on `board` (prefix + the block's value) and the first anchor that
 // reaches it; true when it beats `best`. Placements that clear nothing are valued from the
-// two-cell-block count, reduced by the pairs the placement covers; they are skipped as a whole
-// when even an untouched count could not beat `best`.
-bool HintSearch::bestFinal(Mask board, int blockType, int k, float prefix, float best, float& total,
-                           int& anchor) const {
-    const Mask anchors = anchorsFor(board, blockType);
+// two-cell-block count less the pairs they cover, and skipped as a whole when even an untouched
+// count could not beat `best` (`plainPairsBound` caps the count a placement that clears nothing
+// can leave). Placements that complete a line are looked for only on `shortLines`, the lines that
+// may be short enough for this block.
+bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix, float best,
+                           const BoardBits::ShortLines& shortLines, int plainPairsBound,
+                           float& total, int& anchor) const {
+    const Mask anchors = anchorsFor(node.Board, blockType);
     if (anchors == 0) {
-        total = prefix + finalUnputtable(k, BoardBits::PairCount(board));
+        total = prefix + finalUnputtable(k, node.Pairs);
         anchor = -1;
         return total > best;
     }
     const BoardBits::Tables& tables = BoardBits::GetTables();
     const size_t ti = static_cast<size_t>(blockType);
-    const Mask vertical = BoardBits::VerticalPairs(board);
-    const Mask horizontal = BoardBits::HorizontalPairs(board);
-    const int pairs = std::popcount(vertical) + std::popcount(horizontal);
+    const BoardBits::Shape& shape = tables.Shapes[ti];
     const auto& plainValue = _finalPlain[static_cast<size_t>(k)];
 
     float bestTotal = -std::numeric_limits<float>::infinity();
     int bestAnchor = -1;
-    const Mask completing = BoardBits::LineCompletingAnchors(board, blockType) & anchors;
-    const Mask plain = anchors & ~completing;
-    if (plain && prefix + plainValue[static_cast<size_t>(pairs)] > best) {
-        const auto& hitV = tables.VerticalPairsHit[ti];
-        const auto& hitH = tables.HorizontalPairsHit[ti];
-        forEachBit(plain, [&](int a) {
-            const int lost = std::popcount(vertical & hitV[static_cast<size_t>(a)]) +
-                             std::popcount(horizontal & hitH[static_cast<size_t>(a)]);
-            const float t = prefix + plainValue[static_cast<size_t>(pairs - lost)];
-            if (t > bestTotal) {
-                bestTotal = t;
-                bestAnchor = a;
-            }
-        });
+    Mask completable = 0;
+    const Mask completingAll =
+        shortLines.Count
+            ? BoardBits::LineCompletingAnchors(node.Board, blockType, shortLines, completable) &
+                  anchors
+            : 0;
+    const Mask plain = anchors & ~completingAll;
+    Mask completing = completingAll;
+    if (completing) {
+        // No placement completes more lines than can be completed here, and clearing frees
+        // cells of those lines only: a bound on what every line-completing placement is worth.
+        const int lines = std::min(std::popcount(BoardBits::FullRowFlags(completable)) +
+                                       std::popcount(BoardBits::FullColumnFlags(completable)),
+                                   6);
+        const float bound =
+            prefix + finalValue(k, lines, BoardBits::PairCount(node.Board & ~completable));
+        if (!(bound > best))
+            completing = 0;
+    }
+    if (plain &&
+        prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best) {
+        const int hits = shape.VerticalPairOffsetCount + shape.HorizontalPairOffsetCount;
+        Mask chosen;
+        if (hits < 8)
+            chosen = bestPlainAnchors<3>(plain, node.Vertical, node.Horizontal, shape, prefix,
+                                         plainValue, node.Pairs, bestTotal);
+        else if (hits < 16)
+            chosen = bestPlainAnchors<4>(plain, node.Vertical, node.Horizontal, shape, prefix,
+                                         plainValue, node.Pairs, bestTotal);
+        else if (hits < 32)
+            chosen = bestPlainAnchors<5>(plain, node.Vertical, node.Horizontal, shape, prefix,
+                                         plainValue, node.Pairs, bestTotal);
+        else
+            chosen = bestPlainAnchors<6>(plain, node.Vertical, node.Horizontal, shape, prefix,
+                                         plainValue, node.Pairs, bestTotal);
+        bestAnchor = std::countr_zero(chosen);
     }
     forEachBit(completing, [&](int a) {
-        Mask b = board | tables.Placed[ti][static_cast<size_t>(a)];
+        Mask b = node.Board | tables.Placed[ti][static_cast<size_t>(a)];
         const int lines = BoardBits::ClearFullLines(b);
         const float t = prefix + finalValue(k, lines, BoardBits::PairCount(b));
         if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
@@ -300,28 +401,47 @@ bool HintSearch::bestFinal(Mask board, int blockType, int k, float prefix, float
     return true;
 }
 
+HintSearch::Node HintSearch::nodeOf(Mask board) {
+    Node n;
+    n.Board = board;
+    n.Vertical = BoardBits::VerticalPairs(board);
+    n.Horizontal = BoardBits::HorizontalPairs(board);
+    n.Pairs = std::popcount(n.Vertical) + std::popcount(n.Horizontal);
+    return n;
+}
+
 void HintSearch::evaluateTwo(HintSet& set) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType;
     const Mask* placed1 = placedOf(b1);
+    // Placing the first block (clearing only frees cells) leaves every other line too long for
+    // the second.
+    const BoardBits::Shape& shape1 = BoardBits::ShapeOf(b1);
+    const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
+    const BoardBits::ShortLines shortLines =
+        BoardBits::ShortLinesOf(_board, shape1.MaxCellsInRow + shape2.MaxCellsInRow,
+                                shape1.MaxCellsInColumn + shape2.MaxCellsInColumn, 2);
     float best = 0.0f;
-    auto second = [&](Mask board1, float q1, int idx1) {
+    auto second = [&](const Node& node1, float q1, int idx1) {
         float total;
         int idx2;
-        if (bestFinal(board1, b2, 2, q1, best, total, idx2)) {
+        if (bestFinal(node1, b2, 2, q1, best, shortLines, node1.Pairs, total, idx2)) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;
         }
     };
     const Mask anchors1 = anchorsFor(_board, b1);
-    if (anchors1 == 0)
-        second(_board, unputNonFinal(BLOCK1_INDEX, BoardBits::PairCount(_board)), -1);
+    if (anchors1 == 0) {
+        const Node node0 = nodeOf(_board);
+        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
+    }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
         const int lines1 = BoardBits::ClearFullLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
-        second(board1, putNonFinal(BLOCK1_INDEX, lines1, BoardBits::PairCount(board1)), a1);
+        const Node node1 = nodeOf(board1);
+        second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
     });
     set.QValue = best;
 }
@@ -330,41 +450,72 @@ void HintSearch::evaluateThree(HintSet& set) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
     const Mask* placed2 = placedOf(b2);
+    const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     float best = 0.0f;
-    auto third = [&](Mask board2, float q12, int idx1, int idx2) {
+    auto third = [&](const Node& node2, float q12, const BoardBits::ShortLines& shortLines,
+                     int plainPairsBound, int idx1, int idx2) {
         float total;
         int idx3;
-        if (bestFinal(board2, b3, 3, q12, best, total, idx3)) {
+        if (bestFinal(node2, b3, 3, q12, best, shortLines, plainPairsBound, total, idx3)) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;
             set.Hints[2].BoardIndex = idx3;
         }
     };
-    auto second = [&](Mask board1, float q1, int idx1) {
-        const Mask anchors2 = anchorsFor(board1, b2);
+    const auto& plainValue3 = _finalPlain[3];
+    const BoardBits::Shape& shape3 = BoardBits::ShapeOf(b3);
+    auto second = [&](const Node& node1, float q1, int idx1) {
+        // Only lines short enough for the two blocks together can be completed below.
+        const BoardBits::ShortLines shortLines =
+            BoardBits::ShortLinesOf(node1.Board, shape2.MaxCellsInRow + shape3.MaxCellsInRow,
+                                    shape2.MaxCellsInColumn + shape3.MaxCellsInColumn, 2);
+        // While the second block clears nothing it only removes two-cell-block anchors, and a
+        // third placement that clears nothing removes at least as many as the best one here
+        // would: a cap on the count it leaves. Without any clearing below this bounds every
+        // total of the subtree.
+        int bestPairsAfter3 = -1;
+        const Mask fits3 = BoardBits::Fits(node1.Board, b3);
+        if (fits3)
+            bestPairsAfter3 =
+                node1.Pairs - leastPairLoss(fits3, node1.Vertical, node1.Horizontal, shape3);
+        if (shortLines.Count == 0 && bestPairsAfter3 >= 0 &&
+            q1 + putNonFinal(BLOCK2_INDEX, 0, node1.Pairs) +
+                    plainValue3[static_cast<size_t>(bestPairsAfter3)] <=
+                best)
+            return;
+        const Mask anchors2 = anchorsFor(node1.Board, b2);
         if (anchors2 == 0) {
-            third(board1, q1 + unputNonFinal(BLOCK2_INDEX, BoardBits::PairCount(board1)), idx1, -1);
+            third(node1, q1 + unputNonFinal(BLOCK2_INDEX, node1.Pairs), shortLines,
+                  bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
         forEachBit(anchors2, [&](int a2) {
-            Mask board2 = board1 | placed2[a2];
-            const int lines2 = BoardBits::ClearFullLines(board2);
+            Mask board2 = node1.Board | placed2[a2];
+            const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
-            third(board2, q1 + putNonFinal(BLOCK2_INDEX, lines2, BoardBits::PairCount(board2)),
-                  idx1, a2);
+            const Node node2 = nodeOf(board2);
+            const float q12 = q1 + putNonFinal(BLOCK2_INDEX, lines2, node2.Pairs);
+            const int cap = lines2 == 0 && bestPairsAfter3 >= 0 ? bestPairsAfter3 : node2.Pairs;
+            if (shortLines.Count == 0 &&
+                q12 + plainValue3[static_cast<size_t>(std::min(node2.Pairs, cap))] <= best)
+                return;
+            third(node2, q12, shortLines, cap, idx1, a2);
         });
     };
     const Mask anchors1 = anchorsFor(_board, b1);
-    if (anchors1 == 0)
-        second(_board, unputNonFinal(BLOCK1_INDEX, BoardBits::PairCount(_board)), -1);
+    if (anchors1 == 0) {
+        const Node node0 = nodeOf(_board);
+        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
+    }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
         const int lines1 = BoardBits::ClearFullLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
-        second(board1, putNonFinal(BLOCK1_INDEX, lines1, BoardBits::PairCount(board1)), a1);
+        const Node node1 = nodeOf(board1);
+        second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
     });
     set.QValue = best;
 }

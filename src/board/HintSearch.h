@@ -80,7 +80,16 @@ private:
     float unputNonFinal(int j, int pairs) const;
     float finalValue(int k, int lines, int pairs) const;  // the last block of a k-block order
     float finalUnputtable(int k, int pairs) const;
-    bool bestFinal(Mask board, int blockType, int k, float prefix, float best, float& total,
+    // A board of the search with its two-cell-block anchors.
+    struct Node {
+        Mask Board = 0;
+        Mask Vertical = 0;
+        Mask Horizontal = 0;
+        int Pairs = 0;
+    };
+    static Node nodeOf(Mask board);
+    bool bestFinal(const Node& node, int blockType, int k, float prefix, float best,
+                   const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
                    int& anchor) const;
     void evaluateOne(HintSet& set, Engine::Random& random);
     void evaluateTwo(HintSet& set);
