@@ -23,6 +23,24 @@ using Analytics::AttributionEventType;
 using Analytics::EventType;
 using Analytics::TrackingManager;
 
+namespace {
+
+std::vector<Bootstrap::StartStep>& afterInitSteps() {
+    static std::vector<Bootstrap::StartStep> steps;
+    return steps;
+}
+
+}  // namespace
+
+void Bootstrap::AddAfterInitStep(StartStep step) {
+    if (step)
+        afterInitSteps().push_back(std::move(step));
+}
+
+void Bootstrap::ClearAfterInitSteps() {
+    afterInitSteps().clear();
+}
+
 std::string Bootstrap::SceneName() const {
     return Constants::Scenes::Entrance;
 }
@@ -96,6 +114,8 @@ Engine::Routine Bootstrap::waitForInit() {
     });
     if (AudioPlayer* audio = AudioPlayer::Instance())
         audio->Init({Constants::AudioIds::Sound::BlockPlaced});
+    for (const StartStep& step : std::vector<StartStep>(afterInitSteps()))
+        step();
     CountApplicationStart(Engine::Storage::Preferences(), &TrackingManager::GetDaysFromFirstLaunch);
     installAnalyticsHooks();
     checkAndLoadScene();

@@ -3,8 +3,10 @@
 // application-wide settings, asks for the loading screen, starts the data services, counts the
 // start for analytics, installs the analytics screen hooks and then replaces itself by the play
 // screen with a clear-all scene change.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persistence/RoutineExtensions.h"
 #include "screens/framework/Controller.h"
@@ -29,6 +31,13 @@ public:
                                       int (*daysFromFirstLaunch)());
 
     bool IsInitFinished() const { return _isInitFinish; }
+
+    // Long-lived managers that need the data services or the message bus when they are created
+    // (the notification manager, the ads manager) join the start here: each step runs once per
+    // start, right after the data services have started and before the play screen opens.
+    using StartStep = std::function<void()>;
+    static void AddAfterInitStep(StartStep step);
+    static void ClearAfterInitSteps();
 
 protected:
     void Awake() override;

@@ -270,3 +270,19 @@ TEST_F(StartupTest, UnknownStartSceneEndsTheBoot) {
     EXPECT_FALSE(app.Boot());
     EXPECT_TRUE(capture.Contains(Engine::LogLevel::Error, "No scene 'NoSuchScene'"));
 }
+
+TEST_F(StartupTest, AfterInitStepsRunOnceWithTheDataServicesUp) {
+    int runs = 0;
+    bool servicesUp = false;
+    bool playOpened = true;
+    Scenes::Bootstrap::AddAfterInitStep([&] {
+        ++runs;
+        servicesUp = Profile::GameProfiles::ProfileService() && Profile::GameProfiles::MessageBus();
+        playOpened = ZZ::SceneManager::HasCommand(Constants::Scenes::Gameplay);
+    });
+    startOnce();
+    Scenes::Bootstrap::ClearAfterInitSteps();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(servicesUp);
+    EXPECT_FALSE(playOpened) << "before the play screen is asked for";
+}
