@@ -39,17 +39,35 @@ void DrawContext::DrawTexture(Texture& texture, const SDL_Rect* source, const Qu
     if (!Place(quad, p))
         return;
     const ColorBytes c = ToBytes(color);
-    SDL_Texture* t = texture.Tinted(c.R, c.G, c.B).Get(_renderer);
+    Texture* picture = &texture.Tinted(c.R, c.G, c.B);
+    const int sw = source ? source->w : texture.Width();
+    const int sh = source ? source->h : texture.Height();
+    const bool upright = p.Angle == 0 && p.Flip == SDL_FLIP_NONE;
+    if (upright) {
+        const int w = int(std::lround(p.Rect.w)), h = int(std::lround(p.Rect.h));
+        if (w != sw || h != sh) {
+            // Shown at another fixed size: a resampled copy, then drawn 1:1.
+            if (Texture* scaled = picture->ScaledCopy(source, w, h)) {
+                picture = scaled;
+                source = nullptr;
+                p.Rect.w = float(w);
+                p.Rect.h = float(h);
+            }
+        }
+    }
+    SDL_Texture* t = picture->Get(_renderer);
     if (!t)
         return;
     SDL_SetTextureAlphaMod(t, c.A);
-    const int sw = source ? source->w : texture.Width();
-    const int sh = source ? source->h : texture.Height();
-    if (p.Angle == 0 && std::fabs(p.Rect.w - sw) < 0.5f && std::fabs(p.Rect.h - sh) < 0.5f) {
-        // Drawn at its own size (texts): snap to whole pixels so it is copied 1:1, sharp.
-        p.Rect = {std::round(p.Rect.x), std::round(p.Rect.y), float(sw), float(sh)};
+    SDL_SetTextureBlendMode(
+        t, picture->IsOpaque() && c.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int dw = source ? source->w : picture->Width();
+    const int dh = source ? source->h : picture->Height();
+    if (p.Angle == 0 && std::fabs(p.Rect.w - dw) < 0.5f && std::fabs(p.Rect.h - dh) < 0.5f) {
+        // Drawn at its own size: snap to whole pixels so it is copied 1:1, sharp.
+        p.Rect = {std::round(p.Rect.x), std::round(p.Rect.y), float(dw), float(dh)};
     }
-    if (p.Angle == 0 && p.Flip == SDL_FLIP_NONE) {
+    if (upright) {
         SDL_RenderCopyF(_renderer, t, source, &p.Rect);
     } else {
         SDL_RenderCopyExF(_renderer, t, source, &p.Rect, p.Angle, nullptr, p.Flip);

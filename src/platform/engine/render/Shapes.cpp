@@ -272,31 +272,35 @@ void Shapes::DrawRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, floa
                              ColorBytes color) {
     if (rect.w <= 0 || rect.h <= 0 || color.A == 0)
         return;
-    radius = std::clamp(radius, 0.0f, std::min(rect.w, rect.h) * 0.5f);
-    const int r = static_cast<int>(std::lround(radius));
+    // Snapped to whole pixels first: the bands and the corners then share their edges exactly,
+    // with no seam or overlap whatever the fractional position.
+    const int x0 = int(std::lround(rect.x)), y0 = int(std::lround(rect.y));
+    const int x1 = int(std::lround(rect.x + rect.w)), y1 = int(std::lround(rect.y + rect.h));
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0)
+        return;
+    const int r = std::clamp(int(std::lround(radius)), 0, std::min(w, h) / 2);
     if (r < 1) {
-        FillRects(renderer, &rect, 1, color);
+        const SDL_FRect whole{float(x0), float(y0), float(w), float(h)};
+        FillRects(renderer, &whole, 1, color);
         return;
     }
-    const float d = static_cast<float>(r);
     // The cross: middle band full width, upper and lower bands between the corners.
-    const SDL_FRect bands[3] = {{rect.x, rect.y + d, rect.w, rect.h - 2 * d},
-                                {rect.x + d, rect.y, rect.w - 2 * d, d},
-                                {rect.x + d, rect.y + rect.h - d, rect.w - 2 * d, d}};
+    const float fr = float(r);
+    const SDL_FRect bands[3] = {{float(x0), float(y0 + r), float(w), float(h - 2 * r)},
+                                {float(x0 + r), float(y0), float(w - 2 * r), fr},
+                                {float(x0 + r), float(y1 - r), float(w - 2 * r), fr}};
     FillRects(renderer, bands, 3, color);
     auto disc = Disc(r);
-    SDL_Texture* t = disc ? disc->Get(renderer) : nullptr;
+    SDL_Texture* t = disc ? disc->Tinted(color.R, color.G, color.B).Get(renderer) : nullptr;
     if (!t)
         return;
-    SDL_SetTextureColorMod(t, color.R, color.G, color.B);
     SDL_SetTextureAlphaMod(t, color.A);
-    const float x1 = rect.x + rect.w - d;
-    const float y1 = rect.y + rect.h - d;
     const SDL_Rect quarters[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
-    const SDL_FRect corners[4] = {
-        {rect.x, rect.y, d, d}, {x1, rect.y, d, d}, {rect.x, y1, d, d}, {x1, y1, d, d}};
+    const SDL_Rect corners[4] = {
+        {x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
     for (int i = 0; i < 4; ++i)
-        SDL_RenderCopyF(renderer, t, &quarters[i], &corners[i]);
+        SDL_RenderCopy(renderer, t, &quarters[i], &corners[i]);
 }
 
 }  // namespace Engine

@@ -31,7 +31,20 @@ void ensureImageDecoders() {
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
-    : _surface(surface), _width(surface->w), _height(surface->h), _name(std::move(name)) {}
+    : _surface(surface), _width(surface->w), _height(surface->h), _name(std::move(name)) {
+    // ARGB8888: alpha in the top byte of each 32-bit pixel.
+    _opaque = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    for (int y = 0; _opaque && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                _opaque = false;
+                break;
+            }
+        }
+    }
+}
 
 Texture::~Texture() {
     if (_texture && _generation == rendererGeneration())
@@ -154,6 +167,32 @@ Texture& Texture::Tinted(uint8_t r, uint8_t g, uint8_t b) {
     if (_tints.size() > MaxTints)
         _tints.pop_back();
     return *tinted;
+}
+
+Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
+    constexpr int MaxPixels = 4096 * 4096;
+    if (width <= 0 || height <= 0 || int64_t(width) * height > MaxPixels)
+        return nullptr;
+    const SDL_Rect region = source ? *source : SDL_Rect{0, 0, _width, _height};
+    const Scaled key{region.x, region.y, region.w, region.h, width, height};
+    if (_scaled && _scaledKey == key)
+        return _scaled.get();
+    const bool askedBefore = _lastAsked == key;
+    _lastAsked = key;
+    if (!askedBefore)
+        return nullptr;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return nullptr;
+    SDL_Rect target{0, 0, width, height};
+    if (SDL_SoftStretchLinear(_surface, &region, surface, &target) != 0) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    _scaled = std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"));
+    _scaledKey = key;
+    return _scaled.get();
 }
 
 void Texture::ForgetRendererTextures() {

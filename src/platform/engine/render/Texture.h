@@ -12,6 +12,7 @@
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
+struct SDL_Rect;
 
 namespace Engine {
 
@@ -45,6 +46,15 @@ public:
     // it tints while copying. White answers the picture itself.
     Texture& Tinted(uint8_t r, uint8_t g, uint8_t b);
 
+    // This picture (or a region of it) resampled to width x height, for a picture shown at a
+    // fixed size other than its own (a background filling the screen): made once the same size
+    // has been asked for in two calls running, so sizes passing by in an animation make none.
+    // Null until then. The copy is then drawn 1:1, the software renderer's fast path.
+    Texture* ScaledCopy(const SDL_Rect* source, int width, int height);
+
+    // Every pixel fully opaque: drawn without blending.
+    bool IsOpaque() const { return _opaque; }
+
     // Renderer textures die with their renderer: the backend calls this before destroying one
     // so no texture keeps a dangling pointer.
     static void ForgetRendererTextures();
@@ -62,6 +72,14 @@ private:
         std::shared_ptr<Texture> Picture;
     };
     std::vector<Tint> _tints;  // most recently used first
+    struct Scaled {
+        int X = 0, Y = 0, SourceW = 0, SourceH = 0, Width = 0, Height = 0;
+        bool operator==(const Scaled&) const = default;
+    };
+    Scaled _lastAsked;
+    Scaled _scaledKey;
+    std::shared_ptr<Texture> _scaled;
+    bool _opaque = false;
     int _width = 0;
     int _height = 0;
     std::string _name;

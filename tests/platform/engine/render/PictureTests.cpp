@@ -62,6 +62,26 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
+    auto white = Texture::Solid(8, 4, 0xFFFFFFFFu, "white");
+    EXPECT_TRUE(white->IsOpaque());
+    EXPECT_FALSE(Texture::Solid(2, 2, 0xFFFFFF80u, "glass")->IsOpaque());
+
+    Texture& red = white->Tinted(255, 0, 0);
+    EXPECT_EQ(red.PixelAt(3, 3), 0xFF0000FFu);
+    EXPECT_EQ(&white->Tinted(255, 0, 0), &red);  // kept
+    EXPECT_EQ(&white->Tinted(255, 255, 255), white.get());
+
+    // A size asked for once (an animation passing by) makes nothing; asked again, a copy.
+    EXPECT_EQ(white->ScaledCopy(nullptr, 16, 8), nullptr);
+    EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), nullptr);
+    Texture* scaled = white->ScaledCopy(nullptr, 17, 8);
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_EQ(scaled->Width(), 17);
+    EXPECT_EQ(scaled->PixelAt(16, 7), 0xFFFFFFFFu);
+    EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), scaled);
+}
+
 TEST(Shapes, CellTileIsLitOnTopDarkerBelowAndRoundedAtTheCorners) {
     auto body = Shapes::CellBody(64);
     ASSERT_NE(body, nullptr);
