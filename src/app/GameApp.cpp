@@ -91,6 +91,14 @@ bool GameApp::Boot() {
         return false;
     }
     Engine::Storage::SetDataDirectory(_dataDir);
+    if (!std::filesystem::is_directory(_dataDir) && !_options.DataDir.empty()) {
+        // A directory we cannot make would lose every save: keep the player's usual one.
+        const std::string fallback = ResolveDataDirectory("");
+        Engine::Log::Warning("Data directory " + _dataDir + " is unusable; saving to " +
+                             fallback + " instead");
+        _dataDir = fallback;
+        Engine::Storage::SetDataDirectory(_dataDir);
+    }
     Engine::Application::SetPersistentDataPath(_dataDir);
 
     Engine::RuntimeConfig config;
