@@ -101,6 +101,8 @@ Engine::ParticleSystem& burst(GameObject& parent, const char* name, int count, f
     settings.SpeedMin = speed * 0.35f;
     settings.StartSize = size;
     settings.Lifetime = 0.55f;
+    // Flat squares: a shaded tile per particle size would be re-shaded as every particle shrinks.
+    settings.Shape = MeshShape::Rect;
     return object.AddComponent<Engine::ParticleSystem>(settings, Order::GameplayEffect);
 }
 
@@ -109,6 +111,25 @@ MeshRenderer& mesh(GameObject& parent, const char* name, MeshShape shape, float 
     GameObject& object = parent.GetWorld().CreateObject(name, &parent.GetTransform());
     object.GetTransform().SetLocalPosition(local);
     return object.AddComponent<MeshRenderer>(shape, Engine::Vector2{size, size}, color, order);
+}
+
+// An empty board cell: the generated slot picture when it is there (a picture copy is far
+// cheaper to draw than a rounded rectangle), else a drawn one.
+void emptySlot(GameObject& board, Vector3 local) {
+    static const Color slotColor = Color::FromHex(0x262D5C);
+    if (auto sprite = AssetManager::GetSprite("Board/cell_slot")) {
+        GameObject& object = board.GetWorld().CreateObject("Slot", &board.GetTransform());
+        object.GetTransform().SetLocalPosition(local);
+        const Engine::Vector2 size = sprite->WorldSize();
+        if (size.x > 0)
+            object.GetTransform().SetLocalScale(
+                {Layout::CellSize / size.x, Layout::CellSize / size.y, 1});
+        object.AddComponent<Engine::SpriteRenderer>(sprite, Order::BoardDefault);
+        return;
+    }
+    auto& slot = mesh(board, "Slot", MeshShape::RoundedRect, Layout::CellSize, slotColor,
+                      Order::BoardDefault, local);
+    slot.CornerRadius = 0.12f;
 }
 
 Vector3 cellLocal(int index) {
@@ -146,9 +167,7 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
     auto& overlay = board.AddComponent<ShadowController>();
     for (int i = 0; i < 64; ++i) {
         const Vector3 p = cellLocal(i);
-        auto& slot = mesh(board, "Slot", MeshShape::RoundedRect, Layout::CellSize,
-                          Color::FromHex(0x262D5C), Order::BoardDefault, p);
-        slot.CornerRadius = 0.12f;
+        emptySlot(board, p);
         GameObject& cellObject =
             world.CreateObject("Cell" + std::to_string(i), &board.GetTransform());
         cellObject.GetTransform().SetLocalPosition(p);
@@ -178,15 +197,16 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
     return view;
 }
 
+// One cell template per built scene: a template remembers its pool, which lives in the scene's
+// world, so it must not outlive that world.
 ZPool::PrefabPtr cellTemplate() {
-    static ZPool::PrefabPtr prefab = ZPool::Prefab::Create("BlockCell", [](GameObject& root) {
+    return ZPool::Prefab::Create("BlockCell", [](GameObject& root) {
         auto& cell = root.AddComponent<CellComponent>();
         cell.BlockRenderer = &root.AddComponent<MeshRenderer>(
             MeshShape::ShadedSquare, Engine::Vector2{1.0f, 1.0f}, BoardPalette::Colors[0],
             Order::GameplayDraggableBlock);
         cell.SpawnEffect = &burst(root, "Spawn", 4, 1.6f, 0.15f);
     });
-    return prefab;
 }
 
 DragableBlockController& buildTray(GameObject& root) {
@@ -194,8 +214,11 @@ DragableBlockController& buildTray(GameObject& root) {
     GameObject& tray = world.CreateObject("Tray", &root.GetTransform());
     tray.GetTransform().SetLocalPosition({0, Layout::TrayY, 0});
     auto& controller = tray.AddComponent<DragableBlockController>();
+    ZPool::PrefabPtr cellPrefab = cellTemplate();
     BlockComponent::CellSource cells{
-        [] { return ZPool::PoolManager::Clone(cellTemplate()).GetComponent<CellComponent>(); },
+        [cellPrefab] {
+            return ZPool::PoolManager::Clone(cellPrefab).GetComponent<CellComponent>();
+        },
         [](CellComponent& cell) { ZPool::PoolManager::Destroy(&cell.GetGameObject()); }};
     for (int i = 0; i < DragableBlockController::SlotCount; ++i) {
         GameObject& slot = world.CreateObject("Slot" + std::to_string(i), &tray.GetTransform());
