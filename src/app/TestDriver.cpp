@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"
 
 namespace App {
@@ -107,6 +109,25 @@ void TestDriver::BackKey() {
 Engine::Vector2 TestDriver::ReferenceToScreen(Engine::Vector2 reference) const {
     const float scale = Engine::Screen::Scale();
     return reference * scale;
+}
+
+Engine::Vector2 TestDriver::ScreenPositionOf(Engine::GameObject& object) const {
+    if (auto* rect = object.GetComponent<Engine::RectTransform>()) {
+        Engine::Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        return ((corners[0] + corners[2]) * 0.5f).XY();
+    }
+    Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Vector3 p = object.GetTransform().Position();
+    return camera ? camera->WorldToScreenPoint(p).XY() : p.XY();
+}
+
+bool TestDriver::TapObject(std::string_view name) {
+    Engine::GameObject* object = World().Find(name);
+    if (!object)
+        return false;
+    Tap(ScreenPositionOf(*object));
+    return true;
 }
 
 void TestDriver::Pause() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/GameApp.h"
 #include "platform/engine/core/HeadlessBackend.h"
@@ -58,6 +59,11 @@ public:
     void Drag(Engine::Vector2 from, Engine::Vector2 to, int steps = 10);
     void BackKey();
     Engine::Vector2 ReferenceToScreen(Engine::Vector2 reference) const;
+    // Where an object shows on the screen: a UI element's rectangle centre, else its position
+    // seen by the main camera.
+    Engine::Vector2 ScreenPositionOf(Engine::GameObject& object) const;
+    // Taps the first active object of that name; false when there is none.
+    bool TapObject(std::string_view name);
 
     // Lifecycle notices as the OS would send them; Background moves the clock on meanwhile.
     void Pause();

@@ -71,6 +71,27 @@ TEST(TestDriver, TappingTheButtonChangesItsLabelAndAScreenshotIsWritten) {
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
 }
 
+TEST(TestDriver, TapObjectFindsTheButtonOnScreen) {
+    App::TestDriver game;
+    game.Frames(2);
+    GameObject* label = game.World().Find(button().Label);
+    ASSERT_NE(label, nullptr);
+    const Vector2 centre = game.ReferenceToScreen(button().Centre);
+#ifdef TOLVANIS_HAS_SHOWCASE
+    const char* name = "Play Button";
+#else
+    const char* name = "Button";
+#endif
+    GameObject* target = game.World().Find(name);
+    ASSERT_NE(target, nullptr);
+    EXPECT_NEAR(game.ScreenPositionOf(*target).x, centre.x, 1.0f);
+    EXPECT_NEAR(game.ScreenPositionOf(*target).y, centre.y, 1.0f);
+    EXPECT_TRUE(game.TapObject(name));
+    game.Frames(1);
+    EXPECT_NE(labelText(game.World(), button().Label), button().Before);
+    EXPECT_FALSE(game.TapObject("No Such Object"));
+}
+
 TEST(TestDriver, TapOutsideTheButtonDoesNothing) {
     App::TestDriver game;
     game.Frames(2);
