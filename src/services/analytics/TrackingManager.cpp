@@ -149,11 +149,12 @@ float TrackingManager::PlayMinutes(int seconds) {
 
 std::string TrackingManager::MinutesText(float minutes) {
     const long tenths = std::lround(static_cast<double>(minutes) * 10.0);
-    const long whole = tenths / 10;
-    const long decimal = std::labs(tenths % 10);
-    std::string text = (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
-    if (decimal != 0)
-        text += "." + std::to_string(decimal);
+    char text[32];
+    if (tenths % 10 == 0)
+        std::snprintf(text, sizeof text, "%ld", tenths / 10);
+    else
+        std::snprintf(text, sizeof text, "%s%ld.%ld", tenths < 0 ? "-" : "", std::labs(tenths) / 10,
+                      std::labs(tenths) % 10);
     return text;
 }
 
