@@ -83,8 +83,12 @@ bool Application::OpenURL(std::string_view url) {
         Log::Info("Headless: link not opened: " + link);
         return true;
     }
-    Log::Info("Opening link " + link);
-    return spawnOpener(link);
+    // A desktop has no store app: a store link opens the store's web page instead.
+    std::string target = link;
+    if (target.rfind("market://", 0) == 0)
+        target = "https://play.google.com/store/apps/" + target.substr(9);
+    Log::Info("Opening link " + target);
+    return spawnOpener(target);
 }
 
 void Application::SetUrlOpener(UrlOpener opener) {

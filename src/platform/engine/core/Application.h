@@ -27,7 +27,8 @@ public:
 
     // Opens a link with the desktop's handler. Only http, https, mailto and market links are
     // opened, and the link is passed as one argument (never through a shell). False (logged)
-    // when refused or when no handler could be started.
+    // when refused or when no handler could be started. On the desktop a market:// link opens
+    // the store's web page.
     static bool OpenURL(std::string_view url);
     // Replaces the opener (tests, headless runs, other platforms); empty restores the default.
     using UrlOpener = std::function<bool(const std::string& url)>;
