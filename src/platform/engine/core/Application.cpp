@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/engine/core/Runtime.h"
@@ -34,7 +35,8 @@ bool allowedScheme(std::string_view url) {
     return false;
 }
 
-// xdg-open with the link as its only argument; reaped so no zombie is left behind.
+// xdg-open with the link as its only argument. It may run as long as the browser it starts, so
+// it is reaped on a helper thread and the game never waits for it.
 bool spawnOpener(const std::string& url) {
     pid_t pid = 0;
     char program[] = "xdg-open";
@@ -44,9 +46,8 @@ bool spawnOpener(const std::string& url) {
         Log::Warning("Could not start xdg-open to open a link");
         return false;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }
 
 }  // namespace
