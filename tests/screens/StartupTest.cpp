@@ -286,3 +286,20 @@ TEST_F(StartupTest, AfterInitStepsRunOnceWithTheDataServicesUp) {
     EXPECT_TRUE(servicesUp);
     EXPECT_FALSE(playOpened) << "before the play screen is asked for";
 }
+
+TEST_F(StartupTest, DamagedRecordFilesDoNotStopTheStart) {
+    for (const char* file : {"bad1e", "sda13", "pa12ada"}) {
+        std::ofstream out(_dir / "data" / file);
+        out << "not a record";
+    }
+    {
+        std::ofstream prefs(_dir / "data" / "prefs.json");
+        prefs << "{ broken";
+    }
+    Engine::LogCapture capture;
+    App::TestDriver game(options());
+    ASSERT_TRUE(game.Booted());
+    EXPECT_LT(runUntilPlaying(game), 600) << "the play screen opens on fresh records";
+    EXPECT_GT(capture.Count(Engine::LogLevel::Warning), 0u) << "the damage is reported";
+    EXPECT_NE(Profile::GameProfiles::TrackingService(), nullptr);
+}
