@@ -209,3 +209,47 @@ TEST_F(Tweening, FromRelativeAndSequenceLockedOnceStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tweening, NestedSequenceInsertPauseAndKillWithComplete) {
+    float other = 0;
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(Tweens::To([&] { return other; }, [&](float v) { other = v; }, 2, 0.1f)
+                     .SetEase(Ease::Linear));
+    Sequence outer = Tweens::NewSequence();
+    outer.Insert(0.2f, inner).Insert(0, ToValue(1, 0.1f).SetEase(Ease::Linear));
+    EXPECT_NEAR(outer.Duration(), 0.3f, 1e-5);
+    world.Advance(0.15, kFrame);
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_FLOAT_EQ(other, 0);  // the inner sequence starts at 0.2 s
+    outer.Pause();
+    world.Advance(0.2, kFrame);
+    EXPECT_FLOAT_EQ(other, 0);
+    EXPECT_TRUE(outer.IsActive());
+    EXPECT_FALSE(outer.IsPlaying());
+    outer.Play();
+    world.Advance(0.1, kFrame);
+    EXPECT_NEAR(other, 1, 0.05f);
+    bool completed = false, killed = false;
+    outer.OnComplete([&] { completed = true; }).OnKill([&] { killed = true; });
+    outer.Kill(true);
+    EXPECT_FLOAT_EQ(other, 2);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(killed);
+}
+
+TEST_F(Tweening, TweensMadeByACallbackStartNextFrame) {
+    float second = 0;
+    ToValue(1, 0.05f).OnComplete([&] {
+        Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1, 0.05f)
+            .SetEase(Ease::Linear);
+    });
+    world.Advance(0.05, kFrame);  // the first ends in the fifth frame
+    EXPECT_FLOAT_EQ(value, 1);
+    EXPECT_FLOAT_EQ(second, 0);
+    world.Step(kFrame);
+    EXPECT_NEAR(second, 0.2f, 1e-3);
+}
+
+}  // namespace
