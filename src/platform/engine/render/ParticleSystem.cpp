@@ -36,8 +36,6 @@ void ParticleSystem::Play(bool withChildren) {
         p.Velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
         p.Age = 0;
         p.Lifetime = std::max(0.01f, Settings.Lifetime * random.Range(0.75f, 1.25f));
-        p.Angle = random.Range(0.0f, 90.0f);
-        p.Spin = random.Range(-Settings.SpinDegrees, Settings.SpinDegrees);
         p.Tint = GetColor();
         p.Alive = true;
         ++_alive;
@@ -88,7 +86,6 @@ void ParticleSystem::Simulate(float seconds) {
         }
         p.Velocity.y += Settings.Gravity * seconds;
         p.Position += p.Velocity * seconds;
-        p.Angle += p.Spin * seconds;
     }
 }
 
@@ -110,12 +107,11 @@ void ParticleSystem::Draw(const DrawContext& context, const Camera& camera,
         Color tint = p.Tint;
         if (Settings.FadeOut)
             tint.a *= 1.0f - t;
-        // A small square turned by the particle's angle, built directly in world space.
-        const float c = std::cos(p.Angle * Mathf::Deg2Rad) * half;
-        const float s = std::sin(p.Angle * Mathf::Deg2Rad) * half;
-        const Vector3 bl{p.Position.x - c + s, p.Position.y - s - c, 0};
-        const Vector3 br{p.Position.x + c + s, p.Position.y + s - c, 0};
-        const Vector3 tl{p.Position.x - c - s, p.Position.y - s + c, 0};
+        // Upright squares: a turned one would cost a rotation per particle and frame in software
+        // rendering, and at a few pixels across nobody sees the difference.
+        const Vector3 bl{p.Position.x - half, p.Position.y - half, 0};
+        const Vector3 br{p.Position.x + half, p.Position.y - half, 0};
+        const Vector3 tl{p.Position.x - half, p.Position.y + half, 0};
         const Quad quad{worldToScreen.MultiplyPoint(bl).XY(), worldToScreen.MultiplyPoint(br).XY(),
                         worldToScreen.MultiplyPoint(tl).XY()};
         switch (Settings.Shape) {

@@ -1,7 +1,8 @@
 #pragma once
-// A simple particle burst in world space: Play() emits a burst of small tiles that fly out, fall,
-// shrink and fade. Child particle systems play and clear with their parent, as one effect.
-// Particles live in a fixed buffer sized by the burst, so playing allocates nothing once warm.
+// A simple particle burst in world space: Play() emits a burst of small upright tiles that fly
+// out, fall, shrink and fade. Child particle systems play and clear with their parent, as one
+// effect. Particles live in a fixed buffer sized by the burst, so playing allocates nothing once
+// warm.
 #include <vector>
 
 #include "platform/engine/render/Renderer2D.h"
@@ -19,7 +20,6 @@ struct ParticleSettings {
     float Gravity = -6.0f;         // world units per second squared, along y
     float SpreadDegrees = 360.0f;  // emission cone around DirectionDegrees
     float DirectionDegrees = 90.0f;
-    float SpinDegrees = 360.0f;  // maximum spin per second either way
     bool FadeOut = true;
     MeshShape Shape = MeshShape::ShadedSquare;
 };
@@ -55,7 +55,7 @@ private:
     struct Particle {
         Vector2 Position;  // world units, relative to the emitter at emission
         Vector2 Velocity;
-        float Age = 0, Lifetime = 1, Angle = 0, Spin = 0;
+        float Age = 0, Lifetime = 1;
         Color Tint;
         bool Alive = false;
     };

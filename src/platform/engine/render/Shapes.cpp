@@ -88,7 +88,7 @@ struct Caches {
 
 // Tiles at the sizes and colours in use; a scale animation passes through many sizes, so the
 // cache is simply emptied when it grows past this.
-constexpr size_t MaxCellTiles = 256;
+constexpr size_t MaxCellTiles = 512;
 
 Caches& caches() {
     static auto* c = new Caches();  // never destroyed, like the textures' renderer registry
