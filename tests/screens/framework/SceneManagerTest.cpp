@@ -351,3 +351,31 @@ TEST_F(SceneManagerTest, ClassSetUpDefaults) {
     EXPECT_EQ(SceneManager::Supporter()->GetGameObject().GetComponents<ZZ::AudioListener>().size(),
               1u);
 }
+
+TEST_F(SceneManagerTest, TabBarIsAFixedScreenOutsideTheStack) {
+    AddScreen("Tabs");
+    StartRoot();
+    SceneManager::SetTabSceneName("Tabs");
+    Step();
+    ZZ::Controller* tabs = Screen("Tabs");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->SceneData().SceneType, ZZ::SceneType::TAB);
+    EXPECT_FALSE(tabs->GetGameObject().ActiveSelf()) << "not wanted yet";
+    EXPECT_EQ(StackNames(), (Calls_t{"Root"}));
+    SceneManager::Tab(true);
+    EXPECT_TRUE(tabs->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(SceneManager::ActiveShield()) << "only the loading screen blocks the back key";
+    EXPECT_EQ(tabs->GetGameObject().SceneName(), Engine::World::PersistentSceneName);
+}
+
+TEST_F(SceneManagerTest, ResetReloadsTheCurrentSceneWithAClearAllChange) {
+    StartRoot();
+    TakeCalls();
+    SceneManager::Reset(loggingData());
+    EXPECT_TRUE(SceneManager::HasCommand("Root"));
+    StepUntil([] { return !SceneManager::ActiveShield(); });
+    const Calls_t calls = TakeCalls();
+    EXPECT_EQ(calls, (Calls_t{"Root.OnFocus(false)", "Root.OnHidden", "Root.OnActive(data)",
+                              "Root.OnFocus(true)", "Root.OnShown", "data.OnShown(Root)"}));
+    EXPECT_EQ(StackNames(), (Calls_t{"Root"}));
+}
