@@ -1,0 +1,260 @@
+// The real program in a real X server: a stored game with one cell missing in the bottom row is
+// restored, xdotool drags the tray's single cell into the gap, the row clears; minimising the
+// window saves the game, and the decrypted saved-game file and the exit screenshot show it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "persistence/EncryptionUtil.h"
+#include "persistence/GameDataFormat.h"
+#include "support/core/Constants.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / tool).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+            const std::string& logFile = "/dev/null") {
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <class Pred>
+bool waitFor(Pred pred, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return pred();
+}
+
+class Xvfb {
+public:
+    Xvfb() {
+        for (int n = 141; n < 199 && _pid < 0; ++n) {
+            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            _display = ":" + std::to_string(n);
+            _pid =
+                spawn({"Xvfb", _display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (_pid > 0 && !waitFor([&] { return fs::exists(socket); }, 5000ms))
+                stop();
+        }
+    }
+    ~Xvfb() { stop(); }
+    bool Running() const { return _pid > 0; }
+    const std::string& Display() const { return _display; }
+
+private:
+    void stop() {
+        if (_pid <= 0)
+            return;
+        kill(_pid, SIGTERM);
+        waitpid(_pid, nullptr, 0);
+        _pid = -1;
+    }
+    pid_t _pid = -1;
+    std::string _display;
+};
+
+// The stored game: the bottom row full but its last cell; the tray a single cell, a 2x2, a 3x3.
+void writeSavedGame(const fs::path& dataDir) {
+    ZUserData::GameData record;
+    record.HasSaved = true;
+    record.Score = 0;
+    ZUserData::Board board;
+    for (int r = 0; r < 8; ++r) {
+        ZUserData::Row row;
+        for (int c = 0; c < 8; ++c)
+            row.Cells.push_back({r == 7 && c < 7 ? 1 : -1});
+        board.Cells.push_back(row);
+    }
+    record.Grid = board;
+    record.Blocks = std::vector<ZUserData::Block>{{0, 2, false}, {9, 4, false}, {18, 3, false}};
+    ZUserData::Json::Writer writer(false);
+    writer.Value(record);
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / std::string(Constants::FilePaths::DataGame).substr(1))
+        << ZUserData::EncryptionUtil::Encrypt(writer.Text());
+}
+
+ZUserData::GameData readSavedGame(const fs::path& dataDir) {
+    const std::string text =
+        readFile(dataDir / std::string(Constants::FilePaths::DataGame).substr(1));
+    ZUserData::GameData record;
+    ZUserData::Json::Reader::Read(nlohmann::json::parse(ZUserData::EncryptionUtil::Decrypt(text)),
+                                  record, "");
+    return record;
+}
+
+// Window pixels of the play screen's layout in the default 540 x 960 window (50 px per world
+// unit; the board's centre 1.1 units above the screen's, cells 1.1615 apart; slot origins 7.6
+// units below the centre).
+constexpr float Unit = 50.0f, Pitch = 1.01f * 1.15f;
+int cellX(int col) {
+    return int(270 + Unit * (col - 3.5f) * Pitch);
+}
+int cellY(int row) {
+    return int(480 - Unit * (1.1f + (3.5f - row) * Pitch));
+}
+
+}  // namespace
+
+TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
+    if (!onPath("Xvfb") || !onPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is missing";
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    const fs::path dir =
+        fs::temp_directory_path() / ("tolvanis-play-e2e-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const fs::path data = dir / "data", log = dir / "log.txt", shot = dir / "shot.png";
+    writeSavedGame(data);
+
+    const pid_t app = spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--screenshot",
+                             shot.string(), "--log-level", "info", "--seed", "5"},
+                            {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11",
+                             "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
+                            log.string());
+    ASSERT_GT(app, 0);
+    const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
+    std::string window;
+    waitFor(
+        [&] {
+            window = capture(xdo + "search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
+            return !window.empty();
+        },
+        10000ms);
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << readFile(log);
+    // Start-up, the loading screen and the fade into the play screen; the restore clears the
+    // stored game at once, which is how we know the play screen is up.
+    ASSERT_TRUE(waitFor([&] { return !readSavedGame(data).HasSaved; }, 15000ms)) << readFile(log);
+    std::this_thread::sleep_for(800ms);
+
+    auto move = [&](int wx, int wy) {
+        capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
+                std::to_string(wy));
+        std::this_thread::sleep_for(60ms);
+    };
+    // Slot 0 holds the single cell, resting a quarter cell above the slot origin.
+    const int slotX = int(270 - Unit * 3.4f), slotY = int(480 + Unit * (7.6f - 0.2525f));
+    // The held block floats 0.55 x 3 cell heights above the pointer.
+    const int targetX = cellX(7), targetY = cellY(7) + int(Unit * Pitch * 0.55f * 3);
+    move(slotX, slotY);
+    capture(xdo + "mousedown 1");
+    std::this_thread::sleep_for(100ms);
+    for (int i = 1; i <= 8; ++i)
+        move(slotX + (targetX - slotX) * i / 8, slotY + (targetY - slotY) * i / 8);
+    std::this_thread::sleep_for(150ms);
+    capture(xdo + "mouseup 1");
+    std::this_thread::sleep_for(1500ms);  // the drop, the clear and the turn end
+
+    // A window manager iconifies on request; bare Xvfb has none, and unmapping the window is
+    // what reaches the program as the same minimise there.
+    capture(xdo + "windowminimize " + window);
+    if (!waitFor([&] { return readSavedGame(data).HasSaved; }, 1500ms))
+        capture(xdo + "windowunmap " + window);
+    ASSERT_TRUE(waitFor([&] { return readSavedGame(data).HasSaved; }, 5000ms)) << readFile(log);
+    const ZUserData::GameData saved = readSavedGame(data);
+    EXPECT_EQ(saved.Score, 1 + 10);
+    EXPECT_EQ(saved.Moves, 1);
+    ASSERT_TRUE(saved.Grid);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_LT(saved.Grid->Cells[7].Cells[size_t(c)].ColorIndex, 0) << c;
+    ASSERT_TRUE(saved.Blocks);
+    EXPECT_TRUE((*saved.Blocks)[0].IsEmpty);
+    EXPECT_FALSE((*saved.Blocks)[1].IsEmpty);
+
+    capture(xdo + "windowmap " + window + " 2>/dev/null");
+    std::this_thread::sleep_for(300ms);
+    kill(app, SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(waitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 10000ms));
+    ASSERT_TRUE(fs::exists(shot)) << readFile(log);
+    SDL_Surface* picture = IMG_Load(shot.c_str());
+    ASSERT_NE(picture, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    auto pixel = [&](int px, int py) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + py * rgba->pitch;
+        return std::array<int, 3>{row[px * 4], row[px * 4 + 1], row[px * 4 + 2]};
+    };
+    // The bottom row is empty again (dark slots), the 2x2 in slot 1 shows its violet.
+    const auto cleared = pixel(cellX(3), cellY(7));
+    EXPECT_LT(cleared[0] + cleared[1] + cleared[2], 3 * 110)
+        << cleared[0] << "," << cleared[1] << "," << cleared[2];
+    const auto violet = pixel(270, int(480 + Unit * (7.6f - 0.505f)) - 6);
+    EXPECT_GT(violet[2], violet[1] + 40) << violet[0] << "," << violet[1] << "," << violet[2];
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(picture);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
