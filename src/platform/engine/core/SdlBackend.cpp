@@ -112,6 +112,7 @@ void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices)
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_APP_TERMINATING:
             case SDL_QUIT:
                 notices.push_back(AppNotice::Quit);
                 break;
