@@ -41,6 +41,8 @@ void AudioPlayer::Awake() {
 
 std::vector<AudioPlayer::AudioClipData> AudioPlayer::LoadClipTable(const std::string& folder) {
     std::vector<AudioClipData> table;
+    // Clips load for playing only with the mixer open; without a device they load silent.
+    Engine::AudioDevice::Open();
     const std::string path = Engine::Resources::PathOf(folder);
     std::error_code error;
     if (path.empty() || !std::filesystem::is_directory(path, error)) {

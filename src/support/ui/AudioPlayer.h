@@ -28,7 +28,7 @@ public:
 
     static AudioPlayer* Instance() { return _instance; }
     // Every WAV of the folder (in the resource folder), named by its file name without the
-    // extension, in name order.
+    // extension, in name order. Opens the audio device first when it is not open yet.
     static std::vector<AudioClipData> LoadClipTable(const std::string& folder = "Sounds");
 
     void Init(std::vector<std::string> regularAudioIds);

@@ -159,7 +159,7 @@ TEST_F(AudioPlayerTest, TheClipTableComesFromTheSoundFolder) {
     Resources::SetRoot((root / "nowhere").string());
     LogCapture log;
     EXPECT_TRUE(AudioPlayer::LoadClipTable().empty());
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "No sound folder"));
     Resources::SetRoot(previous);
     std::filesystem::remove_all(root);
 }

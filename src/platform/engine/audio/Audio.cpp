@@ -18,6 +18,7 @@ constexpr int OneShotGroup = 1;
 
 struct MixerState {
     bool Open = false;
+    bool Failed = false;  // tried and failed: not tried again, not reported again
     bool StartedAudio = false;
     std::vector<bool> ChannelTaken = std::vector<bool>(OwnChannels, false);
 };
@@ -49,6 +50,9 @@ bool AudioDevice::Open() {
     auto& state = mixer();
     if (state.Open)
         return true;
+    if (state.Failed)
+        return false;
+    state.Failed = true;  // until it succeeds below
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Warning(std::string("No audio device, sound is off: ") + SDL_GetError());
@@ -67,6 +71,7 @@ bool AudioDevice::Open() {
     Mix_ReserveChannels(OwnChannels);
     Mix_GroupChannels(OwnChannels, OwnChannels + SharedChannels - 1, OneShotGroup);
     state.Open = true;
+    state.Failed = false;
     return true;
 }
 
@@ -120,7 +125,8 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name) {
 }
 
 AudioClip::~AudioClip() {
-    if (_chunk && mixer().Open)
+    // A clip released after SDL has shut down (at exit) is left to the process's end.
+    if (_chunk && mixer().Open && SDL_WasInit(SDL_INIT_AUDIO) != 0)
         Mix_FreeChunk(_chunk);
 }
 
