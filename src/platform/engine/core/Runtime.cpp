@@ -33,6 +33,13 @@ double FrameStats::Percentile(double p) const {
     return sorted[size_t(rank + 0.5)];
 }
 
+void FrameStats::Record(double seconds) {
+    if (FrameSeconds.size() < MaxSamples)
+        FrameSeconds.push_back(seconds);
+    else
+        FrameSeconds[Frames % MaxSamples] = seconds;  // a ring over the latest frames
+}
+
 double FrameStats::Median() const {
     return Percentile(50);
 }
@@ -142,7 +149,7 @@ bool Runtime::Iterate() {
     _backend->Render(_world);
     _world.EndOfFrame();
 
-    _stats.FrameSeconds.push_back(secondsSince(work));
+    _stats.Record(secondsSince(work));
     if (_stats.Frames++ == 0)
         _stats.StartSeconds = secondsSince(g_processStart);
     return !_quitRequested;

@@ -22,8 +22,12 @@ struct RuntimeConfig {
 
 // Figures of a run, for the `--frames N` report.
 struct FrameStats {
-    std::vector<double> FrameSeconds;  // CPU (wall) time of each frame's work, pacing excluded
-    double StartSeconds = 0;           // process start (or Init) to the end of the first frame
+    // Wall time of each frame's work, pacing excluded: the latest MaxSamples frames (a long
+    // session must not grow without bound).
+    std::vector<double> FrameSeconds;
+    static constexpr size_t MaxSamples = 36000;  // ten minutes at 60 frames per second
+    void Record(double seconds);
+    double StartSeconds = 0;  // process start (or Init) to the end of the first frame
     uint64_t Frames = 0;
     double Median() const;
     double Percentile(double p) const;  // p in 0..100
