@@ -126,6 +126,59 @@ TEST_F(DrawTest, LabelsShowTheirTextAndRenderItOnlyWhenItChanges) {
     EXPECT_EQ(text.RenderCount(), 2u);
 }
 
+TEST_F(DrawTest, TextAlignsInsideItsRectangleAndWrapsAtItsWidth) {
+    GameObject& root = world.CreateObject("UI");
+    root.AddComponent<Canvas>();  // scale 1: canvas units are pixels
+    auto label = [&](const char* name, TextAlign align) -> Text& {
+        GameObject& o = world.CreateObject(name, &root.GetTransform());
+        o.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                            {500, 60});
+        auto& text = o.AddComponent<Text>("III", 40, true);
+        text.Alignment = align;
+        return text;
+    };
+    // The rectangle spans x 20..520 on screen; find where the letters are.
+    auto inkSpan = [&](int& first, int& last) {
+        first = -1;
+        last = -1;
+        for (int x = 0; x < 540; ++x) {
+            if (AtScreen(float(x), 480).R > 200) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+    };
+    Text& text = label("Left", TextAlign::Left);
+    int first = 0, last = 0;
+    Draw();
+    inkSpan(first, last);
+    EXPECT_GE(first, 20);
+    EXPECT_LT(first, 40);
+    text.Alignment = TextAlign::Right;
+    Draw();
+    inkSpan(first, last);
+    EXPECT_LE(last, 520);
+    EXPECT_GT(last, 500);
+    text.Alignment = TextAlign::Center;
+    Draw();
+    inkSpan(first, last);
+    EXPECT_NEAR((first + last) / 2.0, 270, 4);
+
+    const float oneLine = text.PreferredHeight();
+    text.SetValue("a rather long line of words that cannot fit in the width");
+    text.Wrap = true;
+    Draw();
+    int rows = 0;
+    for (int y = 300; y < 660; ++y) {
+        bool ink = false;
+        for (int x = 20; x < 520 && !ink; x += 2)
+            ink = AtScreen(float(x), float(y)).R > 200;
+        rows += ink;
+    }
+    EXPECT_GT(rows, int(oneLine * 1.5f));  // more than one line of ink
+}
+
 TEST_F(DrawTest, ShadedCellsTakeTheirColour) {
     GameObject& cam = world.CreateObject("Camera");
     cam.GetTransform().SetLocalPosition({0, 0, -10});
