@@ -21,6 +21,7 @@
 #include "support/core/Constants.h"
 #include "support/core/PreferenceKeys.h"
 #include "support/ui/AudioPlayer.h"
+#include "support/ui/Widgets.h"
 
 namespace Sound = Constants::AudioIds::Sound;
 using Analytics::EventType;
@@ -78,10 +79,15 @@ void Gameplay::OnActive(ZZ::DataPtr data) {
 }
 
 void Gameplay::OnShown() {
+    if (PauseBt)
+        PauseBt->AddOnClicked([this](XButton&) { showPauseMenu(); });
+    updatePauseButton();
     _bestScoreToken = _scoreController->OnNewBestScore.Add([this] { showNewBestScore(); });
 }
 
 void Gameplay::OnHidden() {
+    if (PauseBt)
+        PauseBt->RemoveAllListeners();
     _dragableBlockController->CleanUp();
     _scoreController->CleanUp();
     _tileController->CleanUp();
@@ -90,6 +96,12 @@ void Gameplay::OnHidden() {
     _scoreController->OnNewBestScore.Remove(_bestScoreToken);
     if (auto* gameData = Profile::GameProfiles::GameDataService())
         gameData->OnSaving = nullptr;
+}
+
+// The pause button answers outside the tutorial only.
+void Gameplay::updatePauseButton() {
+    if (PauseBt)
+        PauseBt->SetEnable(!_isTutorial);
 }
 
 void Gameplay::OnKeyBack() {

@@ -17,6 +17,7 @@
 #include "screens/framework/Controller.h"
 #include "support/core/GameRecords.h"
 #include "support/core/Multicast.h"
+#include "support/ui/Timer.h"
 
 class TileController;
 class TileControllerView;
@@ -28,24 +29,6 @@ class XButton;
 namespace Scenes::Popups {
 class GameoverPopup;
 }
-
-// The game's play time: counts only while it has been started.
-class PlayTimer {
-public:
-    void Start(float atSeconds) {
-        _seconds = atSeconds;
-        _didStart = true;
-    }
-    void TakeTime(float seconds) {
-        if (_didStart)
-            _seconds += seconds;
-    }
-    float Seconds() const { return _seconds; }
-
-private:
-    bool _didStart = false;
-    float _seconds = 0;
-};
 
 class Gameplay : public ZZ::Controller {
 public:
@@ -149,7 +132,7 @@ private:
     bool _usedOneMoreChance = false;
     int _blockMoves = 0;
     int _totalCompletedGames = 0;
-    std::optional<PlayTimer> _timer;
+    std::optional<Util::Timer> _timer;
     bool _shouldWaitForHighScoreAnim = false;
     bool _didSaveGameData = false;
     std::optional<ZUserData::DateTime> _sessionStart;
@@ -162,4 +145,5 @@ private:
     int _currentTutorialStep = -1;
     float tutorialHandZDelta = -1.5f;
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
+    void updatePauseButton();
 };

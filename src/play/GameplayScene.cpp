@@ -24,6 +24,7 @@
 #include "support/core/Constants.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/ObjectPool.h"
+#include "support/ui/Widgets.h"
 
 namespace Play {
 namespace {
@@ -254,6 +255,21 @@ PopAnimator& popVisual(GameObject& holder, Engine::Image*& image) {
     return animator;
 }
 
+XButton& pauseButton(Engine::Transform& parent) {
+    const UiBuild::Layout corner{{1, 1}, {1, 1}, {1, 0.5f}, {-50, -110}, {110, 110}};
+    auto& object = UiBuild::Element(parent, "PauseBt", corner);
+    auto& image = object.AddComponent<Engine::Image>(AssetManager::GetSprite("UI/btn_pause"));
+    if (!image.GetSprite()) {
+        image.Style = Engine::ImageStyle::Rounded;
+        image.SetColor(Color::FromBytes(255, 255, 255, 50));
+        Label(object.GetTransform(), "Label", UiBuild::Stretched(), "II", 56, Color::White());
+    }
+    image.PreserveAspect = true;
+    auto& button = object.AddComponent<XButton>();
+    button._optImage = &image;
+    return button;
+}
+
 GameObject& banner(Engine::Transform& canvas, const char* name, const char* picture,
                    const char* fallbackText, Color color) {
     auto& holder = UiBuild::Element(canvas, name, Centered({0, 110}, {1000, 260}));
@@ -337,6 +353,7 @@ void RegisterGameplayScene(Engine::World& world) {
                                   {{0, 0}, {1, 1}, {0, 0.5f}, {100, 0}, {-100, 0}}, "0", 64,
                                   Color::FromHex(0xFFD24A));
             labels->Best->Alignment = Engine::TextAlign::Left;
+            self.PauseBt = &pauseButton(topUI.GetTransform());
 
             GameObject& effects = UiBuild::Element(ui, "Effects", UiBuild::Stretched());
             // The board centre on the reference screen, in canvas units from the screen centre.

@@ -27,6 +27,13 @@ double timeToTurnEnd(Harness& game, double limit = 3.0) {
     return ended ? game.Now() - start : -1;
 }
 
+// A click on the popup's replay button as the input dispatcher delivers it.
+void clickReplay(Harness& game) {
+    Engine::PointerEventData data;
+    game.Play().GameOverUI->BtnReplay->OnPointerDown(data);
+    game.Play().GameOverUI->BtnReplay->OnPointerClick(data);
+}
+
 int filledCount(Harness& game) {
     int n = 0;
     for (int v : game.Board().logicBoard())
@@ -174,8 +181,8 @@ TEST(PlayFlow, LastBlockThatFitsNowhereEndsTheGameAndOpensThePopup) {
     EXPECT_TRUE(game.Play().GameOverUI->IsShown());
     EXPECT_FALSE(game.Play().TopUI->ActiveSelf());
     // Replay: a new game after the popup leaves.
-    game.Play().GameOverUI->BtnReplay->Click();
-    game.Play().GameOverUI->BtnReplay->Click();  // a second tap changes nothing
+    clickReplay(game);
+    clickReplay(game);  // a second tap changes nothing
     game.Seconds(1.2);
     EXPECT_EQ(game.Play().State(), Gameplay::GameState::Playing);
     EXPECT_EQ(filledCount(game), 0);

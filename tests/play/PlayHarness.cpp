@@ -51,7 +51,8 @@ Harness::Harness(HarnessOptions options) {
     Engine::RuntimeConfig config;
     config.Backend.WindowWidth = 540;
     config.Backend.WindowHeight = 960;
-    config.Backend.RenderEveryFrame = false;  // drawn only for screenshots (and benchmarks that ask)
+    config.Backend.RenderEveryFrame =
+        false;  // drawn only for screenshots (and benchmarks that ask)
     if (!_runtime->Init(config))
         return;
     Engine::GameObject& audio = World().CreateObject("AudioPlayer");

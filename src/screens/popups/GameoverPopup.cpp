@@ -50,9 +50,9 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
         Fader->Alpha = 1.0f;
     _data = std::move(payload);
     if (BtnReplay) {
-        BtnReplay->Enable = true;
+        BtnReplay->SetEnable(true);
         removeHandlers();
-        _replayToken = BtnReplay->OnClicked.Add([this] { onReplayClicked(); });
+        _replayToken = BtnReplay->AddOnClicked([this](XButton&) { onReplayClicked(); });
     }
     if (BtnReview)
         _reviewToken = BtnReview->OnHold.Add([this](bool hold) { onReviewHold(hold); });
@@ -82,13 +82,13 @@ void GameoverPopup::Hide() {
     if (_root)
         _root->SetActive(false);
     if (BtnReplay)
-        BtnReplay->Enable = false;
+        BtnReplay->SetEnable(false);
     TrackingManager::OnSceneHid(Constants::Scenes::GameOver);
 }
 
 void GameoverPopup::removeHandlers() {
     if (BtnReplay)
-        BtnReplay->OnClicked.Remove(_replayToken);
+        BtnReplay->RemoveOnClicked(_replayToken);
     if (BtnReview)
         BtnReview->OnHold.Remove(_reviewToken);
     _replayToken = {};
@@ -255,9 +255,9 @@ GameoverPopup& GameoverPopup::Build(Engine::Transform& canvas) {
     popup.PanelScoreHighScore =
         &scorePanel(content.GetTransform(), "PanelScoreHighScore", "NEW BEST SCORE!", Gold, popup);
     popup.BtnReplay =
-        &button<PopupButton>(content.GetTransform(), "BtnReplay", Centered({0, -420}, {560, 170}),
-                             Engine::Color::FromHex(0x35C46A), "REPLAY", 76);
-    popup.BtnReview = &button<HoldButton>(
+        &button<XButton>(content.GetTransform(), "BtnReplay", Centered({0, -420}, {560, 170}),
+                         Engine::Color::FromHex(0x35C46A), "REPLAY", 76);
+    popup.BtnReview = &button<XHoldableButton>(
         root.GetTransform(), "BtnReview", Centered({0, -700}, {600, 110}),
         Engine::Color::FromBytes(255, 255, 255, 60), "HOLD TO SEE THE BOARD", 40);
     popup._objectNeedDisableWhenReviews = {&background.GetGameObject(), &content};

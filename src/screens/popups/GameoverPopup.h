@@ -13,8 +13,8 @@
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
 #include "screens/framework/Data.h"
-#include "screens/popups/PopupButtons.h"
 #include "support/core/Multicast.h"
+#include "support/ui/Widgets.h"
 
 namespace Scenes::Popups {
 
@@ -31,8 +31,8 @@ public:
     Engine::GameObject* PanelScoreNormal = nullptr;
     Engine::GameObject* PanelScoreHighScore = nullptr;
     Engine::Image* BackgroundPicture = nullptr;
-    PopupButton* BtnReplay = nullptr;
-    HoldButton* BtnReview = nullptr;
+    XButton* BtnReplay = nullptr;
+    XHoldableButton* BtnReview = nullptr;
     Engine::CanvasGroup* Fader = nullptr;  // fades the popup out when it leaves
     Engine::GameObject* _root = nullptr;
     std::vector<Engine::GameObject*> _objectNeedDisableWhenReviews;
@@ -67,7 +67,7 @@ private:
     int _totalCompletedGames = 0;
     bool _didReplay = false;
     bool _didSentReviewEvent = false;
-    Util::Multicast<>::Token _replayToken;
+    XButton::Token _replayToken;
     Util::Multicast<bool>::Token _reviewToken;
     Engine::RoutineHandle _panelRoutine;
 };
