@@ -28,6 +28,7 @@ inline bool Near(Rgb a, Rgb b, int tolerance = 6) {
 class RenderFixture : public ::testing::Test {
 protected:
     void Open(int width, int height) {
+        closeTarget();
         _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(_surface, nullptr);
         _renderer = SDL_CreateSoftwareRenderer(_surface);
@@ -42,6 +43,9 @@ protected:
     }
     void TearDown() override {
         world.Clear();
+        closeTarget();
+    }
+    void closeTarget() {
         _system.reset();
         Engine::Texture::ForgetRendererTextures();
         if (_renderer)
