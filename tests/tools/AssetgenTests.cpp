@@ -196,8 +196,8 @@ TEST_F(GeneratedResources, ProvidesEveryNameTheGameLoads) {
 
 TEST_F(GeneratedResources, PicturesDecodeAtTheirSizeWithExpectedAlpha) {
     std::map<std::string, bool> opaque;
-    for (const Assetgen::PictureSpec& spec : Assetgen::AllPictures()) {
-        opaque[spec.Name] = spec.Opaque;
+    for (const Assetgen::PictureRecipe& recipe : Assetgen::AllPictures()) {
+        opaque[recipe.Name] = recipe.Opaque;
     }
     for (const MiniJson::Value& entry : Pictures()) {
         const std::string name = entry["name"].AsString();

@@ -2,10 +2,10 @@
 
 namespace Assetgen {
 
-std::vector<PictureSpec> AllPictures() {
-    std::vector<PictureSpec> all;
+std::vector<PictureRecipe> AllPictures() {
+    std::vector<PictureRecipe> all;
     for (auto group : {BoardPictures, InterfacePictures, LetteringPictures, BackgroundPictures}) {
-        std::vector<PictureSpec> pictures = group();
+        std::vector<PictureRecipe> pictures = group();
         all.insert(all.end(), pictures.begin(), pictures.end());
     }
     return all;

@@ -11,29 +11,29 @@
 namespace Assetgen {
 
 // One picture the game loads by name; the name doubles as its path below the resource folder.
-struct PictureSpec {
+struct PictureRecipe {
     std::string Name;
     // Backgrounds cover every pixel; everything else is a shape on a transparent ground.
     bool Opaque = false;
     std::function<Canvas(const Fonts&)> Draw;
 };
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string Id;
     std::function<Synth::Samples()> Make;
     bool Music = false;  // loops; exempt from the short-clip length limit
 };
 
 // The picture groups, each defined in its own file.
-std::vector<PictureSpec> BoardPictures();
-std::vector<PictureSpec> InterfacePictures();
-std::vector<PictureSpec> LetteringPictures();
-std::vector<PictureSpec> BackgroundPictures();
+std::vector<PictureRecipe> BoardPictures();
+std::vector<PictureRecipe> InterfacePictures();
+std::vector<PictureRecipe> LetteringPictures();
+std::vector<PictureRecipe> BackgroundPictures();
 
-std::vector<PictureSpec> AllPictures();
+std::vector<PictureRecipe> AllPictures();
 
 // The neutral, tintable block cell (128 x 128), also used to build the title picture.
 Canvas BlockCellPicture();
-std::vector<SoundSpec> AllSounds();
+std::vector<SoundRecipe> AllSounds();
 
 }  // namespace Assetgen

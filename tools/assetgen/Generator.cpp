@@ -92,27 +92,27 @@ std::string SoundFile(const std::string& id) {
 }
 
 GeneratedSet Generate(const GeneratorOptions& options) {
-    const std::vector<PictureSpec> pictures = AllPictures();
-    const std::vector<SoundSpec> sounds = AllSounds();
+    const std::vector<PictureRecipe> pictures = AllPictures();
+    const std::vector<SoundRecipe> sounds = AllSounds();
     GeneratedSet set;
     set.RegularFont = options.RegularFont.filename().string();
     set.BoldFont = options.BoldFont.filename().string();
     set.Pictures.resize(pictures.size());
     set.Sounds.resize(sounds.size());
     const auto makePicture = [&](std::size_t i, const Fonts& fonts) {
-        const PictureSpec& spec = pictures[i];
-        const Canvas canvas = spec.Draw(fonts);
-        const std::string file = PictureFile(spec.Name);
-        canvas.SavePng(options.OutputDir / file, spec.Opaque);
-        set.Pictures[i] = {spec.Name, file, canvas.Width(), canvas.Height()};
+        const PictureRecipe& recipe = pictures[i];
+        const Canvas canvas = recipe.Draw(fonts);
+        const std::string file = PictureFile(recipe.Name);
+        canvas.SavePng(options.OutputDir / file, recipe.Opaque);
+        set.Pictures[i] = {recipe.Name, file, canvas.Width(), canvas.Height()};
     };
     const auto makeSound = [&](std::size_t i) {
-        const SoundSpec& spec = sounds[i];
-        Synth::Samples samples = spec.Make();
-        Synth::Finish(samples, spec.Music);
-        const std::string file = SoundFile(spec.Id);
+        const SoundRecipe& recipe = sounds[i];
+        Synth::Samples samples = recipe.Make();
+        Synth::Finish(samples, recipe.Music);
+        const std::string file = SoundFile(recipe.Id);
         WriteWav(options.OutputDir / file, samples);
-        set.Sounds[i] = {spec.Id, file, Synth::Seconds(samples), spec.Music};
+        set.Sounds[i] = {recipe.Id, file, Synth::Seconds(samples), recipe.Music};
     };
     std::mutex reportLock;
     // Pictures and sounds share one job list so the big backgrounds overlap with the rest.

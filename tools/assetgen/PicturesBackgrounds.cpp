@@ -339,13 +339,13 @@ Canvas loadingBackground() {
     return canvas;
 }
 
-PictureSpec opaque(std::string name, Canvas (*draw)()) {
+PictureRecipe opaque(std::string name, Canvas (*draw)()) {
     return {std::move(name), true, [draw](const Fonts&) { return draw(); }};
 }
 
 }  // namespace
 
-std::vector<PictureSpec> BackgroundPictures() {
+std::vector<PictureRecipe> BackgroundPictures() {
     return {
         opaque("GameOver/bg_neon_00", neonHorizon),
         opaque("GameOver/bg_neon_01", neonRings),

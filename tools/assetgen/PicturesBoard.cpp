@@ -255,7 +255,7 @@ Canvas BlockCellPicture() {
     return blockCell();
 }
 
-std::vector<PictureSpec> BoardPictures() {
+std::vector<PictureRecipe> BoardPictures() {
     const auto plain = [](Canvas (*draw)()) { return [draw](const Fonts&) { return draw(); }; };
     return {
         {"Board/cell", false, plain(blockCell)},

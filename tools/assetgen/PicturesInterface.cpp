@@ -589,17 +589,17 @@ Canvas spinner() {
     return canvas;
 }
 
-PictureSpec button(const char* name, const Rgba& face, const Rgba& deep, void (*glyph)(cairo_t*)) {
+PictureRecipe button(const char* name, const Rgba& face, const Rgba& deep, void (*glyph)(cairo_t*)) {
     return {name, false, [=](const Fonts&) { return roundButton(face, deep, glyph); }};
 }
 
-PictureSpec plain(const char* name, Canvas (*draw)()) {
+PictureRecipe plain(const char* name, Canvas (*draw)()) {
     return {name, false, [draw](const Fonts&) { return draw(); }};
 }
 
 }  // namespace
 
-std::vector<PictureSpec> InterfacePictures() {
+std::vector<PictureRecipe> InterfacePictures() {
     using namespace Palette;
     const Rgba mutedFace = Rgba::Hex(0x8790B0);
     const Rgba mutedDeep = Rgba::Hex(0x4A5278);

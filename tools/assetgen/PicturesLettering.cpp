@@ -234,8 +234,8 @@ Canvas logo(const Fonts& fonts) {
 
 }  // namespace
 
-std::vector<PictureSpec> LetteringPictures() {
-    std::vector<PictureSpec> pictures;
+std::vector<PictureRecipe> LetteringPictures() {
+    std::vector<PictureRecipe> pictures;
     for (const Lettering& item : letterings()) {
         pictures.push_back({item.Name, false, [item](const Fonts& fonts) {
                                 return letter(fonts, item.Text, item.Style);

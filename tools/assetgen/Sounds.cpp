@@ -352,8 +352,8 @@ Samples musicLoop() {
 
 }  // namespace
 
-std::vector<SoundSpec> AllSounds() {
-    std::vector<SoundSpec> sounds{
+std::vector<SoundRecipe> AllSounds() {
+    std::vector<SoundRecipe> sounds{
         {"sound_click", click},
         {"sound_block_placed", blockPlaced},
         {"sound_block_missed", blockMissed},
