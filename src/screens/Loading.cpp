@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/engine/core/Time.h"
 #include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
@@ -12,8 +13,10 @@
 namespace Scenes {
 namespace {
 
-// Above every game screen, below the transition overlay.
-constexpr int LoadingSortingOrder = 20000;
+// Above every screen and above the transition overlay: the loading screen covers the whole start,
+// scene-change fades included, and hands over to the play screen with its own fade.
+constexpr int LoadingSortingOrder = 31000;
+constexpr float CurtainFadeSeconds = 0.3f;
 
 // The block colours, left to right, for the row of cells.
 constexpr std::array<Engine::Color, 4> CellColors = {
@@ -91,12 +94,10 @@ std::string Loading::SceneName() const {
     return Constants::Scenes::Loading;
 }
 
-void Loading::BuildContent(ZZ::ScreenBuilder& screen, Loading& self) {
-    Engine::GameObject& canvas = screen.AddCanvas("Canvas", LoadingSortingOrder);
-    Engine::Transform& root = canvas.GetTransform();
-
-    // The background takes the pointer: nothing below answers while loading.
-    Engine::GameObject& background = screen.World().CreateObject("Background", &root);
+// The background (which takes the pointer) and the title.
+void Loading::buildBackdrop(Engine::Transform& root) {
+    Engine::GameObject& background =
+        root.GetGameObject().GetWorld().CreateObject("Background", &root);
     background.AddComponent<Engine::RectTransform>().Stretch();
     auto& backgroundImage =
         background.AddComponent<Engine::Image>(AssetManager::GetSprite("Backgrounds/loading"));
@@ -105,6 +106,13 @@ void Loading::BuildContent(ZZ::ScreenBuilder& screen, Loading& self) {
 
     Engine::GameObject& logo = element(root, "Logo", {0.5f, 0.5f}, {0, 180}, {1000, 560});
     picture(logo, "Loading/logo", Engine::Color::Clear());
+}
+
+void Loading::BuildContent(ZZ::ScreenBuilder& screen, Loading& self) {
+    Engine::GameObject& canvas = screen.AddCanvas("Canvas", LoadingSortingOrder);
+    Engine::Transform& root = canvas.GetTransform();
+    // Nothing below answers the pointer while loading: the background catches it.
+    buildBackdrop(root);
 
     // Loading: the cells breathe above the caption.
     Engine::GameObject& loading = element(root, "Loading", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
@@ -133,7 +141,39 @@ void Loading::SetType(LoadingType type) {
 
 // Each time the screen is switched on it shows the content of its type.
 void Loading::OnEnable() {
+    _enabledFrame = Engine::Time::FrameCount();
     refresh();
+}
+
+// Hidden (not destroyed) after having been on screen: a picture of it fades away over what is
+// now shown. Switched off in the frame it was switched on, it was never seen: no fade.
+void Loading::OnDisable() {
+    if (!GetGameObject().IsDestroying() && Engine::Time::FrameCount() > _enabledFrame)
+        spawnCurtain();
+}
+
+void Loading::spawnCurtain() {
+    Engine::World& world = GetWorld();
+    Engine::GameObject& curtain = world.CreateObject(CurtainName);
+    world.DontDestroyOnLoad(curtain);
+    curtain.AddComponent<Engine::RectTransform>();
+    curtain.AddComponent<Engine::CanvasScaler>();
+    curtain.AddComponent<Engine::Canvas>(LoadingSortingOrder);
+    auto& group = curtain.AddComponent<Engine::CanvasGroup>();
+    group.BlocksRaycasts = false;  // the screen below is live already
+    group.Interactable = false;
+    buildBackdrop(curtain.GetTransform());
+    cellRow(curtain.GetTransform(), "Cells", _type == LoadingType::Loading ? 1.0f : 0.45f);
+    Engine::ObjectRef ref(&curtain);
+    Engine::Tweens::To([&group] { return group.Alpha; }, [&group](float a) { group.Alpha = a; },
+                       0.0f, CurtainFadeSeconds)
+        .SetEase(Engine::Ease::InOutSine)
+        .SetRealtime()
+        .SetLink(curtain)
+        .OnComplete([ref] {
+            if (Engine::GameObject* object = ref.Get())
+                object->GetWorld().Destroy(object);
+        });
 }
 
 void Loading::refresh() {

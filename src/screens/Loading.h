@@ -3,6 +3,7 @@
 // stack and across scene changes, shown and hidden only through SceneManager::Loading. It has
 // two looks: Preloading (the title on its background) and Loading (the same with a row of
 // pulsing cells and a "Loading" caption).
+#include <cstdint>
 #include <string>
 
 #include "screens/framework/Controller.h"
@@ -28,15 +29,22 @@ public:
     // Builds the screen's content on `root` (used by the scene registration).
     static void BuildContent(ZZ::ScreenBuilder& screen, Loading& self);
 
+    // The picture left fading out when the screen is hidden.
+    static constexpr const char* CurtainName = "LoadingCurtain";
+
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    static void buildBackdrop(Engine::Transform& root);
     void refresh();
+    void spawnCurtain();
 
     Engine::GameObject* _loading = nullptr;
     Engine::GameObject* _preloading = nullptr;
     LoadingType _type = LoadingType::Loading;
+    uint64_t _enabledFrame = 0;
 };
 
 }  // namespace Scenes

@@ -34,8 +34,18 @@ TEST(LoadingScreen, ShowsTheContentOfItsType) {
     EXPECT_FALSE(spinner.ActiveSelf());
     EXPECT_TRUE(still.ActiveSelf());
 
-    // Hidden and shown again: still the chosen content; the background takes the pointer.
+    // Hidden after a frame on screen: a picture of it fades away without taking the pointer,
+    // then goes.
+    world.Step(1.0 / 60);
     ZZ::SceneManager::Loading(false);
+    Engine::GameObject* curtain = world.Find(Scenes::Loading::CurtainName);
+    ASSERT_NE(curtain, nullptr);
+    world.Step(1.0 / 60);
+    EXPECT_TRUE(input.RaycastAll({270, 480}).empty());
+    world.Advance(0.4);
+    EXPECT_EQ(world.Find(Scenes::Loading::CurtainName), nullptr);
+
+    // Shown again: still the chosen content; the background takes the pointer.
     ZZ::SceneManager::Loading(true);
     EXPECT_TRUE(still.ActiveSelf());
     const auto hits = input.RaycastAll({270, 480});
