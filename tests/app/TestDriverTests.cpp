@@ -8,6 +8,7 @@
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Toast.h"
 #include "platform/engine/render/Graphic.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/storage/Storage.h"
 
 #ifdef TOLVANIS_HAS_SHOWCASE
@@ -90,6 +91,18 @@ TEST(TestDriver, TapObjectFindsTheButtonOnScreen) {
     game.Frames(1);
     EXPECT_NE(labelText(game.World(), button().Label), button().Before);
     EXPECT_FALSE(game.TapObject("No Such Object"));
+}
+
+TEST(TestDriver, AResizedWindowLetterboxesAndTheButtonStillAnswers) {
+    App::TestDriver game;
+    game.Frames(2);
+    ASSERT_TRUE(game.Backend().Resize(900, 900));  // wider than portrait: bars left and right
+    game.Frames(1);
+    EXPECT_EQ(Screen::Height(), 900);
+    EXPECT_LT(Screen::Width(), 900);
+    game.TapReference(button().Centre);
+    game.Frames(1);
+    EXPECT_NE(labelText(game.World(), button().Label), button().Before);
 }
 
 TEST(TestDriver, TapOutsideTheButtonDoesNothing) {
