@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -171,21 +172,41 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     ASSERT_FALSE(window.empty()) << readFile(log);
     std::this_thread::sleep_for(700ms);  // the start scene is loaded a frame after boot
 
-    // The default 540x960 window shows the 1080x1920 layout at half size; window y runs down.
-    const int wx = int(kButtonCentre.x * 0.5f), wy = int(960 - kButtonCentre.y * 0.5f);
     const std::string expected = std::string("Click on '") + kButtonName + "'";
-    auto clicked = [&] { return readFile(log).find(expected) != std::string::npos; };
-    // On a loaded machine the first click may come before the scene is up: try a few times.
-    for (int attempt = 0; attempt < 3 && !clicked(); ++attempt) {
-        capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
-                std::to_string(wy));
-        std::this_thread::sleep_for(100ms);
-        capture(xdo + "mousedown 1");
-        std::this_thread::sleep_for(100ms);
-        capture(xdo + "mouseup 1");
-        waitFor(clicked, 2000ms);
-    }
-    EXPECT_TRUE(clicked()) << readFile(log);
+    auto clicks = [&] {
+        const std::string text = readFile(log);
+        int n = 0;
+        for (size_t at = text.find(expected); at != std::string::npos;
+             at = text.find(expected, at + 1))
+            ++n;
+        return n;
+    };
+    // Presses the button of a window of the given size: the 1080x1920 layout is scaled to fit
+    // and centred (letterbox); window y runs down. Retried: on a loaded machine a click may come
+    // before the scene (or the new size) is up.
+    auto clickButton = [&](int width, int height, int wanted) {
+        const float scale = std::min(width / 1080.0f, height / 1920.0f);
+        const float left = (width - 1080 * scale) / 2, top = (height - 1920 * scale) / 2;
+        const int wx = int(left + kButtonCentre.x * scale);
+        const int wy = int(top + (1920 - kButtonCentre.y) * scale);
+        for (int attempt = 0; attempt < 3 && clicks() < wanted; ++attempt) {
+            capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
+                    std::to_string(wy));
+            std::this_thread::sleep_for(100ms);
+            capture(xdo + "mousedown 1");
+            std::this_thread::sleep_for(100ms);
+            capture(xdo + "mouseup 1");
+            waitFor([&] { return clicks() >= wanted; }, 2000ms);
+        }
+        return clicks() >= wanted;
+    };
+    EXPECT_TRUE(clickButton(540, 960, 1)) << readFile(log);
+    // A wide window: bars left and right, the pointer mapped through them.
+    capture(xdo + "windowsize " + window + " 900 900");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(clickButton(900, 900, 2)) << readFile(log);
+    capture(xdo + "windowsize " + window + " 540 960");
+    std::this_thread::sleep_for(500ms);
     kill(app, SIGTERM);
     EXPECT_TRUE(exitedWith(app, 0, 10000ms)) << readFile(log);
 
