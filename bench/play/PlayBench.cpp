@@ -1,10 +1,32 @@
 // Figures of the play screen on the headless backend at 540 x 960 with the software renderer:
-// one frame while a block is dragged over the board with a line preview and bursts playing, and
-// a whole scripted game of 200 drops on the virtual clock.
+// frames while a block is dragged over the board with a line preview and bursts playing (with
+// and without drawing, and the allocations they make), and a whole scripted game of 200 drops on
+// the virtual clock.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "board/TileController.h"
 #include "play/PlayHarness.h"
+
+// Every allocation of the process is counted, so a benchmark can report allocations per frame.
+namespace {
+std::atomic<size_t> g_allocations{0};
+}
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using PlayTest::Harness;
 
@@ -14,8 +36,10 @@ Engine::HeadlessBackend& headless(Harness& game) {
     return static_cast<Engine::HeadlessBackend&>(game.Runtime().GetBackend());
 }
 
-void BM_DragFrameWithPreviewAndBursts(benchmark::State& state) {
-    const bool render = state.range(0) != 0;
+// Arg 0: draw the frames (1) or not (0). Arg 1: the pointer hops between two anchors every frame
+// (1: the preview is redrawn each frame) or wiggles inside one cell (0: steady drag).
+void BM_DragFrame(benchmark::State& state) {
+    const bool render = state.range(0) != 0, hop = state.range(1) != 0;
     Harness game;
     game.Load(
         Harness::Record({"0000000.", "1111111.", "22222222", "3333333."},
@@ -23,8 +47,17 @@ void BM_DragFrameWithPreviewAndBursts(benchmark::State& state) {
     headless(game).SetRenderEveryFrame(render);
     BlockComponent& block = game.Slot(0);
     game.Press(game.SlotScreen(0));
-    const Engine::Vector2 a = game.PointerFor(block, 0, 7), b = game.PointerFor(block, 1, 7);
+    const Engine::Vector2 a = game.PointerFor(block, 0, 7);
+    const Engine::Vector2 b = hop ? game.PointerFor(block, 1, 7) : a + Engine::Vector2{3, 2};
+    game.Move(a);
+    if (!game.Play().CurrentDraggingBlock()) {
+        state.SkipWithError("the block was not picked up");
+        return;
+    }
+    for (int i = 0; i < 8; ++i)
+        game.View().Cells()[size_t(i)]->PlayEffectBig(Engine::Color::White());
     bool flip = false;
+    const size_t before = g_allocations.load();
     for (auto _ : state) {
         game.Runtime().GetInput().PointerMove((flip = !flip) ? a : b);
         game.Frames(1);
@@ -32,15 +65,28 @@ void BM_DragFrameWithPreviewAndBursts(benchmark::State& state) {
             for (int i = 0; i < 8; ++i)
                 game.View().Cells()[size_t(i)]->PlayEffectBig(Engine::Color::White());
     }
+    state.counters["allocs/frame"] = benchmark::Counter(
+        double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
 }
-BENCHMARK(BM_DragFrameWithPreviewAndBursts)
-    ->Arg(1)
-    ->Arg(0)
+BENCHMARK(BM_DragFrame)
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgNames({"draw", "hop"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
-// One drop: the first shown, playable block at its first fitting anchor; a new game after game
-// over.
+// A frame of a game waiting for the player: nothing moves but the bursts.
+void BM_IdleFrame(benchmark::State& state) {
+    Harness game;
+    game.Frames(120);
+    const size_t before = g_allocations.load();
+    for (auto _ : state)
+        game.Frames(1);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// One drop: the first shown, playable block at its first fitting anchor.
 bool playOneDrop(Harness& game) {
     for (int slot = 0; slot < 3; ++slot) {
         BlockComponent& block = game.Slot(slot);
@@ -62,6 +108,7 @@ bool playOneDrop(Harness& game) {
     return false;
 }
 
+// 200 drops with the full timed flow (flights, clears, refills, game overs and new games).
 void BM_ScriptedGameOf200Drops(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

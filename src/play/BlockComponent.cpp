@@ -64,6 +64,13 @@ std::vector<CellComponent*> BlockComponent::LiveCells() const {
     return cells;
 }
 
+void BlockComponent::CollectSnapTargets(std::vector<Float2>& out) const {
+    out.clear();
+    for (const CellComponent* cell : _cells)
+        if (cell)
+            out.push_back(cell->SnapTo);
+}
+
 void BlockComponent::EnableCollider(bool enable) {
     if (_boxCollider)
         _boxCollider->SetEnabled(enable);

@@ -54,6 +54,9 @@ public:
     CellComponent* cellAt(int row, int col) const;
     // Cells in row-major order, empty entries skipped.
     std::vector<CellComponent*> LiveCells() const;
+    // The board targets written by the last placement test, in row-major cell order, into a
+    // list whose storage is reused (no allocation once it has grown).
+    void CollectSnapTargets(std::vector<Float2>& out) const;
 
     // The pointer hit area of the block, switched on and off but never resized.
     Engine::HitArea2D* _boxCollider = nullptr;

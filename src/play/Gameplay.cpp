@@ -218,7 +218,9 @@ void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     const int row = static_cast<int>(anchor.x), col = static_cast<int>(anchor.y);
     _tileController->CheckFulfilledLines(block, row, col);
     if (_tileController->CanPutBlockAt(block, row, col, false) && !_isTutorial) {
-        _droppables = _tileController->GetDroppableCells();
+        // The fit test has just written every cell's target: read them back without copying
+        // the board's list, so a drag frame allocates nothing.
+        block.CollectSnapTargets(_droppables);
         _shadowController->ActiveHighlightForBlock(TileControllerView::GetColor(block.ColorIndex()),
                                                    _droppables, ShadowType::Shadow);
     } else {
