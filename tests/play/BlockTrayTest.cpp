@@ -9,8 +9,10 @@
 #include "platform/engine/core/World.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
+#include "play/effects/ExplosionEffect.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/Shakable.h"
+#include "support/ui/ObjectPool.h"
 
 namespace {
 
@@ -237,4 +239,23 @@ TEST(Shake, CameraAndUIMoveOppositeAndComeBackToRest) {
     EXPECT_FALSE(controller.IsShaking());
     EXPECT_EQ(cameraObject.GetTransform().LocalPosition(), Vector3(0, 0, -10));
     EXPECT_EQ(uiObject.GetTransform().LocalPosition(), Vector3(0, 500, 0));
+}
+
+TEST(Explosion, PlaysThenGoesBackToThePoolCleared) {
+    Engine::World world;
+    world.MakeCurrent();
+    auto prefab = ZPool::Prefab::Create("Explosion", [](Engine::GameObject& root) {
+        auto& effect = root.AddComponent<Effect::ExplosionEffect>();
+        effect.ParticleSystem = &root.AddComponent<Engine::ParticleSystem>();
+    });
+    Engine::GameObject& first = ZPool::PoolManager::Clone(prefab);
+    auto* effect = first.GetComponent<Effect::ExplosionEffect>();
+    effect->Play(0.3f);
+    EXPECT_TRUE(effect->ParticleSystem->IsPlaying());
+    world.Advance(0.2);
+    EXPECT_TRUE(first.ActiveSelf());
+    world.Advance(0.2);
+    EXPECT_FALSE(first.ActiveSelf());
+    EXPECT_EQ(effect->ParticleSystem->ParticleCount(), 0);
+    EXPECT_EQ(&ZPool::PoolManager::Clone(prefab), &first);
 }
