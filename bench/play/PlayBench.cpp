@@ -12,6 +12,8 @@
 #include "play/PlayHarness.h"
 
 // Every allocation of the process is counted, so a benchmark can report allocations per frame.
+// The replacement pairs malloc with free; GCC cannot see that the two belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<size_t> g_allocations{0};
 }

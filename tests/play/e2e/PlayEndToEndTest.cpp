@@ -101,7 +101,10 @@ public:
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
                 fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
-            _display = ":" + std::to_string(n);
+            // Appended rather than ":" + to_string(n): GCC 12 at -O3 warns (-Wrestrict)
+            // falsely about the inlined concatenation.
+            _display = ":";
+            _display += std::to_string(n);
             _pid =
                 spawn({"Xvfb", _display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
