@@ -21,6 +21,8 @@ struct MixerState {
     bool Failed = false;  // tried and failed: not tried again, not reported again
     bool StartedAudio = false;
     std::vector<bool> ChannelTaken = std::vector<bool>(OwnChannels, false);
+    // Paused by its own source: stays paused when the whole application resumes.
+    std::vector<bool> ChannelHeld = std::vector<bool>(OwnChannels, false);
 };
 
 // Never destroyed: clips and sources held by other statics are released after it at exit.
@@ -38,6 +40,11 @@ int takeChannel() {
         }
     }
     return -1;  // more sources than channels: the source stays silent
+}
+
+void holdChannel(int channel, bool held) {
+    if (channel >= 0)
+        mixer().ChannelHeld[size_t(channel)] = held;
 }
 
 int toMixVolume(float volume) {
@@ -96,8 +103,13 @@ void AudioDevice::PauseAll(bool paused) {
         return;
     if (paused) {
         Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
+        return;
+    }
+    // Mix_Resume(-1) would also wake a source the game paused itself (paused music).
+    const auto& held = mixer().ChannelHeld;
+    for (int channel = 0; channel < OwnChannels + SharedChannels; ++channel) {
+        if (channel >= OwnChannels || !held[size_t(channel)])
+            Mix_Resume(channel);
     }
 }
 
@@ -150,6 +162,7 @@ AudioSource::~AudioSource() {
     if (mixer().Open)
         Mix_HaltChannel(_channel);
     mixer().ChannelTaken[_channel] = false;
+    holdChannel(_channel, false);
 }
 
 void AudioSource::SetClip(AudioClipPtr clip) {
@@ -167,6 +180,7 @@ void AudioSource::SetVolume(float volume) {
 void AudioSource::Play() {
     ++_playCount;
     _paused = false;
+    holdChannel(_channel, false);
     _started = _clip != nullptr;
     if (!mixer().Open || _channel < 0 || !_clip || !_clip->Chunk())
         return;
@@ -194,18 +208,21 @@ void AudioSource::PlayOneShot(const AudioClipPtr& clip, float volume) {
 void AudioSource::Stop() {
     _started = false;
     _paused = false;
+    holdChannel(_channel, false);
     if (mixer().Open && _channel >= 0)
         Mix_HaltChannel(_channel);
 }
 
 void AudioSource::Pause() {
     _paused = true;
+    holdChannel(_channel, true);
     if (mixer().Open && _channel >= 0)
         Mix_Pause(_channel);
 }
 
 void AudioSource::UnPause() {
     _paused = false;
+    holdChannel(_channel, false);
     if (mixer().Open && _channel >= 0)
         Mix_Resume(_channel);
 }

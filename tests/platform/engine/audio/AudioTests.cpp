@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +75,33 @@ TEST_F(AudioDeviceTest, OneShotsOverlapWithoutTouchingTheSourceClip) {
     EXPECT_FLOAT_EQ(shared.LastOneShotVolume(), 0.5f);
     EXPECT_EQ(shared.Clip(), nullptr);
     shared.PlayOneShot(nullptr, 1.0f);  // a missing clip plays nothing and does not fail
+}
+
+TEST_F(AudioDeviceTest, ResumingTheApplicationLeavesASourcePausedByTheGamePaused) {
+    Mix_HaltChannel(-1);  // nothing left over from earlier tests
+    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+    AudioSource music, effect;
+    for (AudioSource* source : {&music, &effect}) {
+        source->SetClip(clip);
+        source->SetLoop(true);
+        source->Play();
+    }
+    music.Pause();
+    ASSERT_EQ(Mix_Paused(-1), 1);
+    AudioDevice::PauseAll(true);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    AudioDevice::PauseAll(false);
+    EXPECT_EQ(Mix_Paused(-1), 1);  // the effect plays on, the music stays paused
+    EXPECT_TRUE(effect.IsPlaying());
+    EXPECT_FALSE(music.IsPlaying());
+    music.UnPause();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    // Stopping forgets the pause: a later application resume is not held back by it.
+    music.Pause();
+    music.Play();
+    AudioDevice::PauseAll(true);
+    AudioDevice::PauseAll(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
 }
 
 TEST(SilentAudio, SourcesKeepTheirStateWithoutADevice) {
