@@ -64,10 +64,11 @@ void LeaderboardManager::SyncBestScore() {
     if (!profile || !IsSignedIn()) {
         return;
     }
+    // Equal scores are already in step: nothing is stored or sent.
     const int32_t leaderboardScore = GetScore();
     if (leaderboardScore > profile->BestScore()) {
         profile->SetBestScore(leaderboardScore);
-    } else {
+    } else if (leaderboardScore < profile->BestScore()) {
         SendScore(profile->BestScore());
     }
 }

@@ -26,7 +26,7 @@ public:
 
     // Brings the profile's best score and the leaderboard together when the player is signed
     // in (the play screen does this each time it becomes active): a higher leaderboard score
-    // becomes the best score, otherwise the best score is sent.
+    // becomes the best score, a lower one is overwritten by sending the best score.
     static void SyncBestScore();
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "persistence/GameProfiles.h"
 #include "persistence/RoutineExtensions.h"
 #include "persistence/TestHost.h"
@@ -97,6 +100,7 @@ TEST_F(LeaderboardTest, OfflineSignInFailsAndNothingIsSent) {
     LeaderboardManager::SendScore(100);
     LeaderboardManager::ShowLeaderboard();
     _host.Advance(1.0);
+    EXPECT_TRUE(games().SubmittedScores().empty());
     EXPECT_EQ(storedScore(), 0);
     EXPECT_FALSE(log.Contains("leaderboard screen"));
 }
@@ -107,28 +111,54 @@ TEST_F(LeaderboardTest, SignInLoadsThePlayersScore) {
     EXPECT_EQ(LeaderboardManager::GetScore(), 5000);
 }
 
-TEST_F(LeaderboardTest, AHigherLeaderboardScoreBecomesTheBestScore) {
-    profile().SetBestScore(3000);
-    _events.Scores.clear();
-    scoreFromAnotherDevice(5000);
-    signIn();
-    LeaderboardManager::SyncBestScore();
-    _host.Advance(1.0);
-    EXPECT_EQ(profile().BestScore(), 5000);
-    EXPECT_EQ(_events.Scores, (std::vector<int32_t>{5000}));
-    EXPECT_EQ(storedScore(), 5000);
+// The play screen's sync on a signed-in player, with the player's leaderboard score loaded.
+struct SyncCase {
+    const char* Name;
+    int64_t Leaderboard;  // on the board from another device; 0: no entry
+    int32_t LocalBest;
+    int32_t BestAfter;
+    std::vector<int32_t> Events;     // best-score events published by the sync
+    std::vector<int64_t> Submitted;  // scores the sync sent to the games service
+};
+
+void PrintTo(const SyncCase& c, std::ostream* os) {
+    *os << c.Name;
 }
 
-TEST_F(LeaderboardTest, ALowerLeaderboardScoreIsOverwritten) {
-    profile().SetBestScore(3000);  // not signed in yet: not submitted
-    _host.Advance(1.0);
-    EXPECT_EQ(storedScore(), 0);
+class LeaderboardSyncTest : public LeaderboardTest,
+                            public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(LeaderboardSyncTest, BringsTheBestScoreAndTheLeaderboardTogether) {
+    const SyncCase& c = GetParam();
+    profile().SetBestScore(c.LocalBest);  // not signed in yet: not submitted
+    _events.Scores.clear();
+    if (c.Leaderboard > 0) {
+        scoreFromAnotherDevice(c.Leaderboard);
+    }
     signIn();
+    ASSERT_TRUE(games().SubmittedScores().empty());
+
     LeaderboardManager::SyncBestScore();
     _host.Advance(1.0);
-    EXPECT_EQ(storedScore(), 3000);
-    EXPECT_EQ(profile().BestScore(), 3000);
+    EXPECT_EQ(profile().BestScore(), c.BestAfter);
+    EXPECT_EQ(_events.Scores, c.Events);
+    EXPECT_EQ(games().SubmittedScores(), c.Submitted);
+    EXPECT_EQ(storedScore(), std::max<int64_t>(c.Leaderboard, c.BestAfter));
 }
+
+constexpr int32_t Int32Max = std::numeric_limits<int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeaderboardSyncTest,
+    ::testing::Values(
+        SyncCase{"HigherBoardScoreBecomesTheBest", 5000, 3000, 5000, {5000}, {5000}},
+        SyncCase{"LowerBoardScoreIsOverwritten", 1000, 3000, 3000, {}, {3000}},
+        SyncCase{"NoBoardEntryGetsTheBest", 0, 3000, 3000, {}, {3000}},
+        SyncCase{"EqualScoresAreLeftAlone", 3000, 3000, 3000, {}, {}},
+        // A board score beyond 32 bits is narrowed to the largest one, never to a negative.
+        SyncCase{
+            "OversizedBoardScoreIsClamped", 5'000'000'000, 3000, Int32Max, {Int32Max}, {Int32Max}}),
+    [](const ::testing::TestParamInfo<SyncCase>& info) { return info.param.Name; });
 
 TEST_F(LeaderboardTest, BeforeTheLoadEndsTheOldScoreIsCompared) {
     scoreFromAnotherDevice(9000);

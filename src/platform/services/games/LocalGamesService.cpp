@@ -36,6 +36,21 @@ int64_t scoreIn(const json& scores, const std::string& leaderboardId, const std:
     return entry != player->end() && entry->is_number_integer() ? entry->get<int64_t>() : 0;
 }
 
+// The local player's entry, ready to take a score. An entry that is not an object (a file
+// edited by hand) cannot hold one and is replaced, with a warning.
+json& playerEntry(json& scores, const std::string& path) {
+    json& player = scores[LocalGamesService::LocalUserId];
+    if (!player.is_object()) {
+        if (!player.is_null()) {
+            Log::Warning(std::string("Games service: the entry of \"") +
+                         LocalGamesService::LocalUserId + "\" in " + path +
+                         " is damaged; replaced");
+        }
+        player = json::object();
+    }
+    return player;
+}
+
 }  // namespace
 
 LocalGamesService& LocalGamesService::Instance() {
@@ -74,12 +89,13 @@ void LocalGamesService::Authenticate(std::function<void(bool)> done) {
 void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboardId,
                                     std::function<void(bool)> done) {
     const bool signedIn = _authenticated;
+    _submitted.push_back(score);
     deliver([this, score, leaderboardId, signedIn, done = std::move(done)] {
         bool ok = false;
         if (signedIn && !_offline) {
             json scores = readScores(path());
             if (score > scoreIn(scores, leaderboardId, LocalUserId)) {
-                scores[LocalUserId][leaderboardId] = score;
+                playerEntry(scores, path())[leaderboardId] = score;
                 ok = Storage::WriteAllTextAtomic(path(), scores.dump()).Ok;
                 if (!ok) {
                     Log::Error("Games service: cannot write the score file " + path());
@@ -125,6 +141,7 @@ void LocalGamesService::ResetSession() {
     }
     _activated = false;
     _authenticated = false;
+    _submitted.clear();
 }
 
 }  // namespace Engine::Games

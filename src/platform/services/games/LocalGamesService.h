@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Routine.h"
 
@@ -52,7 +53,9 @@ public:
 
     // The stored score, read synchronously (tests and tools).
     int64_t StoredScore(const std::string& leaderboardId, const std::string& userId) const;
-    // Forgets the session (tests): signed out, not activated.
+    // Every score handed to ReportScore in this session, in order (tests and tools).
+    const std::vector<int64_t>& SubmittedScores() const { return _submitted; }
+    // Forgets the session (tests): signed out, not activated, nothing submitted.
     void ResetSession();
 
 private:
@@ -65,6 +68,7 @@ private:
     bool _activated = false;
     bool _authenticated = false;
     std::function<void(const std::string&)> _openScreen;
+    std::vector<int64_t> _submitted;
 };
 
 }  // namespace Engine::Games

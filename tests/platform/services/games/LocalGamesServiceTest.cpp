@@ -120,6 +120,26 @@ TEST_F(LocalGamesServiceTest, ADamagedScoreFileIsKeptAsideAndTheBoardStartsEmpty
     EXPECT_EQ(TestFiles::FilesStartingWith(_dir.Path(), "games_service.json.damaged-").size(), 1u);
 }
 
+TEST_F(LocalGamesServiceTest, APlayerEntryThatCannotHoldScoresIsReplacedOnSubmission) {
+    for (const char* entry : {"5", "\"x\"", "[1,2]", "null"}) {
+        SCOPED_TRACE(entry);
+        TestFiles::WriteFile(
+            _dir.Path() + LocalGamesService::FileName,
+            std::string("{\"other\":{\"board\":9},\"local_player\":") + entry + "}");
+        ASSERT_TRUE(signIn());
+        Engine::LogCapture log;
+        std::optional<bool> reported;
+        games().ReportScore(700, Board, [&](bool ok) { reported = ok; });
+        _scheduler.Advance(0.5);
+        EXPECT_EQ(reported, true);
+        EXPECT_EQ(games().StoredScore(Board, LocalGamesService::LocalUserId), 700);
+        EXPECT_EQ(games().StoredScore(Board, "other"), 9);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+        EXPECT_EQ(log.Contains(Engine::LogLevel::Warning, "is damaged; replaced"),
+                  std::string(entry) != "null");
+    }
+}
+
 TEST_F(LocalGamesServiceTest, TheLeaderboardScreenIsLoggedUntilTheGameHasOne) {
     Engine::LogCapture log;
     games().ShowLeaderboardUI(Board);
