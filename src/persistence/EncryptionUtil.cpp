@@ -61,7 +61,7 @@ bool runCipher(mbedtls_operation_t operation, const unsigned char* iv, const uns
     mbedtls_cipher_init(&context);
     output.resize(length + EncryptionUtil::IvSize);
     size_t produced = 0;
-    const auto& key = EncryptionUtil::KeyBytes();
+    const auto& key = EncryptionUtil::KEY_BYTES();
     const bool ok = mbedtls_cipher_setup(
                         &context, mbedtls_cipher_info_from_type(MBEDTLS_CIPHER_AES_256_CBC)) == 0 &&
                     mbedtls_cipher_set_padding_mode(&context, MBEDTLS_PADDING_PKCS7) == 0 &&
@@ -101,7 +101,7 @@ Bytes fromBase64(const std::string& text) {
 
 }  // namespace
 
-const std::array<uint8_t, EncryptionUtil::KeySize>& EncryptionUtil::KeyBytes() {
+const std::array<uint8_t, EncryptionUtil::KeySize>& EncryptionUtil::KEY_BYTES() {
     static const std::array<uint8_t, KeySize> bytes = [] {
         std::array<uint8_t, KeySize> b{};
         std::memcpy(b.data(), KEY, KeySize);

@@ -36,9 +36,9 @@ public:
     static std::string Encrypt(const std::string& plainText);
     static std::string Decrypt(const std::string& cipherText);
 
-    // The AES key (the pass phrase's bytes). For tools and tests that check the file format;
-    // never log it.
-    static const std::array<uint8_t, KeySize>& KeyBytes();
+    // The AES key: the pass phrase's UTF-8 bytes, computed once at first use. For tools and
+    // tests that check the file format; never log it.
+    static const std::array<uint8_t, KeySize>& KEY_BYTES();
 };
 
 }  // namespace ZUserData

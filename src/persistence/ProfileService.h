@@ -41,13 +41,15 @@ public:
     bool ShouldShowAds() const { return _profile->TutorialPlayTimes > 0; }
     bool ShouldInitAdsAfterTutorial() const { return _profile->TutorialPlayTimes == 1; }
     void SaveProfileData() { forceSave(); }
+    // Writes the profile now and drops the pending deferred write (the play screen calls this
+    // when the application goes to the background).
+    void forceSave();
 
     ZUserData::DelaySaver& Saver() { return *_delaySaver; }
 
 private:
     static void initDefaultValue(ProfileData& data);
     void save() { _delaySaver->DelaySave(); }
-    void forceSave();
 
     std::unique_ptr<ZUserData::LocalPersistentService<ProfileData>> _localPersistentService;
     std::shared_ptr<ZUserData::DelaySaver> _delaySaver;

@@ -280,7 +280,7 @@ TEST_F(DataServicesTest, ForcedSaveCancelsThePendingWaitAtTheNextFrame) {
     profile().PassTutorial();
     _host->Frame();
     EXPECT_TRUE(profile().Saver().HasPendingSave());
-    profile().SaveProfileData();
+    profile().forceSave();
     EXPECT_EQ(readRecord<ProfileData>("/bad1e").TutorialPlayTimes, 1);
     EXPECT_TRUE(profile().Saver().HasPendingSave());  // the cancel is queued
     _host->Frame();

@@ -24,7 +24,7 @@ std::string hex(const uint8_t* bytes, size_t size) {
 }
 
 std::string keyHex() {
-    const auto& key = EncryptionUtil::KeyBytes();
+    const auto& key = EncryptionUtil::KEY_BYTES();
     return hex(key.data(), key.size());
 }
 
@@ -66,8 +66,8 @@ std::string plainOfLength(size_t length, std::mt19937& random) {
 }  // namespace
 
 TEST(EncryptionTest, KeyIsTheThirtyTwoPassPhraseBytes) {
-    EXPECT_EQ(EncryptionUtil::KeyBytes().size(), 32u);
-    for (uint8_t byte : EncryptionUtil::KeyBytes()) {
+    EXPECT_EQ(EncryptionUtil::KEY_BYTES().size(), 32u);
+    for (uint8_t byte : EncryptionUtil::KEY_BYTES()) {
         EXPECT_TRUE(byte >= 0x20 && byte < 0x7F);
     }
 }

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 
@@ -41,6 +44,11 @@ bool isInt32(const json& v) {
     return false;
 }
 
+// A 32-bit float: a number within the float range (a wider one cannot be narrowed safely).
+bool isFloat32(const json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) {
@@ -61,8 +69,7 @@ void FilePreferenceStore::load() {
         return;
     }
     readGroup<int32_t>(root, "ints", isInt32, _values, _path);
-    readGroup<float>(
-        root, "floats", [](const json& v) { return v.is_number(); }, _values, _path);
+    readGroup<float>(root, "floats", isFloat32, _values, _path);
     readGroup<std::string>(
         root, "strings", [](const json& v) { return v.is_string(); }, _values, _path);
 }
