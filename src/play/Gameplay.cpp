@@ -18,6 +18,7 @@
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
 #include "services/analytics/TrackingManager.h"
+#include "services/leaderboard/Leaderboard.h"
 #include "support/core/Constants.h"
 #include "support/core/PreferenceKeys.h"
 #include "support/ui/AudioPlayer.h"
@@ -60,6 +61,7 @@ std::string Gameplay::SceneName() const {
 
 void Gameplay::OnActive(ZZ::DataPtr data) {
     (void)data;
+    LeaderboardManager::SyncBestScore();
     _tileUpdateToken = _tileController->OnGameUpdate.Add([this] { onGameUpdate(); });
     _tileController->Init();
     _dragableBlockController->Init();
@@ -166,6 +168,17 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     if (auto* gameData = Profile::GameProfiles::GameDataService())
         gameData->ClearGameData();
     playSound(Sound::NewGame, 1.0f);
+    // A stored game in which nothing fits any more could only be left through the pause menu's
+    // restart; it is ended as any other game that ran out of moves.
+    if (!_dragableBlockController->GetRemainBlocks().empty() && !anyBlockFits())
+        checkAvailableSlots();
+}
+
+bool Gameplay::anyBlockFits() const {
+    for (BlockComponent* block : _dragableBlockController->GetRemainBlocks())
+        if (_tileController->CanPutBlockOnBoard(*block))
+            return true;
+    return false;
 }
 
 // ---- drop position ----

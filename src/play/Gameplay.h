@@ -117,6 +117,7 @@ protected:
 
 private:
     void registerDragEvents();
+    bool anyBlockFits() const;
     void onGameUpdate() { setBlocksPlayable(); }
     void showGameOverImmediately();
     void trackGameOverEvents();
