@@ -35,15 +35,15 @@ std::shared_ptr<Engine::Texture> loadTexture(const std::string& name) {
 
 }  // namespace
 
-std::map<std::string, AssetManager::Entry>& AssetManager::cache() {
+std::map<std::string, AssetManager::Entry>& AssetManager::_resourceCache() {
     static std::map<std::string, Entry> entries;
     return entries;
 }
 
 bool AssetManager::lookUp(const std::string& name, std::type_index type,
                           std::shared_ptr<void>& out) {
-    auto it = cache().find(name);
-    if (it == cache().end())
+    auto it = _resourceCache().find(name);
+    if (it == _resourceCache().end())
         return false;
     if (it->second.Type != type && it->second.Asset) {
         Engine::Log::Error("Asset " + name + " is cached as " + it->second.Type.name() +
@@ -57,7 +57,7 @@ bool AssetManager::lookUp(const std::string& name, std::type_index type,
 
 void AssetManager::store(const std::string& name, std::type_index type,
                          std::shared_ptr<void> asset) {
-    cache().insert_or_assign(name, Entry{type, std::move(asset)});
+    _resourceCache().insert_or_assign(name, Entry{type, std::move(asset)});
 }
 
 std::shared_ptr<void> AssetManager::load(const std::string& name, std::type_index type) {
@@ -110,12 +110,12 @@ Engine::SpritePtr AssetManager::GetSpriteFromRawData(const std::string& rawFileP
 }
 
 void AssetManager::UnloadAsset(const std::string& assetName) {
-    cache().erase(assetName);
+    _resourceCache().erase(assetName);
 }
 
 void AssetManager::ClearAllCachedAssets() {
     // Assets still used elsewhere stay alive through their holders; the rest are freed here.
-    cache().clear();
+    _resourceCache().clear();
 }
 
 void AssetManager::RegisterPrefab(const std::string& name, ZPool::PrefabPtr objectTemplate) {
@@ -123,9 +123,9 @@ void AssetManager::RegisterPrefab(const std::string& name, ZPool::PrefabPtr obje
 }
 
 bool AssetManager::IsCached(const std::string& assetName) {
-    return cache().count(assetName) != 0;
+    return _resourceCache().count(assetName) != 0;
 }
 
 size_t AssetManager::CachedCount() {
-    return cache().size();
+    return _resourceCache().size();
 }

@@ -54,5 +54,5 @@ private:
     static bool lookUp(const std::string& name, std::type_index type, std::shared_ptr<void>& out);
     static std::shared_ptr<void> load(const std::string& name, std::type_index type);
     static void store(const std::string& name, std::type_index type, std::shared_ptr<void> asset);
-    static std::map<std::string, Entry>& cache();
+    static std::map<std::string, Entry>& _resourceCache();
 };

@@ -132,11 +132,11 @@ void XToggle::OnDestroy() {
 }
 
 void XToggle::SetIsOn(bool on) {
-    if (on == _isOn)
+    // Without its toggle the widget was reported at creation and does nothing.
+    if (!_toggle || on == _isOn)
         return;
     _isOn = on;
-    if (_toggle)
-        _toggle->SetIsOnWithoutNotify(on);
+    _toggle->SetIsOnWithoutNotify(on);
     onChange(on);
 }
 
@@ -270,6 +270,9 @@ bool XLabel::show() {
 void XInput::Awake() {
     if (!_field)
         return;
+    // By default the placeholder is the field's own.
+    if (!Placeholder)
+        Placeholder = _field->Placeholder;
     _selectId = _field->OnSelect.AddListener([this] { OnSelected(); });
     _deselectId = _field->OnDeselect.AddListener([this] { OnDeselected(); });
 }

@@ -200,6 +200,7 @@ class XInput : public Engine::Component {
 public:
     explicit XInput(Engine::InputField* field) : _field(field) {}
 
+    // The placeholder text cleared while focused; the field's own unless set.
     Engine::Text* Placeholder = nullptr;
     std::function<void()> onSelect;
     std::function<void()> onDeselect;

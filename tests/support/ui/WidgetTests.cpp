@@ -1,12 +1,20 @@
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>  // getpid: one scratch folder per test process
 
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/render/Canvas.h"
+#include "platform/engine/render/Resources.h"
 #include "support/core/Constants.h"
+#include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
 #include "support/ui/Timer.h"
 #include "support/ui/UIAdjuster.h"
@@ -55,6 +63,31 @@ protected:
     MemoryPreferenceStore prefs;
     Canvas* canvas = nullptr;
     AudioPlayer* audio = nullptr;
+};
+
+// A resource folder of its own holding one 24x16 picture, "Buttons/pressed.png".
+class PictureFolder {
+public:
+    PictureFolder()
+        : _previous(Resources::Root()),
+          _root(std::filesystem::temp_directory_path() /
+                ("tolvanis_widget_test_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(_root / "Buttons");
+        auto picture = Texture::Solid(24, 16, 0x3060C0FFu, "pressed");
+        IMG_SavePNG(picture->Surface(), (_root / Path).string().c_str());
+        Resources::SetRoot(_root.string());
+        AssetManager::ClearAllCachedAssets();
+    }
+    ~PictureFolder() {
+        AssetManager::ClearAllCachedAssets();
+        Resources::SetRoot(_previous);
+        std::filesystem::remove_all(_root);
+    }
+    static constexpr const char* Path = "Buttons/pressed.png";
+
+private:
+    std::string _previous;
+    std::filesystem::path _root;
 };
 
 TEST_F(WidgetTest, ButtonSoundsOnPressAndCallsEveryHandlerOnClick) {
@@ -143,6 +176,39 @@ TEST_F(WidgetTest, ButtonEnableDrivesTheEngineButtonAndTextAndColourReachTheirPa
     EXPECT_EQ(o.GetComponent<Image>()->GetColor(), Color::Red());
 }
 
+TEST_F(WidgetTest, EnablingAButtonLoadsItsPressedSpriteOnlyWhenItHasNone) {
+    PictureFolder pictures;
+    GameObject& o = Element("Go", {0, 0}, {300, 120});
+    auto& engineButton = o.AddComponent<Button>();
+    auto& button = o.AddComponent<XButton>();
+    button._optButton = &engineButton;
+    button.SetEnable(true);  // no path: nothing to load
+    EXPECT_EQ(engineButton.PressedSprite, nullptr);
+
+    button._pressStateSpritePath = PictureFolder::Path;
+    button.SetEnable(false);  // also when disabling
+    ASSERT_NE(engineButton.PressedSprite, nullptr);
+    EXPECT_EQ(engineButton.PressedSprite, AssetManager::GetSprite(PictureFolder::Path));
+    EXPECT_EQ(engineButton.PressedSprite->Width, 24);
+
+    auto authored = std::make_shared<Sprite>();
+    engineButton.PressedSprite = authored;
+    button.SetEnable(true);
+    EXPECT_EQ(engineButton.PressedSprite, authored);  // an existing one is kept
+}
+
+TEST_F(WidgetTest, ALegendShrinksWhilePressedByItself) {
+    GameObject& o = Element("Star", {0, 0}, {100, 100});
+    auto& legend = o.AddComponent<XLegend>();
+    legend.legend = o.GetComponent<Image>();
+    input.PointerDown({540, 960});
+    input.Dispatch(0);
+    EXPECT_FLOAT_EQ(o.GetTransform().LocalScale().x, 0.9f);
+    input.PointerUp({540, 960});
+    input.Dispatch(0);
+    EXPECT_EQ(o.GetTransform().LocalScale(), Vector3::One());
+}
+
 TEST_F(WidgetTest, HoldableButtonReportsPressAndRelease) {
     auto& hold = Element("Hold", {0, 0}, {100, 100}).AddComponent<XHoldableButton>();
     std::vector<bool> states;
@@ -186,6 +252,12 @@ TEST_F(WidgetTest, ToggleWithoutItsEngineToggleReportsAndStaysInert) {
     auto& x = o.AddComponent<XToggle>(nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "has no toggle"));
     EXPECT_FALSE(x.IsOn());
+    int changes = 0;
+    x.AddOnChange([&](bool) { ++changes; });
+    x.SetIsOn(true);
+    EXPECT_FALSE(x.IsOn());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(Clicks(), 0u);
 }
 
 TEST_F(WidgetTest, LabelsShowTheTextOfTheirKey) {
@@ -230,6 +302,51 @@ TEST_F(WidgetTest, TextAndPictureWidgetsWriteThroughToTheirParts) {
     EXPECT_EQ(image->GetColor(), (Color{0.2f, 0.4f, 0.6f, 0.25f}));
     picture.SetSpritePath("Nowhere/none.png");  // a missing picture shows nothing
     EXPECT_EQ(image->GetSprite(), nullptr);
+}
+
+TEST_F(WidgetTest, PicturesShowTheirAuthoredPathWhenFirstEnabled) {
+    PictureFolder pictures;
+    const SpritePtr expected = AssetManager::GetSprite(PictureFolder::Path);
+    ASSERT_NE(expected, nullptr);
+
+    GameObject& panel = Element("Panel", {0, 0}, {500, 500});
+    panel.SetActive(false);
+    GameObject& badge = Element("Badge", {0, 0}, {10, 10}, &panel.GetTransform());
+    Image* image = badge.GetComponent<Image>();
+    auto& picture = badge.AddComponent<UI::XImage>(image, PictureFolder::Path);
+    auto& world3d = world.CreateObject("Glow", &panel.GetTransform());
+    auto& renderer = world3d.AddComponent<SpriteRenderer>();
+    auto& glow = world3d.AddComponent<XSpriteRenderer>(&renderer, PictureFolder::Path);
+    EXPECT_EQ(image->GetSprite(), nullptr);  // not enabled yet
+    EXPECT_EQ(renderer.GetSprite(), nullptr);
+
+    panel.SetActive(true);
+    EXPECT_EQ(image->GetSprite(), expected);
+    EXPECT_EQ(renderer.GetSprite(), expected);
+    picture.SetNativeSize();
+    EXPECT_EQ(badge.GetComponent<RectTransform>()->SizeDelta(), Vector2(24, 16));
+
+    renderer.SetColor(Color{0.1f, 0.2f, 0.3f, 1});
+    glow.SetAlpha(0.5f);
+    EXPECT_EQ(renderer.GetColor(), (Color{0.1f, 0.2f, 0.3f, 0.5f}));
+    EXPECT_FLOAT_EQ(glow.Alpha(), 0.5f);
+    glow.SetSpritePath("Nowhere/none");
+    EXPECT_EQ(renderer.GetSprite(), nullptr);
+    EXPECT_EQ(glow.SpritePath(), "Nowhere/none");
+}
+
+TEST_F(WidgetTest, InputUsesTheFieldsOwnPlaceholderByDefault) {
+    GameObject& o = Element("Name", {0, 0}, {600, 100});
+    auto& field = o.AddComponent<InputField>();
+    GameObject& hint = world.CreateObject("Hint", &o.GetTransform());
+    hint.AddComponent<RectTransform>();
+    field.Placeholder = &hint.AddComponent<Text>("Your name");
+    o.AddComponent<XInput>(&field);
+    Tap({0, 0});
+    ASSERT_TRUE(field.IsFocused());
+    EXPECT_EQ(field.Placeholder->Value(), "");
+    field.Deselect();
+    EXPECT_EQ(field.Placeholder->Value(), "Your name");
 }
 
 TEST_F(WidgetTest, InputClearsThePlaceholderWhileFocused) {
@@ -294,6 +411,37 @@ TEST_F(WidgetTest, AdjusterAppliesOnlyTheEntriesOfTheCurrentResolution) {
     UIAdjuster::Apply(
         {rect, nullptr, ResolutionType::iPhone, AdjustableType::LocalOffsetMin, {-50, -50, 0}});
     EXPECT_EQ(rect->OffsetMin(), Vector2(-50, -50));
+}
+
+TEST_F(WidgetTest, EachAdjustmentTypeSetsItsOwnProperty) {
+    using Check = std::function<bool(RectTransform&, Transform&)>;
+    const Vector3 data{12, -8, 3};
+    const Vector2 xy{12, -8};
+    const std::vector<std::pair<AdjustableType, Check>> cases = {
+        // Only a scale reaches the 3D target as well.
+        {AdjustableType::LocalScale,
+         [&](RectTransform& r, Transform& t) {
+             return r.GetTransform().LocalScale() == data && t.LocalScale() == data;
+         }},
+        {AdjustableType::LocalPosition,
+         [&](RectTransform& r, Transform& t) {
+             return r.GetTransform().LocalPosition() == data && t.LocalPosition() == Vector3{};
+         }},
+        {AdjustableType::AnchorPosition,
+         [&](RectTransform& r, Transform&) { return r.AnchoredPosition() == xy; }},
+        {AdjustableType::LocalOffsetMin,
+         [&](RectTransform& r, Transform&) { return r.OffsetMin() == xy; }},
+        {AdjustableType::LocalOffsetMax,
+         [&](RectTransform& r, Transform&) { return r.OffsetMax() == xy; }},
+        {AdjustableType::SizeDelta,
+         [&](RectTransform& r, Transform&) { return r.SizeDelta() == xy; }},
+    };
+    for (const auto& [type, check] : cases) {
+        auto* rect = Element("Target", {0, 0}, {100, 100}).GetComponent<RectTransform>();
+        Transform& target3D = world.CreateObject("Target3D").GetTransform();
+        UIAdjuster::Apply({rect, &target3D, ResolutionType::iPhone, type, data});
+        EXPECT_TRUE(check(*rect, target3D)) << int(type);
+    }
 }
 
 }  // namespace
