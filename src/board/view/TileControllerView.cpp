@@ -5,6 +5,7 @@
 
 #include "board/TileController.h"
 #include "platform/engine/core/Tween.h"
+#include "platform/engine/render/Screen.h"
 
 namespace {
 
@@ -27,19 +28,30 @@ Engine::Vector3 TileControllerView::cellScreen(int index) const {
     return _effectCamera->WorldToScreenPoint(c->GetTransform().Position());
 }
 
+void TileControllerView::forgetMappingIfResized() {
+    if (Engine::Screen::Width() == _mappedWidth && Engine::Screen::Height() == _mappedHeight)
+        return;
+    ResetScreenMapping();
+    _mappedWidth = Engine::Screen::Width();
+    _mappedHeight = Engine::Screen::Height();
+}
+
 Engine::Vector2 TileControllerView::FirstCellScreenPosition() {
+    forgetMappingIfResized();
     if (firstCellScreenPos == Engine::Vector2{0, 0})
         firstCellScreenPos = cellScreen(0).XY();
     return firstCellScreenPos;
 }
 
 float TileControllerView::CellScreenDistanceX() {
+    forgetMappingIfResized();
     if (cellScreenDistanceX <= 0)
         cellScreenDistanceX = std::fabs(cellScreen(0).x - cellScreen(1).x);
     return cellScreenDistanceX;
 }
 
 float TileControllerView::CellScreenDistanceY() {
+    forgetMappingIfResized();
     if (cellScreenDistanceY <= 0)
         cellScreenDistanceY = std::fabs(cellScreen(0).y - cellScreen(8).y);
     return cellScreenDistanceY;

@@ -24,7 +24,8 @@ public:
         return TileComponent::ParticleColor(color);
     }
 
-    // Screen mapping, computed on first use and kept: the board does not move during a run.
+    // Screen mapping, computed on first use and kept while the screen keeps its size: the board
+    // does not move during a run, but a desktop window can be resized.
     Engine::Vector2 FirstCellScreenPosition();
     float CellScreenDistanceX();
     float CellScreenDistanceY();
@@ -57,7 +58,10 @@ private:
 
     std::vector<int> _highlightedCells;
     std::vector<Engine::Transform*> _highlightedDragCells;
+    void forgetMappingIfResized();
+
     Engine::Vector2 firstCellScreenPos{0, 0};
+    int _mappedWidth = 0, _mappedHeight = 0;
     float cellScreenDistanceX = -1;
     float cellScreenDistanceY = -1;
 };

@@ -96,6 +96,18 @@ TEST(BoardView, ScreenMappingRoundTripsEveryCell) {
     EXPECT_EQ(sprites[1], scene.view->Cells()[63]);
 }
 
+TEST(BoardView, ScreenMappingFollowsAResizedWindow) {
+    BoardScene scene;
+    const float before = scene.view->CellScreenDistanceX();
+    Engine::Screen::SetWindowSize(1080, 1920);
+    EXPECT_NEAR(scene.view->CellScreenDistanceX(), 2 * before, 0.01f);
+    const Engine::Vector3 p = scene.view->PositionAtIndex(5, 2);
+    const Float2 index = scene.view->IndexAtPosition(p.XY());
+    EXPECT_NEAR(index.x, 5, 1e-3f);
+    EXPECT_NEAR(index.y, 2, 1e-3f);
+    Engine::Screen::SetWindowSize(540, 960);
+}
+
 TEST(BoardView, OverlaysKeepTheirAlphaAndReplaceThePreviousShadow) {
     BoardScene scene;
     const EColor red = BoardPalette::Colors[0];
