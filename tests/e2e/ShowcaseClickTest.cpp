@@ -157,7 +157,10 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
         spawn({TOLVANIS_BINARY, "--scene", "Showcase", "--data-dir", (dir / "data").string(),
                "--screenshot", shot.string(), "--log-level", "info", "--seed", "3"},
               {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
-               "SDL_AUDIODRIVER=dummy"},
+               "SDL_AUDIODRIVER=dummy",
+               // X11 and D-Bus keep allocations to the end of the process; the unit tests,
+               // not this one, look for our leaks.
+               "ASAN_OPTIONS=detect_leaks=0"},
               log.string());
     ASSERT_GT(app, 0);
     const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
