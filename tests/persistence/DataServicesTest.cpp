@@ -310,6 +310,97 @@ TEST_F(DataServicesTest, ADestroyedSaverIgnoresRequests) {
     EXPECT_EQ(readRecord<ProfileData>("/bad1e").TutorialPlayTimes, 1);
 }
 
+// The saver alone, driven frame by frame as its object would be: its update, then the routines.
+class DelaySaverTest : public ::testing::Test {
+protected:
+    DelaySaverTest() {
+        // As the owners' forced save: write, then queue a cancel.
+        _saver.Save = [this] {
+            ++_saves;
+            _saver.CancelCurrentDelaySaveIfAny();
+        };
+    }
+    void frame() {
+        _saver.Update();
+        _scheduler.Step(1.0 / 60.0);
+    }
+    void advance(double seconds) {
+        const double end = _scheduler.GameTime() + seconds - 1e-9;
+        while (_scheduler.GameTime() < end) {
+            frame();
+        }
+    }
+
+    Engine::Scheduler _scheduler;
+    DelaySaver _saver{_scheduler};
+    int _saves = 0;
+};
+
+TEST_F(DelaySaverTest, RequestsQueuedWhileTheQueueRunsRunInTheSameFrame) {
+    std::vector<int> ran;
+    _saver.ExecuteOnMainThread.push_back([&] {
+        ran.push_back(1);
+        _saver.ExecuteOnMainThread.push_back([&] { ran.push_back(3); });
+    });
+    _saver.ExecuteOnMainThread.push_back([&] { ran.push_back(2); });
+    _saver.Update();
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(_saver.ExecuteOnMainThread.empty());
+}
+
+TEST_F(DelaySaverTest, ARequestRightAfterTheTimedSaveStartsTheNextBatch) {
+    _saver.DelaySave();
+    EXPECT_FALSE(_saver.HasPendingSave());  // queued until the next update
+    advance(29.9);
+    EXPECT_EQ(_saves, 0);
+    while (_saves == 0 && _scheduler.GameTime() < 31.0) {
+        frame();
+    }
+    EXPECT_EQ(_saves, 1);
+    EXPECT_NEAR(_scheduler.GameTime(), 30.0, 2.0 / 60.0);
+    EXPECT_FALSE(_saver.HasPendingSave());
+    // Same frame as the save: the cancel it queued runs first and finds nothing, so this new
+    // request's wait survives.
+    _saver.DelaySave();
+    advance(29.9);
+    EXPECT_EQ(_saves, 1);
+    advance(0.2);
+    EXPECT_EQ(_saves, 2);
+}
+
+TEST_F(DelaySaverTest, PauseAndQuitSaveOnlyWithAWaitPending) {
+    const struct {
+        const char* Name;
+        bool Pending;
+        void (*Notice)(DelaySaver&);
+        int SavesAtNotice;
+        int SavesAfterTheWait;  // a flushed wait is cancelled at the next update
+    } cases[] = {
+        {"pause, pending", true, [](DelaySaver& s) { s.OnApplicationPause(true); }, 1, 1},
+        {"resume, pending", true, [](DelaySaver& s) { s.OnApplicationPause(false); }, 0, 1},
+        {"quit, pending", true, [](DelaySaver& s) { s.OnApplicationQuit(); }, 1, 1},
+        {"pause, idle", false, [](DelaySaver& s) { s.OnApplicationPause(true); }, 0, 0},
+        {"quit, idle", false, [](DelaySaver& s) { s.OnApplicationQuit(); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine::Scheduler scheduler;
+        DelaySaver saver(scheduler);
+        int saves = 0;
+        saver.Save = [&] { ++saves; };
+        if (c.Pending) {
+            saver.DelaySave();
+            saver.Update();
+            ASSERT_TRUE(saver.HasPendingSave());
+        }
+        c.Notice(saver);
+        EXPECT_EQ(saves, c.SavesAtNotice);
+        saver.Update();
+        scheduler.Advance(31.0);
+        EXPECT_EQ(saves, c.SavesAfterTheWait);
+    }
+}
+
 // The saved game.
 TEST_F(DataServicesTest, SavedGameIsFilledOnPauseAndRestoredAfterARestart) {
     start();
