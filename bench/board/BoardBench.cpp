@@ -39,7 +39,7 @@ Reference::Cells cellsOf(Mask m) {
 }
 
 // A diagonal lattice: no 2 by 2 square is free, yet 43 cells are, in short runs that small
-// blocks fill in many ways. It passes the crowding test with the most work for small blocks.
+// blocks fill in many ways.
 Mask latticeBoard() {
     Mask m = 0;
     for (int r = 0; r < 8; ++r)
@@ -84,7 +84,18 @@ const std::vector<HintCase>& hintCases() {
          fromText("#.##.### ##..##.# .##.#..# ##.##.## #..#.##. .##..### "
                   "#..##.#. ##.#.##."),
          {Block1x1, Block2x1_1, Block3x1_2}},
-        {"3 blocks, lattice (slowest)", latticeBoard(), {Block1x1, Block2x1_1, Block2x1_2}},
+        {"3 blocks, lattice", latticeBoard(), {Block1x1, Block2x1_1, Block2x1_2}},
+        // The slowest boards a hill-climbing search over boards and small blocks found: open
+        // boards right at the crowding limit (20 places for a 2 by 2 square) with a nearly full
+        // line, so that many placements stay in play and some complete lines.
+        {"3 blocks, open at the limit A",
+         fromText(".#.....# .#.....# .#.....# .#...#.# .#.....# "
+                  ".#..#..# .#...... .......#"),
+         {Block2x1_1, Block2x1_2, Block1x1}},
+        {"3 blocks, open at the limit B",
+         fromText("....##.# ....##.# ....##.# .....#.. ...#.#.. "
+                  "......#. ....#.## ....#.##"),
+         {Block2x1_1, Block1x1, Block3x1_1}},
     };
     return cases;
 }

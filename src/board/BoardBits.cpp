@@ -99,11 +99,13 @@ ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups) 
     for (Mask rows = shortRows(empty, rowCells, groups); rows; rows &= rows - 1) {
         const int r = std::countr_zero(rows) / 8;
         lines.Cells[static_cast<size_t>(lines.Count)] = Row0 << (8 * r);
+        lines.Union |= Row0 << (8 * r);
         lines.IsRow[static_cast<size_t>(lines.Count++)] = true;
     }
     for (Mask cols = shortRows(Transposed(empty), columnCells, groups); cols; cols &= cols - 1) {
         const int c = std::countr_zero(cols) / 8;
         lines.Cells[static_cast<size_t>(lines.Count)] = Column0 << c;
+        lines.Union |= Column0 << c;
         lines.IsRow[static_cast<size_t>(lines.Count++)] = false;
     }
     return lines;

@@ -150,6 +150,7 @@ struct ShortLines {
     int Count = 0;
     std::array<Mask, 16> Cells{};  // the line's cells
     std::array<bool, 16> IsRow{};
+    Mask Union = 0;  // every cell of those lines
 };
 ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups);
 

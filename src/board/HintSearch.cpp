@@ -152,6 +152,38 @@ float HintSearch::finalUnputtable(int k, int pairs) const {
     return q;
 }
 
+// The most any path of a k-block order can total: every block placed, with the biggest combo
+// bonus and every two-cell-block place free. Once an order reaches it nothing can beat it.
+float HintSearch::maximumTotal(int k) const {
+    const float combo = *std::max_element(_q.QValueOfCombos.begin(), _q.QValueOfCombos.end());
+    auto put = [&](int j) {
+        return _q.QValueOfPuttableBlock[static_cast<size_t>(j)] + combo + wellArrangedNonFinal(112);
+    };
+    if (k == 1)
+        return put(0) + wellArranged(112);
+    if (k == 2)
+        return put(0) + (put(1) + wellArranged(112));
+    return put(0) + put(1) + (_q.QValueOfPuttableBlock[BLOCK3_INDEX] + combo + wellArranged(112));
+}
+
+// With the order's result settled, the rest of the walk only has to note the cells that the
+// empty-cell list would have seen: those of boards reached by a second block that clears lines.
+void HintSearch::refreshAfterSecond(Mask board1, int b2) {
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(b2);
+    const BoardBits::ShortLines lines =
+        BoardBits::ShortLinesOf(board1, shape.MaxCellsInRow, shape.MaxCellsInColumn, 1);
+    if (lines.Count == 0)
+        return;
+    Mask completable = 0;
+    const Mask clearing =
+        BoardBits::LineCompletingAnchors(board1, b2, lines, completable) & anchorsFor(board1, b2);
+    forEachBit(clearing, [&](int a2) {
+        Mask board2 = board1 | placedOf(b2)[a2];
+        if (BoardBits::ClearFullLines(board2) > 0)
+            refreshEmptySlots(board2);
+    });
+}
+
 // ---- search ----
 
 int HintSearch::CountAnchors(int blockType) const {
@@ -335,22 +367,35 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
 bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                            const BoardBits::ShortLines& shortLines, int plainPairsBound,
                            float& total, int& anchor) const {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const size_t ti = static_cast<size_t>(blockType);
+    const BoardBits::Shape& shape = tables.Shapes[ti];
+    const auto& plainValue = _finalPlain[static_cast<size_t>(k)];
+
+    // Can anything here beat `best`? A placement that clears nothing is worth at most the value
+    // of the capped pair count; one that completes lines at most the value of completing every
+    // short line with those lines emptied. Not placing the block is worth less than either.
+    const bool plainMayWin =
+        prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
+    const bool completingMayWin =
+        shortLines.Count &&
+        prefix + finalValue(k, std::min(shortLines.Count, 6),
+                            BoardBits::PairCount(node.Board & ~shortLines.Union)) >
+            best;
+    if (!plainMayWin && !completingMayWin)
+        return false;
+
     const Mask anchors = anchorsFor(node.Board, blockType);
     if (anchors == 0) {
         total = prefix + finalUnputtable(k, node.Pairs);
         anchor = -1;
         return total > best;
     }
-    const BoardBits::Tables& tables = BoardBits::GetTables();
-    const size_t ti = static_cast<size_t>(blockType);
-    const BoardBits::Shape& shape = tables.Shapes[ti];
-    const auto& plainValue = _finalPlain[static_cast<size_t>(k)];
-
-    float bestTotal = -std::numeric_limits<float>::infinity();
-    int bestAnchor = -1;
+    // When no line-completing placement can beat `best`, they all count as plain ones: valued
+    // without their clearing they are worth even less, so they change nothing either.
     Mask completable = 0;
     const Mask completingAll =
-        shortLines.Count
+        completingMayWin
             ? BoardBits::LineCompletingAnchors(node.Board, blockType, shortLines, completable) &
                   anchors
             : 0;
@@ -358,7 +403,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     Mask completing = completingAll;
     if (completing) {
         // No placement completes more lines than can be completed here, and clearing frees
-        // cells of those lines only: a bound on what every line-completing placement is worth.
+        // cells of those lines only: a tighter bound on what they are worth.
         const int lines = std::min(std::popcount(BoardBits::FullRowFlags(completable)) +
                                        std::popcount(BoardBits::FullColumnFlags(completable)),
                                    6);
@@ -367,8 +412,10 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
         if (!(bound > best))
             completing = 0;
     }
-    if (plain &&
-        prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best) {
+
+    float bestTotal = -std::numeric_limits<float>::infinity();
+    int bestAnchor = -1;
+    if (plain && plainMayWin) {
         const int hits = shape.VerticalPairOffsetCount + shape.HorizontalPairOffsetCount;
         Mask chosen;
         if (hits < 8)
@@ -435,11 +482,14 @@ void HintSearch::evaluateTwo(HintSet& set) {
         const Node node0 = nodeOf(_board);
         second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
     }
+    const float ceiling = maximumTotal(2);
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
         const int lines1 = BoardBits::ClearFullLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
+        if (best >= ceiling)
+            return;  // settled; only the empty-cell list still learns
         const Node node1 = nodeOf(board1);
         second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
     });
@@ -509,11 +559,16 @@ void HintSearch::evaluateThree(HintSet& set) {
         const Node node0 = nodeOf(_board);
         second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
     }
+    const float ceiling = maximumTotal(3);
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
         const int lines1 = BoardBits::ClearFullLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
+        if (best >= ceiling) {  // settled; only the empty-cell list still learns
+            refreshAfterSecond(board1, b2);
+            return;
+        }
         const Node node1 = nodeOf(board1);
         second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
     });

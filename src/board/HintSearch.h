@@ -91,6 +91,8 @@ private:
     bool bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                    const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
                    int& anchor) const;
+    float maximumTotal(int k) const;
+    void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
     void evaluateTwo(HintSet& set);
     void evaluateThree(HintSet& set);
