@@ -84,6 +84,18 @@ TEST_F(PoolTest, TheLastReturnedIsHandedOutFirstAndReturningTwiceListsOnce) {
     EXPECT_NE(&ZPool::PoolManager::Clone(cell), &a);  // empty again: a new one
 }
 
+TEST_F(PoolTest, ANewInstanceKeepsTheTemplatesActiveStateAndAReusedOneIsActivated) {
+    auto hidden = ZPool::Prefab::Create("Spark", [this](GameObject& root) {
+        root.AddComponent<Listener>(journal);
+        root.SetActive(false);
+    });
+    GameObject& first = ZPool::PoolManager::Clone(hidden);
+    EXPECT_FALSE(first.ActiveSelf());
+    EXPECT_THAT(journal, ElementsAre("spawn Spark"));  // told even while inactive
+    ZPool::PoolManager::Destroy(&first);
+    EXPECT_TRUE(ZPool::PoolManager::Clone(hidden).ActiveSelf());
+}
+
 TEST_F(PoolTest, ReturnedInstancesMoveUnderThePoolUnlessTheTemplateSaysNot) {
     GameObject& block = world.CreateObject("Block");
     for (bool dontReparent : {false, true}) {

@@ -11,6 +11,7 @@
 #include "platform/engine/core/Input.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/Screen.h"
+#include "platform/engine/render/Selectable.h"
 #include "platform/engine/render/Texture.h"
 
 namespace Engine {
@@ -153,6 +154,16 @@ void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices)
                 if (!e.key.repeat &&
                     (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     input.BackKey();
+                // Held Backspace repeats, as in any text field.
+                if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                    if (InputField* field = InputField::Focused())
+                        field->Backspace();
+                }
+                break;
+            case SDL_TEXTINPUT:
+                // Typed text (UTF-8) goes to the focused field; nothing when none has focus.
+                if (InputField* field = InputField::Focused())
+                    field->AppendText(e.text.text);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {

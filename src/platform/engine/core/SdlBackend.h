@@ -1,8 +1,9 @@
 #pragma once
 // The SDL backend: a resizable, high-DPI aware portrait window with an SDL renderer (vertical
 // sync off; the main loop paces frames by sleeping). The mouse (or the first finger) is the one
-// pointer; Escape and the Android back key are the back key; minimising, restoring and focus
-// changes become pause and focus notices; closing the window (or SIGINT) is quit.
+// pointer; Escape and the Android back key are the back key; typed text and Backspace go to the
+// focused input field; minimising, restoring and focus changes become pause and focus notices;
+// closing the window (or SIGINT) is quit.
 #include "platform/engine/core/Backend.h"
 
 struct SDL_Window;

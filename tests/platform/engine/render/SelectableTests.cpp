@@ -1,5 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/engine/core/Backend.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/World.h"
 #include "platform/engine/render/Canvas.h"
@@ -123,6 +127,42 @@ TEST_F(SelectableTest, InputFieldTakesTypedTextOnlyWhileFocused) {
     EXPECT_EQ(field.Value(), "h");
     field.Deselect();
     EXPECT_EQ(InputField::Focused(), nullptr);
+}
+
+// Keyboard events of a real SDL window (dummy video driver) reach the focused field.
+TEST_F(SelectableTest, TheSdlBackendForwardsTypedTextAndBackspaceToTheFocusedField) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    auto backend = MakeSdlBackend();
+    ASSERT_TRUE(backend->Open(BackendConfig{}));
+    auto type = [](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+        SDL_PushEvent(&e);
+    };
+    auto backspace = [](bool repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_BACKSPACE;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    };
+    std::vector<AppNotice> notices;
+    auto& field = Element("Field").AddComponent<InputField>();
+    type("lost");
+    backend->PollEvents(input, notices);
+    EXPECT_EQ(field.Value(), "");  // no field has the focus
+
+    field.Select();
+    type("ab");
+    type("\xC3\xA9");  // one character, two bytes
+    type("cd");
+    backspace(false);
+    backspace(true);  // a held key repeats
+    backend->PollEvents(input, notices);
+    EXPECT_EQ(field.Value(), "ab\xC3\xA9");
+    field.Deselect();
+    backend->Close();
 }
 
 }  // namespace
