@@ -135,7 +135,11 @@ Engine::GameObject& PoolManager::Clone(const PrefabPtr& objectTemplate, Engine::
 
 Engine::GameObject* PoolManager::Instantiate(const std::string& assetName) {
     const PrefabPtr objectTemplate = AssetManager::GetAsset<Prefab>(assetName);
-    return objectTemplate ? &Clone(objectTemplate) : nullptr;
+    if (!objectTemplate) {
+        Engine::Log::Error("No object template registered as " + assetName);
+        return nullptr;
+    }
+    return &Clone(objectTemplate);
 }
 
 void PoolManager::Destroy(Engine::GameObject* object) {

@@ -96,14 +96,16 @@ private:
 
 class PoolManager {
 public:
-    // A pooled instance of a poolable template, else a freshly built object.
+    // A pooled instance of a poolable template (under its pool: `parent` is for plain templates),
+    // else a freshly built object under `parent`.
     static Engine::GameObject& Clone(const PrefabPtr& objectTemplate,
                                      Engine::Transform* parent = nullptr);
     template <class T>
     static T* Clone(const PrefabPtr& objectTemplate) {
         return Clone(objectTemplate).GetComponent<T>();
     }
-    // Clone of the template registered under that name in the asset cache; null when unknown.
+    // Clone of the template registered under that name in the asset cache; null (logged) when
+    // unknown.
     static Engine::GameObject* Instantiate(const std::string& assetName);
     template <class T>
     static T* Instantiate(const std::string& assetName) {

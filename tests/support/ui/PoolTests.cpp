@@ -139,7 +139,9 @@ TEST_F(PoolTest, InstantiateByNameUsesTheRegisteredTemplate) {
     AssetManager::RegisterPrefab("Effects/Explosion", CellTemplate());
     auto* listener = ZPool::PoolManager::Instantiate<Listener>("Effects/Explosion");
     ASSERT_NE(listener, nullptr);
+    LogCapture log;
     EXPECT_EQ(ZPool::PoolManager::Instantiate("Effects/Unknown"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Effects/Unknown"));
 }
 
 }  // namespace
