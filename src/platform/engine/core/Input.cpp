@@ -195,23 +195,34 @@ void InputSystem::Dispatch(double realTime) {
         // One pointer: events of a second finger are ignored while the first is down.
         if (_held && e.PointerId != _activePointer)
             continue;
-        switch (e.Type) {
-            case InputEventType::PointerDown:
-                if (!_held) {
-                    _activePointer = e.PointerId;
-                    down(e.Position, realTime);
-                }
-                break;
-            case InputEventType::PointerMove:
-                move(e.Position);
-                break;
-            case InputEventType::PointerUp:
-                if (_held)
-                    up(e.Position, realTime);
-                break;
-            case InputEventType::BackKey:
-                break;
+        try {
+            route(e, realTime);
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("Pointer handler failed: ") + ex.what());
+        } catch (...) {
+            Log::Error("Pointer handler failed");
         }
+    }
+}
+
+// A failing handler ends its own call only; the press state is updated before any handler runs.
+void InputSystem::route(const InputEvent& e, double realTime) {
+    switch (e.Type) {
+        case InputEventType::PointerDown:
+            if (!_held) {
+                _activePointer = e.PointerId;
+                down(e.Position, realTime);
+            }
+            break;
+        case InputEventType::PointerMove:
+            move(e.Position);
+            break;
+        case InputEventType::PointerUp:
+            if (_held)
+                up(e.Position, realTime);
+            break;
+        case InputEventType::BackKey:
+            break;
     }
 }
 

@@ -202,6 +202,7 @@ public:
     std::vector<GameObject*> RaycastAll(Vector2 screen) const;
 
 private:
+    void route(const InputEvent& e, double realTime);
     GameObject* topmost(Vector2 screen, float* dragThreshold) const;
     void down(Vector2 p, double realTime);
     void move(Vector2 p);

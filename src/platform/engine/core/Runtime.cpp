@@ -184,7 +184,7 @@ void Runtime::Shutdown() {
         _world.SendApplicationQuit();
     }
     _world.Clear();
-    Font::CloseAll();  // before SDL_ttf and the renderer go, not at static destruction
+    Font::CloseAll();      // before SDL_ttf and the renderer go, not at static destruction
     AudioDevice::Close();  // every source and clip of the world has gone with it
     _backend->Close();
     _initialised = false;

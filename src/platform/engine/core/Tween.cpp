@@ -613,7 +613,15 @@ void TweenManager::Advance(float gameDelta, float realDelta) {
         std::shared_ptr<TweenCore> t = _tweens[i];
         if (t->Nested || t->Killed || t->Completed || t->Paused)
             continue;
-        t->Goto(t->Elapsed + (t->Realtime ? realDelta : gameDelta));
+        try {
+            t->Goto(t->Elapsed + (t->Realtime ? realDelta : gameDelta));
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Tween stopped by an error: ") + e.what());
+            t->Killed = true;  // a failing tween ends; the others go on
+        } catch (...) {
+            Log::Error("Tween stopped by an unknown error");
+            t->Killed = true;
+        }
     }
     // Ended tweens leave; OnKill fires for those that completed by themselves.
     std::vector<std::shared_ptr<TweenCore>> ended;

@@ -8,7 +8,21 @@ namespace Engine {
 
 namespace {
 World* g_currentWorld = nullptr;
+
+// Runs one lifecycle call; an exception ends that call only (logged), as in any engine: the
+// other components and the frame go on.
+template <class Fn>
+void guarded(const Component& c, const char* what, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " of '" + c.GetGameObject().Name() +
+                   "' failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " of '" + c.GetGameObject().Name() + "' failed");
+    }
 }
+}  // namespace
 
 // ---- SceneOperation / ObjectRef ----
 
@@ -146,19 +160,19 @@ void World::refresh(Component& c) {
     const bool active = object.ActiveInHierarchy();
     if (active && !c._awoken && !c._destroying) {
         c._awoken = true;
-        c.Awake();
+        guarded(c, "Awake", [&] { c.Awake(); });
     }
     const bool wanted = active && c._enabled && !c._destroying;
     if (wanted && !c._enableCalled) {
         c._enableCalled = true;
-        c.OnEnable();
+        guarded(c, "OnEnable", [&] { c.OnEnable(); });
         if (!c._started && !c._startQueued) {
             c._startQueued = true;
             _pendingStart.push_back(&c);
         }
     } else if (!wanted && c._enableCalled) {
         c._enableCalled = false;
-        c.OnDisable();
+        guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
     if (!object.ActiveInHierarchy())
         _scheduler.StopAll(&c);
@@ -232,11 +246,11 @@ void World::destroyComponent(Component& c) {
         return;
     if (c._enableCalled) {
         c._enableCalled = false;
-        c.OnDisable();
+        guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
     c._destroyed = true;
     if (c._awoken)
-        c.OnDestroy();
+        guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
     _scheduler.StopAll(&c);
     auto it = std::find(_components.begin(), _components.end(), &c);
     if (it != _components.end())
@@ -455,15 +469,20 @@ void World::forEachLive(Fn&& fn) {
 }
 
 void World::SendApplicationPause(bool paused) {
-    forEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+    forEachLive([paused](Component& c) {
+        guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+    });
 }
 
 void World::SendApplicationFocus(bool focused) {
-    forEachLive([focused](Component& c) { c.OnApplicationFocus(focused); });
+    forEachLive([focused](Component& c) {
+        guarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); });
+    });
 }
 
 void World::SendApplicationQuit() {
-    forEachLive([](Component& c) { c.OnApplicationQuit(); });
+    forEachLive(
+        [](Component& c) { guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
 }
 
 // ---- frame phases ----
@@ -491,7 +510,7 @@ void World::runStarts() {
         if (c->_destroyed || c->_started || !c->_enableCalled || c->_destroying)
             continue;
         c->_started = true;
-        c->Start();
+        guarded(*c, "Start", [&] { c->Start(); });
     }
     _pendingStart.clear();
 }
@@ -509,7 +528,7 @@ void World::FixedUpdates() {
         _clock.FixedTime += step;
         forEachLive([](Component& c) {
             if (c._started)
-                c.FixedUpdate();
+                guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
         });
     }
     _clock.InFixedStep = false;
@@ -520,7 +539,7 @@ void World::Update() {
     runStarts();
     forEachLive([](Component& c) {
         if (c._started)
-            c.Update();
+            guarded(c, "Update", [&] { c.Update(); });
     });
 }
 
@@ -531,7 +550,7 @@ void World::RunRoutines() {
 void World::LateUpdate() {
     forEachLive([](Component& c) {
         if (c._started)
-            c.LateUpdate();
+            guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
     });
 }
 

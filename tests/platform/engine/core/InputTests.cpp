@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/core/World.h"
 
@@ -187,6 +188,30 @@ TEST(HitArea, BoxAndCircleInLocalSpace) {
     box.Radius = 1;
     EXPECT_TRUE(box.Contains({11.9f, 0, 0}));
     EXPECT_FALSE(box.Contains({11.5f, 1.5f, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+class ThrowingButton : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("no handler"); }
+};
+
+TEST_F(Routing, AFailingHandlerIsLoggedAndLaterEventsStillArrive) {
+    LogCapture log;
+    GameObject& bad = world.CreateObject("bad");
+    bad.GetTransform().SetPosition({200, 200});
+    bad.AddComponent<HitArea2D>().Size = {40, 40};
+    bad.AddComponent<ThrowingButton>();
+    input.PointerDown({200, 200});
+    input.PointerUp({200, 200});
+    input.PointerDown({50, 50});
+    input.PointerUp({50, 50});
+    Frame();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no handler"));
+    EXPECT_THAT(j, ElementsAre("block down", "block up", "block click"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/engine/core/Recorder.h"
@@ -322,6 +323,36 @@ TEST(ObjectLifecycle, DestroyImmediateInsideAPhaseIsSafe) {
         EXPECT_EQ(world.Find("victim"), nullptr);
         world.Clear();
     }
+}
+
+}  // namespace
+
+namespace {
+
+class Thrower : public Component {
+protected:
+    void Update() override { throw std::runtime_error("broken board"); }
+};
+
+TEST(ObjectLifecycle, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
+    Journal j;
+    World world;
+    LogCapture log;
+    world.CreateObject("bad").AddComponent<Thrower>();
+    world.CreateObject("good").AddComponent<Recorder>(j, "good");
+    float value = 0;
+    Tweens::To([&] { return value; },
+               [&](float v) {
+                   if (v > 0.5f)
+                       throw std::runtime_error("bad tween");
+                   value = v;
+               },
+               1, 0.1f);
+    world.Advance(0.2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Update of 'bad' failed: broken board"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "bad tween"));
+    EXPECT_GE(std::count(j.begin(), j.end(), "good.Update"), 10);
+    EXPECT_EQ(world.GetTweens().ActiveCount(), 0u);
 }
 
 }  // namespace
