@@ -20,8 +20,10 @@ json readScores(const std::string& path) {
     json scores = read.Ok ? json::parse(read.Text, nullptr, false) : json();
     if (!scores.is_object()) {
         const std::string aside = Storage::MoveAside(path);
-        Log::Warning("Games service: score file " + path + " is damaged; kept as " + aside +
-                     ", starting an empty leaderboard");
+        Log::Warning(
+            "Games service: score file " + path + " is damaged; " +
+            (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
+            ", starting an empty leaderboard");
         return json::object();
     }
     return scores;
