@@ -204,7 +204,7 @@ Float2 Gameplay::getFinalBlockIndex(const BlockComponent& block, Engine::Vector3
 // ---- drag ----
 
 void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
-    if (!block.isPlayable())
+    if (!block.isPlayable() || !block.ColliderEnabled())
         return;
     if (_currentDraggingBlock && _currentDraggingBlock != &block)
         putDraggingBlockBack();
@@ -253,6 +253,8 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         !(p == _blockStartPos) && _tileController->CanPutBlockAt(block, row, col, false);
     if (valid) {
         ++_blockMoves;
+        // The placed block stays on screen for its flight; it must not be picked up again.
+        block.EnableCollider(false);
         int removedLines = 0;
         _tileController->PutBlockAt(block, row, col, removedLines, false);
         std::vector<Float2> targets = _tileController->GetDroppableCells();

@@ -389,3 +389,20 @@ TEST(PlayFlow, TwoQuickDropsEndTheGameOnce) {
     EXPECT_EQ(overs, 1);
     EXPECT_EQ(game.Play().State(), Gameplay::GameState::Gameover);
 }
+
+TEST(PlayFlow, APlacedBlockCannotBePickedUpDuringItsFlight) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(
+        Harness::Record({}, {{Block2x2, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}));
+    game.DragTo(0, 3, 3);
+    game.Frames(1);  // released: the cells fly for 0.01 s, the block hides at 0.02 s
+    const Engine::Vector2 where =
+        game.Play()._3dCamera->WorldToScreenPoint(game.Slot(0).GetTransform().Position()).XY();
+    game.Press(where);
+    EXPECT_EQ(game.Play().CurrentDraggingBlock(), nullptr);
+    game.Release(where);
+    game.Seconds(0.3);
+    EXPECT_EQ(game.Play().BlockMoves(), 1);
+    EXPECT_EQ(game.Score().Score, 4);
+}
