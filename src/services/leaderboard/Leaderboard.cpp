@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
 #include "platform/services/games/LocalGamesService.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"
+
+// The preference is read and written through its entry in the key list (type, default, flush).
+static_assert(std::string_view(LeaderboardManager::kAutoSignIn) == Prefs::AutoSignIn.Name);
 
 namespace {
 
