@@ -115,6 +115,15 @@ TEST_F(DataServicesTest, FirstLaunchRecords) {
     EXPECT_TRUE(profile().NeedShowRating());
     EXPECT_FALSE(profile().HasPlayTutorial());
 
+    // The exact compact text of both new records.
+    EXPECT_EQ(EncryptionUtil::Decrypt(TestFiles::ReadFile(path("/bad1e"))),
+              R"({"BestScore":0,"TutorialPlayTimes":0,"NeedShowRating":true,)"
+              R"("ShowedRatingCount":0,"LastTimeShowRating":")" +
+                  profile().LastTimeShowRating().ToIsoLocal() + "\"}");
+    EXPECT_EQ(EncryptionUtil::Decrypt(TestFiles::ReadFile(path("/sda13"))),
+              R"({"FirstActionMap":{"GAMEOVER":true},"TimeFirstLaunchGame":")" +
+                  tracking.TimeFirstLaunchGame.ToIsoLocal() + "\"}");
+
     EXPECT_EQ(EncryptionUtil::Decrypt(TestFiles::ReadFile(path("/pa12ada"))),
               R"({"HasSaved":false,"IsBreakBestScore":false,"UsedOneMoreChance":false,)"
               R"("Score":0,"Grid":null,"Blocks":null,"Duration":0.0,"Moves":0,)"
