@@ -8,6 +8,7 @@ namespace Engine {
 
 namespace {
 World* g_currentWorld = nullptr;
+std::vector<World*> g_liveWorlds;  // creation order: the newest takes over when the current goes
 
 // Runs one lifecycle call; an exception ends that call only (logged), as in any engine: the
 // other components and the frame go on.
@@ -48,6 +49,7 @@ GameObject* ObjectRef::Get() const {
 // ---- construction ----
 
 World::World() {
+    g_liveWorlds.push_back(this);
     if (!g_currentWorld)
         g_currentWorld = this;
 }
@@ -55,8 +57,9 @@ World::World() {
 World::~World() {
     Clear();
     _scheduler.StopEverything();
+    std::erase(g_liveWorlds, this);
     if (g_currentWorld == this)
-        g_currentWorld = nullptr;
+        g_currentWorld = g_liveWorlds.empty() ? nullptr : g_liveWorlds.back();
 }
 
 World* World::Current() {

@@ -73,6 +73,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // The world that Time, Tweens and Input read. The first world made becomes current; when the
+    // current world goes, the newest remaining one takes over.
     static World* Current();
     void MakeCurrent();
 

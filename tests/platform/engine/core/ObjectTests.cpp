@@ -356,3 +356,18 @@ TEST(ObjectLifecycle, AFailingCallbackIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurrentWorld, TheNewestRemainingWorldTakesOver) {
+    auto first = std::make_unique<World>();
+    World second;
+    EXPECT_EQ(World::Current(), first.get());
+    first.reset();
+    EXPECT_EQ(World::Current(), &second);
+    World third;
+    third.MakeCurrent();
+    EXPECT_EQ(World::Current(), &third);
+}
+
+}  // namespace
