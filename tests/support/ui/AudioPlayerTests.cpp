@@ -50,6 +50,24 @@ TEST_F(AudioPlayerTest, NothingPlaysBeforeInitAndInitReadsAndWritesBothPreferenc
     EXPECT_EQ(player.RegularAudioIds(), std::vector<std::string>{Sound::BlockPlaced});
 }
 
+TEST_F(AudioPlayerTest, StoredSwitchesReadAsOnWhenAboveZeroAndAreWrittenBackAsOneOrZero) {
+    struct Case {
+        int stored;
+        bool on;
+    };
+    for (const Case& c : {Case{1, true}, Case{7, true}, Case{0, false}, Case{-3, false}}) {
+        MemoryPreferenceStore store;
+        store.SetInt("is_enable_sound", c.stored);
+        store.SetInt("is_enable_music", c.stored);
+        AudioPlayer player(store, {});
+        player.Init({});
+        EXPECT_EQ(player.IsEnableSound(), c.on) << c.stored;
+        EXPECT_EQ(player.IsEnableMusic(), c.on) << c.stored;
+        EXPECT_EQ(store.GetInt("is_enable_sound", -9), c.on ? 1 : 0) << c.stored;
+        EXPECT_EQ(store.GetInt("is_enable_music", -9), c.on ? 1 : 0) << c.stored;
+    }
+}
+
 TEST_F(AudioPlayerTest, SoundsPlayByIdentifierAndUnknownOnesPlayNothing) {
     AudioPlayer& player = MakePlayer();
     player.Init({});
