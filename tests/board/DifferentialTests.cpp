@@ -181,3 +181,40 @@ TEST(Differential, OneBlockTiesDrawTheSameWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board's own routine, frame by frame, shows what the reference search chooses for the same
+// draws, search after search on the same board object.
+TEST(Differential, BoardRoutineShowsTheReferenceChoice) {
+    Engine::Random boards(4242);
+    Engine::Scheduler scheduler;
+    TileController tiles(scheduler);
+    tiles.Init();
+    Engine::Random boardDraws(99), referenceDraws(99);
+    tiles.SetRandom(boardDraws);
+    Reference::HintBoard reference;
+    BoardTest::RecordingOverlay overlay;
+    int shown = 0;
+    for (int s = 0; s < 300; ++s) {
+        const Mask board = RandomBoard(boards, boards.Range(0.5f, 0.85f));
+        BoardTest::Load(tiles, board);
+        const std::vector<int> blocks = randomBlocks(boards, boards.Range(1, 4));
+        const HintType type = static_cast<HintType>(boards.Range(0, 4));
+        overlay.Calls.clear();
+        tiles.ShowHintIfAvailable(blocks, &overlay, type);
+        for (int f = 0; f < 4; ++f)
+            scheduler.Step(1.0 / 60);
+        ASSERT_FALSE(tiles.IsHintSearchRunning());
+        const auto expected =
+            reference.SearchNow(CellsFromMask(board), blocks, type, referenceDraws);
+        std::vector<Float2> cells;
+        if (expected.Chosen && expected.Chosen->BoardIndex >= 0)
+            cells = tiles.getIndexesFor(expected.Chosen->BlockType, expected.Chosen->BoardIndex);
+        ASSERT_EQ(overlay.ShownHint(), cells) << "search " << s;
+        shown += !cells.empty();
+    }
+    EXPECT_GT(shown, 100);  // most of these boards are crowded enough for a hint
+}
+
+}  // namespace
