@@ -391,7 +391,10 @@ void addView(const std::string& sceneName, SceneType kind, Engine::Vector3 posit
 void setFixController(const ControllerRef& slot, const std::string& name, SceneType kind) {
     if (slot.Get())
         return;
-    addCommand(name, command(kind, nullptr, false, false));
+    // Named again before its scene has arrived: the first load is on its way, and a second copy
+    // would be activated without a command, as a root screen.
+    if (!addCommand(name, command(kind, nullptr, false, false)))
+        return;
     loadScene(name, Engine::LoadSceneMode::Additive);
 }
 
@@ -413,7 +416,10 @@ void SceneManager::LoadScene(const std::string& sceneName, bool clearAll, DataPt
         return;
     }
     const SceneType kind = clearAll ? SceneType::SCENE_CLEAR_ALL : SceneType::SCENE;
-    addCommand(sceneName, command(kind, std::move(data), false, true));
+    // A change to a scene that is still on its way is not started again: a second fade-out
+    // would end in a second activation of the same screen, without a command.
+    if (!addCommand(sceneName, command(kind, std::move(data), false, true)))
+        return;
     if (SceneTransition* overlay = transition()) {
         overlay->m_SceneName = sceneName;
         overlay->m_ClearAll = clearAll;

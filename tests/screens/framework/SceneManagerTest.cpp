@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
@@ -168,6 +170,39 @@ TEST_F(SceneManagerTest, SecondOpeningWhileTheFirstIsPendingLogsAndKeepsTheFirst
     EXPECT_NE(std::find(calls.begin(), calls.end(), "first.OnShown(Dialog)"), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "second.OnShown(Dialog)"), calls.end());
     EXPECT_EQ(StackNames(), (Calls_t{"Root", "Dialog"}));
+}
+
+TEST_F(SceneManagerTest, SceneChangeAskedAgainWhileItsSceneLoadsLeavesTheCoverInPlace) {
+    StartRoot();
+    AddScreen("Next");
+    SceneManager::Scene("Next", false);
+    auto* overlay = SceneManager::Transition();
+    StepUntil([&] { return overlay->GetState() == ZZ::SceneTransition::State::SCENE_LOADING; });
+    Engine::LogCapture log;
+    SceneManager::Scene("Next", false);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Same key! That same key value is : Next"));
+    EXPECT_EQ(overlay->GetState(), ZZ::SceneTransition::State::SCENE_LOADING)
+        << "the covered picture is not faded out a second time";
+    StepUntil([] { return !SceneManager::ActiveShield(); });
+    const Calls_t calls = TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Next.OnActive(null)"), 1);
+    EXPECT_EQ(StackNames(), (Calls_t{"Next"}));
+}
+
+TEST_F(SceneManagerTest, LoadingSceneNamedTwiceBeforeItArrivesIsLoadedOnce) {
+    AddScreen("Shield");
+    Engine::LogCapture log;
+    SceneManager::SetLoadingSceneName("Shield");
+    SceneManager::SetLoadingSceneName("Shield");
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Same key! That same key value is : Shield"));
+    StartRoot();
+    Step(2);
+    EXPECT_EQ(StackNames(), (Calls_t{"Root"})) << "no second copy activated as a root screen";
+    size_t copies = 0;
+    for (TestScreen* screen : _world->FindObjectsOfType<TestScreen>(true))
+        copies += screen->SceneName() == "Shield" && !screen->GetGameObject().IsDestroying();
+    EXPECT_EQ(copies, 1u);
+    ASSERT_NE(SceneManager::LoadingController(), nullptr);
 }
 
 TEST_F(SceneManagerTest, FullScreenViewHidesTheScreenBelowOnlyOnceShown) {
