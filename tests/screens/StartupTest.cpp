@@ -19,6 +19,7 @@
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/Bootstrap.h"
 #include "screens/framework/Controller.h"
+#include "screens/framework/ControllerSupporter.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/SceneTransition.h"
 #include "services/analytics/TrackingManager.h"
@@ -48,8 +49,27 @@ protected:
         TrackingManager::CloseLog();
         TrackingManager::SetClock({});
         TrackingManager::SetFirstLaunchSource({});
+        ZZ::ControllerSupporter::OnSceneShowed = nullptr;
+        ZZ::ControllerSupporter::OnSceneHid = nullptr;
         Engine::Storage::SetPreferences(nullptr);
         fs::remove_all(_dir);
+    }
+
+    // Once start-up has installed its screen hooks, records every name passed to them (and
+    // still hands it on).
+    void recordHooksOnceInstalled() {
+        using Hooks = ZZ::ControllerSupporter;
+        if (_recording || !Hooks::OnSceneShowed || !Hooks::OnSceneHid)
+            return;
+        _recording = true;
+        Hooks::OnSceneShowed = [this, installed = Hooks::OnSceneShowed](const std::string& name) {
+            _hookShown.push_back(name);
+            installed(name);
+        };
+        Hooks::OnSceneHid = [this, installed = Hooks::OnSceneHid](const std::string& name) {
+            _hookHidden.push_back(name);
+            installed(name);
+        };
     }
 
     // Each boot reads the preference file afresh, as a new process would.
@@ -115,6 +135,9 @@ protected:
 
     fs::path _dir;
     fs::path _log;
+    bool _recording = false;
+    std::vector<std::string> _hookShown;
+    std::vector<std::string> _hookHidden;
 };
 
 }  // namespace
@@ -139,6 +162,7 @@ TEST_F(StartupTest, StartRunsThroughTheLoadingScreenIntoThePlayScreen) {
     while (frames < 600 && !playing()) {
         game.Frames(1);
         ++frames;
+        recordHooksOnceInstalled();
         const bool playShown =
             ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
             !ZZ::SceneManager::Transition()->Active();
@@ -157,14 +181,15 @@ TEST_F(StartupTest, StartRunsThroughTheLoadingScreenIntoThePlayScreen) {
     ASSERT_NE(Engine::EventSystem::Current(), nullptr);
     EXPECT_NE(Profile::GameProfiles::ProfileService(), nullptr);
 
-    // Reported: the first launch, the start-up screen hidden by the scene change, the play screen
-    // shown; never the loading screen, and not the start-up screen's own shown notification.
+    // The hooks hear the start-up screen hidden by the scene change and the play screen shown;
+    // reported are the first launch and the play screen shown: never the loading screen, the
+    // start-up screen or a hidden screen.
+    EXPECT_EQ(_hookHidden, (std::vector<std::string>{"Bootstrap"}));
+    EXPECT_EQ(_hookShown, (std::vector<std::string>{"Gameplay"}));
     const auto all = reports();
     const auto events = names(all, "event");
     EXPECT_EQ(std::count(events.begin(), events.end(), "FIRST_LAUNCH"), 1);
-    const auto hidden = names(all, "screen_hidden");
-    ASSERT_FALSE(hidden.empty());
-    EXPECT_EQ(hidden.front(), "Bootstrap");
+    EXPECT_TRUE(names(all, "screen_hidden").empty());
     EXPECT_EQ(names(all, "screen_shown"), (std::vector<std::string>{"Gameplay"}));
 
     // The start leaves the three record files and the preferences in the data directory.

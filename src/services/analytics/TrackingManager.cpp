@@ -133,8 +133,9 @@ void TrackingManager::OnSceneShowed(const std::string& sceneName) {
     logEntry("screen_shown", sceneName, &parameters);
 }
 
+// Hidden screens are not part of what the game reports.
 void TrackingManager::OnSceneHid(const std::string& sceneName) {
-    logEntry("screen_hidden", sceneName, nullptr);
+    (void)sceneName;
 }
 
 float TrackingManager::PlayMinutes(int seconds) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one entry point through which the game reports what the player does. No analytics backend
-// is connected: recorded events are dropped, except that they can be written, one JSON line
-// each, to a local log (OpenLog) so engineers and tests can see what the game reports.
+// is connected: recorded events and shown screens are dropped, except that they can be written,
+// one JSON line each, to a local log (OpenLog) so engineers and tests can see what the game
+// reports.
 //
 //     TrackingManager::TrackEvent(EventType::BUTTON_TAP,
 //         {{ParameterName::BUTTON_ID,
@@ -42,7 +43,7 @@ public:
     // The identifier reported for a screen: empty for every screen of this game.
     static std::string GetSceneId(const std::string& scene);
     // Global screen hooks. The loading screen, the start-up screen and the confirmation popup
-    // are not reported as shown.
+    // are not reported as shown; a hidden screen is never reported.
     static void OnSceneShowed(const std::string& sceneName);
     static void OnSceneHid(const std::string& sceneName);
     static bool IsReportedScreen(const std::string& sceneName);

@@ -140,11 +140,12 @@ TEST_F(TrackingManagerTest, LogWritesOneJsonLinePerReport) {
     TrackingManager::TrackAttributionEvent(AttributionEventType::open_2nd_session_d1);
     TrackingManager::OnSceneShowed("Shield");  // filtered: not reported
     TrackingManager::OnSceneShowed("Gameplay");
-    TrackingManager::OnSceneHid("Bootstrap");
+    TrackingManager::OnSceneHid("Bootstrap");  // hidden screens are never reported
+    TrackingManager::OnSceneHid("Gameplay");
     TrackingManager::CloseLog();
 
     const auto lines = readLines(_path);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"time", "2026-12-22T21:30:08.250Z"},
                                         {"kind", "event"},
                                         {"name", "FIRST_LAUNCH"}}));
@@ -158,8 +159,6 @@ TEST_F(TrackingManagerTest, LogWritesOneJsonLinePerReport) {
     EXPECT_EQ(lines[3]["kind"], "screen_shown");
     EXPECT_EQ(lines[3]["name"], "Gameplay");
     EXPECT_EQ(lines[3]["parameters"]["SCREEN_ID"], "");
-    EXPECT_EQ(lines[4]["kind"], "screen_hidden");
-    EXPECT_EQ(lines[4]["name"], "Bootstrap");
 }
 
 TEST_F(TrackingManagerTest, LogAppendsAcrossOpens) {
