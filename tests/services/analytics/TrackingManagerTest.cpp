@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/analytics/StatisticHelper.h"
@@ -58,6 +59,76 @@ TEST_F(TrackingManagerTest, ButtonIdsAreTheirNames) {
     EXPECT_EQ(NameOf(EventType::TUTO_STEP), "TUTO_STEP");
     EXPECT_EQ(NameOf(AttributionEventType::open_2nd_session_d2), "open_2nd_session_d2");
     EXPECT_EQ(NameOf(AttributionEventType::finish_3rd_game), "finish_3rd_game");
+}
+
+// The reporting contract: every value of each enumeration and the name it is reported as.
+TEST_F(TrackingManagerTest, VocabularyNamesFollowTheirValues) {
+    const std::vector<std::string> events = {"NEW_GAME_START",
+                                             "FIRST_LAUNCH",
+                                             "GAMEOVER",
+                                             "TUTO_START",
+                                             "TUTO_COMPLETE",
+                                             "TUTO_STEP",
+                                             "SCREEN_VIEW",
+                                             "BUTTON_TAP",
+                                             "RATING",
+                                             "NEW_HIGHSCORE",
+                                             "PUSH_NOTIFICATION_RESULT",
+                                             "LoadBannerFailed",
+                                             "LoadInterstitialFailed",
+                                             "LoadRewardedAdFailed",
+                                             "ShowInterstitial",
+                                             "ShowRewardedAd",
+                                             "ClickBannerAds",
+                                             "ClickInterstitialAds",
+                                             "CompleteRewardedAds"};
+    const std::vector<std::string> attributions = {
+        "click_ad",        "click_banner_ad",     "click_interstitial_ad", "click_rewarded_ad",
+        "show_ad",         "show_banner",         "show_interstitial",     "complete_rewarded_ads",
+        "finish_tutorial", "open_2nd_session_d1", "open_2nd_session_d2",   "finish_1st_game_d1",
+        "finish_2nd_game", "finish_3rd_game"};
+    const std::vector<std::string> buttons = {
+        "btn_mainmenu_play",      "btn_mainmenu_sound",    "btn_mainmenu_leaderboard",
+        "btn_mainmenu_feedback",  "btn_actionphase_pause", "btn_pause_home",
+        "btn_pause_sound",        "btn_pause_replay",      "btn_pause_resume",
+        "btn_restart_yes",        "btn_restart_no",        "btn_gameover_replay",
+        "btn_gameover_review",    "btn_omc_yes",           "btn_omc_no",
+        "btn_softpermission_yes", "btn_softpermission_no", "btn_feedback_send",
+        "btn_feedback_close",     "btn_rating_close",      "btn_pause_hint_off",
+        "btn_pause_hint_on",      "btn_pause_sound_off",   "btn_pause_sound_on",
+        "btn_pause_haptic_off",   "btn_pause_haptic_on"};
+    for (size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ(NameOf(static_cast<EventType>(i)), events[i]) << i;
+    for (size_t i = 0; i < attributions.size(); ++i)
+        EXPECT_EQ(NameOf(static_cast<AttributionEventType>(i)), attributions[i]) << i;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(TrackingManager::GetTapButtonId(static_cast<TapButtonId>(i)), buttons[i]) << i;
+    EXPECT_EQ(NameOf(static_cast<EventType>(events.size())), "unknown");
+    EXPECT_EQ(NameOf(static_cast<AttributionEventType>(attributions.size())), "unknown");
+
+    // Each parameter text equals its constant's name.
+    namespace P = ParameterName;
+    const std::pair<const char*, const char*> parameters[] = {
+        {P::BUTTON_ID, "BUTTON_ID"},
+        {P::SCORE, "SCORE"},
+        {P::MOVE, "MOVE"},
+        {P::DURATION, "DURATION"},
+        {P::STEP_INDEX, "STEP_INDEX"},
+        {P::SCREEN_ID, "SCREEN_ID"},
+        {P::RATE, "RATE"},
+        {P::RESULT, "RESULT"},
+        {P::DURATION_RANGE_MINUTES, "DURATION_RANGE_MINUTES"},
+        {P::DURATION_RANGE_MINUTES_STR, "DURATION_RANGE_MINUTES_STR"},
+        {P::DAYS_FROM_FIRST_LAUNCH, "DAYS_FROM_FIRST_LAUNCH"},
+        {P::OMC_SCORE, "OMC_SCORE"},
+        {P::HIGH_SCORE, "HIGH_SCORE"},
+        {P::SCORE_RATIO, "SCORE_RATIO"},
+        {P::PLAYTIME_DAY, "PLAYTIME_DAY"},
+        {P::PLAYTIME_GAME, "PLAYTIME_GAME"},
+        {P::PLAYTIME_DAY_STR, "PLAYTIME_DAY_STR"},
+        {P::PLAYTIME_GAME_STR, "PLAYTIME_GAME_STR"}};
+    for (const auto& [text, name] : parameters)
+        EXPECT_STREQ(text, name);
 }
 
 TEST_F(TrackingManagerTest, PlayMinutesRoundToHalfOrWholeMinutes) {
