@@ -46,8 +46,11 @@ std::string Bootstrap::SceneName() const {
 }
 
 ResolutionType Bootstrap::ClassifyResolution(int width, int height) {
-    if (width <= 0 || height <= 0)
-        return ResolutionType::iPhone;  // no screen yet: the common phone layout
+    if (width <= 0 || height <= 0) {
+        Engine::Log::Warning("Start-up: the window reports no size (" + std::to_string(width) +
+                             " x " + std::to_string(height) + "); using the phone layout");
+        return ResolutionType::iPhone;
+    }
     const float ratio = static_cast<float>(height) / static_cast<float>(width);
     if (ratio >= 2.0f)
         return ResolutionType::iPhoneX;

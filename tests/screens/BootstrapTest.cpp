@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "screens/Bootstrap.h"
 #include "services/analytics/TrackingManager.h"
@@ -67,7 +68,10 @@ TEST(BootstrapResolution, ClassesFollowTheAspectRatio) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        Engine::LogCapture log;
         EXPECT_EQ(Bootstrap::ClassifyResolution(c.Width, c.Height), c.Expected);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Warning), c.Width <= 0 ? 1u : 0u)
+            << "a window without a size is reported";
     }
 }
 
