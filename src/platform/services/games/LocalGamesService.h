@@ -20,7 +20,7 @@ public:
 
     static LocalGamesService& Instance();
 
-    // Offline (the --offline command-line flag): sign-in fails, as without a network.
+    // Offline: sign-in fails, as without a network (for an offline start switch and tests).
     void SetOffline(bool offline) { _offline = offline; }
     bool IsOffline() const { return _offline; }
     // Where completions are delivered (the game loop's scheduler); null: at once.
