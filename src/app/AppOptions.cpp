@@ -55,6 +55,7 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
             ->type_name("N")
             ->check(CLI::NonNegativeNumber);
     cli.add_flag("--headless", o.Headless, "No window: virtual clock, offscreen drawing");
+    cli.add_flag("--offline", o.Offline, "Play without the games service (sign-in fails)");
     cli.add_option("--frames", o.Frames,
                    "Run N frames, print frame figures and exit (headless default: 600)")
         ->type_name("N")

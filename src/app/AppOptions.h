@@ -15,6 +15,7 @@ struct AppOptions {
     int WindowHeight = 960;
     std::optional<uint64_t> Seed;
     bool Headless = false;
+    bool Offline = false;  // the games service refuses sign-in
     uint64_t Frames = 0;  // 0: until quit (headless: DefaultHeadlessFrames)
     std::string Screenshot;
     std::string AnalyticsLog;  // empty: analytics events are not written anywhere

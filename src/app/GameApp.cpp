@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/FallbackShowcase.h"
+#include "app/PlatformWiring.h"
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -116,6 +117,7 @@ bool GameApp::Boot() {
         Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
 #endif
     ToastPresenter::Create(World());
+    ConnectPlatformServices(World(), _options.Offline);
     registerScenes();
     if (!World().HasScene(_startScene)) {
         Engine::Log::Error("No scene '" + _startScene + "' to start with");
@@ -169,6 +171,7 @@ void GameApp::Finish() {
             Engine::Log::Info("Screenshot written to " + _options.Screenshot);
     }
     _runtime->Shutdown();
+    DisconnectPlatformServices();
 }
 
 std::string GameApp::Report() const {

@@ -36,6 +36,7 @@ TestDriver::TestDriver(TestDriverOptions options) : _options(std::move(options))
     app.WindowHeight = _options.Height;
     app.Seed = _options.Seed;
     app.Level = _options.Level;
+    app.Offline = _options.Offline;
     _app = std::make_unique<GameApp>(app);
     _app->SetStartScene(_options.StartScene);
     _booted = !_dataDir.empty() && _app->Boot();

@@ -24,6 +24,7 @@ struct TestDriverOptions {
     int Height = 960;
     uint64_t Seed = 1;
     bool RenderEveryFrame = false;  // draw only for screenshots: much faster
+    bool Offline = false;           // the games service refuses sign-in
     std::string DataDir;            // empty: a fresh temporary directory
     Engine::LogLevel Level = Engine::LogLevel::Warning;
 };

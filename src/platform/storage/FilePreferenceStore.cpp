@@ -109,8 +109,12 @@ std::unique_ptr<PreferenceStore>& preferences() {
 
 PreferenceStore& Preferences() {
     auto& store = preferences();
-    if (!store) {
-        store = std::make_unique<FilePreferenceStore>(DataPath() + FilePreferenceStore::FileName);
+    // The default store follows the data directory: a new directory (a second boot in the same
+    // process) must not keep writing into the old one.
+    const std::string path = DataPath() + FilePreferenceStore::FileName;
+    auto* fileStore = dynamic_cast<FilePreferenceStore*>(store.get());
+    if (!store || (fileStore && fileStore->Path() != path)) {
+        store = std::make_unique<FilePreferenceStore>(path);
     }
     return *store;
 }

@@ -33,7 +33,7 @@ private:
 namespace Storage {
 
 // The game's preference store: the file store of DataPath() + FilePreferenceStore::FileName,
-// created at first use. Set the data directory first.
+// created at first use and again whenever the data directory has changed since.
 PreferenceStore& Preferences();
 // Replaces the game's preference store (tests, other platforms). Null returns to the default.
 void SetPreferences(std::unique_ptr<PreferenceStore> store);
