@@ -100,13 +100,35 @@ ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups) 
         const int r = std::countr_zero(rows) / 8;
         lines.Cells[static_cast<size_t>(lines.Count)] = Row0 << (8 * r);
         lines.Union |= Row0 << (8 * r);
+        ++lines.Rows;
+        lines.Union |= Row0 << (8 * r);
         lines.IsRow[static_cast<size_t>(lines.Count++)] = true;
     }
     for (Mask cols = shortRows(Transposed(empty), columnCells, groups); cols; cols &= cols - 1) {
         const int c = std::countr_zero(cols) / 8;
         lines.Cells[static_cast<size_t>(lines.Count)] = Column0 << c;
         lines.Union |= Column0 << c;
+        lines.Union |= Column0 << c;
         lines.IsRow[static_cast<size_t>(lines.Count++)] = false;
+    }
+    return lines;
+}
+
+ShortLines NarrowShortLines(Mask filled, const ShortLines& outer, int type) {
+    const Shape& s = GetTables().Shapes[static_cast<size_t>(type)];
+    ShortLines lines;
+    for (int i = 0; i < outer.Count; ++i) {
+        const Mask line = outer.Cells[static_cast<size_t>(i)];
+        const bool isRow = outer.IsRow[static_cast<size_t>(i)];
+        const Mask empty = ~filled & line;
+        const Mask runStarts = empty & ~(isRow ? empty << 1 : empty << 8);
+        if (std::popcount(empty) > (isRow ? s.MaxCellsInRow : s.MaxCellsInColumn) ||
+            std::popcount(runStarts) > 1)
+            continue;
+        lines.Cells[static_cast<size_t>(lines.Count)] = line;
+        lines.IsRow[static_cast<size_t>(lines.Count++)] = isRow;
+        lines.Union |= line;
+        lines.Rows += isRow;
     }
     return lines;
 }

@@ -151,11 +151,16 @@ struct ShortLines {
     std::array<Mask, 16> Cells{};  // the line's cells
     std::array<bool, 16> IsRow{};
     Mask Union = 0;  // every cell of those lines
+    int Rows = 0;    // how many of them are rows
 };
 ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups);
 
 // Anchors among the shape's valid ones whose placement completes one of `lines` (judged on
 // `filled`; a line that is already full counts for every anchor).
+// The lines of `outer` that one placement of the shape might complete on `filled`: at most the
+// shape's cells per row (column) empty, in one run.
+ShortLines NarrowShortLines(Mask filled, const ShortLines& outer, int type);
+
 // `completable` receives the cells of the lines some anchor completes.
 Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask& completable);
 

@@ -373,15 +373,22 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const auto& plainValue = _finalPlain[static_cast<size_t>(k)];
 
     // Can anything here beat `best`? A placement that clears nothing is worth at most the value
-    // of the capped pair count; one that completes lines at most the value of completing every
-    // short line with those lines emptied. Not placing the block is worth less than either.
+    // of the capped pair count. One that completes lines completes only short lines, no more
+    // rows than the block is high and no more columns than it is wide besides those already
+    // full, and clearing frees cells of those lines only. Not placing the block is worth less.
     const bool plainMayWin =
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
-    const bool completingMayWin =
-        shortLines.Count &&
-        prefix + finalValue(k, std::min(shortLines.Count, 6),
-                            BoardBits::PairCount(node.Board & ~shortLines.Union)) >
+    bool completingMayWin = false;
+    if (shortLines.Count) {
+        const int fullRows = std::popcount(BoardBits::FullRowFlags(node.Board));
+        const int fullCols = std::popcount(BoardBits::FullColumnFlags(node.Board));
+        const int lines = std::min(shortLines.Rows, fullRows + shape.Height) +
+                          std::min(shortLines.Count - shortLines.Rows, fullCols + shape.Width);
+        completingMayWin =
+            prefix + finalValue(k, std::min(lines, 6),
+                                BoardBits::PairCount(node.Board & ~shortLines.Union)) >
             best;
+    }
     if (!plainMayWin && !completingMayWin)
         return false;
 
@@ -540,6 +547,11 @@ void HintSearch::evaluateThree(HintSet& set) {
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
+        // The lines the third block could complete by itself; while the second block clears
+        // nothing and stays off every short line, the third can complete no others.
+        const BoardBits::ShortLines thirdLines =
+            shortLines.Count ? BoardBits::NarrowShortLines(node1.Board, shortLines, b3)
+                             : BoardBits::ShortLines{};
         forEachBit(anchors2, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
@@ -551,7 +563,8 @@ void HintSearch::evaluateThree(HintSet& set) {
             if (shortLines.Count == 0 &&
                 q12 + plainValue3[static_cast<size_t>(std::min(node2.Pairs, cap))] <= best)
                 return;
-            third(node2, q12, shortLines, cap, idx1, a2);
+            const bool apart = lines2 == 0 && (placed2[a2] & shortLines.Union) == 0;
+            third(node2, q12, apart ? thirdLines : shortLines, cap, idx1, a2);
         });
     };
     const Mask anchors1 = anchorsFor(_board, b1);
