@@ -185,7 +185,8 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text) {
 std::string MoveAside(const std::string& path) {
     const std::string base = path + ".damaged-" + localStamp();
     std::string target = base;
-    for (int n = 1; fs::exists(target); ++n) {
+    std::error_code unknown;  // a name that cannot be checked is tried; the rename then decides
+    for (int n = 1; fs::exists(target, unknown); ++n) {
         target = base + "-" + std::to_string(n);
     }
     if (::rename(path.c_str(), target.c_str()) != 0) {
