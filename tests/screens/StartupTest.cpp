@@ -182,14 +182,16 @@ TEST_F(StartupTest, StartRunsThroughTheLoadingScreenIntoThePlayScreen) {
     EXPECT_NE(Profile::GameProfiles::ProfileService(), nullptr);
 
     // The hooks hear the start-up screen hidden by the scene change and the play screen shown;
-    // reported are the first launch and the play screen shown: never the loading screen, the
-    // start-up screen or a hidden screen.
+    // the log has the first launch, the start-up screen hidden and the play screen shown: never
+    // the loading screen, and not the start-up screen's own shown notification.
     EXPECT_EQ(_hookHidden, (std::vector<std::string>{"Bootstrap"}));
     EXPECT_EQ(_hookShown, (std::vector<std::string>{"Gameplay"}));
     const auto all = reports();
     const auto events = names(all, "event");
     EXPECT_EQ(std::count(events.begin(), events.end(), "FIRST_LAUNCH"), 1);
-    EXPECT_TRUE(names(all, "screen_hidden").empty());
+    const auto hidden = names(all, "screen_hidden");
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(hidden.front(), "Bootstrap");
     EXPECT_EQ(names(all, "screen_shown"), (std::vector<std::string>{"Gameplay"}));
 
     // The start leaves the three record files and the preferences in the data directory.

@@ -133,9 +133,10 @@ void TrackingManager::OnSceneShowed(const std::string& sceneName) {
     logEntry("screen_shown", sceneName, &parameters);
 }
 
-// Hidden screens are not part of what the game reports.
+// A hidden screen records no analytics event; the local log still shows it, so engineers can
+// follow the screen flow.
 void TrackingManager::OnSceneHid(const std::string& sceneName) {
-    (void)sceneName;
+    logEntry("screen_hidden", sceneName, nullptr);
 }
 
 float TrackingManager::PlayMinutes(int seconds) {

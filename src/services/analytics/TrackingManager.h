@@ -1,6 +1,6 @@
 #pragma once
 // The one entry point through which the game reports what the player does. No analytics backend
-// is connected: recorded events and shown screens are dropped, except that they can be written,
+// is connected: recorded events and screen reports are dropped, except that they can be written,
 // one JSON line each, to a local log (OpenLog) so engineers and tests can see what the game
 // reports.
 //
@@ -43,7 +43,7 @@ public:
     // The identifier reported for a screen: empty for every screen of this game.
     static std::string GetSceneId(const std::string& scene);
     // Global screen hooks. The loading screen, the start-up screen and the confirmation popup
-    // are not reported as shown; a hidden screen is never reported.
+    // are not reported as shown; a hidden screen records no event (the local log shows it).
     static void OnSceneShowed(const std::string& sceneName);
     static void OnSceneHid(const std::string& sceneName);
     static bool IsReportedScreen(const std::string& sceneName);

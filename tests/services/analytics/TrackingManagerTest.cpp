@@ -211,12 +211,11 @@ TEST_F(TrackingManagerTest, LogWritesOneJsonLinePerReport) {
     TrackingManager::TrackAttributionEvent(AttributionEventType::open_2nd_session_d1);
     TrackingManager::OnSceneShowed("Shield");  // filtered: not reported
     TrackingManager::OnSceneShowed("Gameplay");
-    TrackingManager::OnSceneHid("Bootstrap");  // hidden screens are never reported
-    TrackingManager::OnSceneHid("Gameplay");
+    TrackingManager::OnSceneHid("Bootstrap");  // no event, but the log shows every hidden screen
     TrackingManager::CloseLog();
 
     const auto lines = readLines(_path);
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"time", "2026-12-22T21:30:08.250Z"},
                                         {"kind", "event"},
                                         {"name", "FIRST_LAUNCH"}}));
@@ -230,6 +229,9 @@ TEST_F(TrackingManagerTest, LogWritesOneJsonLinePerReport) {
     EXPECT_EQ(lines[3]["kind"], "screen_shown");
     EXPECT_EQ(lines[3]["name"], "Gameplay");
     EXPECT_EQ(lines[3]["parameters"]["SCREEN_ID"], "");
+    EXPECT_EQ(lines[4]["kind"], "screen_hidden");
+    EXPECT_EQ(lines[4]["name"], "Bootstrap");
+    EXPECT_FALSE(lines[4].contains("parameters"));
 }
 
 TEST_F(TrackingManagerTest, LogAppendsAcrossOpens) {
