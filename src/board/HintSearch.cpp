@@ -552,7 +552,20 @@ void HintSearch::evaluateThree(HintSet& set) {
         const BoardBits::ShortLines thirdLines =
             shortLines.Count ? BoardBits::NarrowShortLines(node1.Board, shortLines, b3)
                              : BoardBits::ShortLines{};
-        forEachBit(anchors2, [&](int a2) {
+        // When the third block can complete nothing by itself and no plain path below can beat
+        // the best, only second placements on a short line can lead anywhere.
+        Mask visit = anchors2;
+        if (thirdLines.Count == 0 && bestPairsAfter3 >= 0 &&
+            q1 + putNonFinal(BLOCK2_INDEX, 0, node1.Pairs) +
+                    plainValue3[static_cast<size_t>(bestPairsAfter3)] <=
+                best) {
+            Mask touching = 0;
+            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
+            for (Mask cells = shortLines.Union & ~node1.Board; cells; cells &= cells - 1)
+                touching |= covering[static_cast<size_t>(std::countr_zero(cells))];
+            visit &= touching;
+        }
+        forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
             if (lines2 > 0)
