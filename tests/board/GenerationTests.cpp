@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 
 #include "board/BlockHelper.h"
 #include "platform/core/Log.h"
@@ -63,6 +64,51 @@ TEST_F(Generation, SpotChecksOfTheWeightTable) {
     EXPECT_EQ(weight(5000, Block3x3), 3);
     EXPECT_EQ(weight(2500, Block2x3Z_1), 2);
     EXPECT_EQ(weight(1500, Block2x3Z_1), 0);
+}
+
+// The whole weight table: one row per shape, one column per score range; 0 where the shape is
+// not in the range's list.
+const int kRangeBounds[6][2] = {{0, 699},     {700, 1399},  {1400, 1999},
+                                {2000, 2699}, {2700, 3499}, {3500, 99999}};
+const int kWeights[BlockCount][6] = {
+    {4, 4, 4, 4, 4, 4}, {4, 4, 4, 4, 4, 4}, {4, 4, 4, 4, 4, 2}, {2, 2, 2, 2, 4, 4},
+    {1, 0, 2, 2, 2, 4}, {4, 4, 4, 4, 4, 4}, {4, 4, 4, 4, 4, 4}, {2, 2, 2, 2, 4, 4},
+    {1, 0, 2, 2, 2, 4}, {4, 4, 4, 4, 4, 4}, {2, 2, 4, 4, 2, 4}, {2, 2, 4, 4, 2, 2},
+    {2, 2, 4, 4, 2, 2}, {4, 2, 4, 4, 2, 2}, {2, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0},
+    {2, 2, 2, 2, 4, 2}, {2, 2, 2, 2, 4, 2}, {1, 1, 2, 2, 2, 3}, {0, 0, 0, 2, 2, 4},
+    {0, 4, 2, 2, 2, 4}, {0, 4, 2, 2, 2, 4}, {0, 0, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 2, 2}, {0, 1, 2, 2, 2, 2}, {0, 1, 2, 2, 2, 2},
+    {0, 1, 2, 2, 2, 2},
+};
+
+TEST_F(Generation, EveryRangeListsItsShapesInTypeOrderWithTheirWeights) {
+    for (int range = 0; range < 6; ++range) {
+        std::vector<BlockWeight> expected;
+        for (int t = 0; t < BlockCount; ++t)
+            if (kWeights[t][range] > 0)
+                expected.push_back({t, kWeights[t][range]});
+        for (int score : {kRangeBounds[range][0], kRangeBounds[range][1]}) {
+            const BlockWeightByScoreRange& r = BlockHelper::getBlockWeightByScore(score);
+            EXPECT_EQ(r.MinScore, kRangeBounds[range][0]) << score;
+            EXPECT_EQ(r.MaxScore, kRangeBounds[range][1]) << score;
+            ASSERT_EQ(r.BlockWeights.size(), expected.size()) << score;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(r.BlockWeights[i].Type, expected[i].Type) << score << " entry " << i;
+                EXPECT_EQ(r.BlockWeights[i].Weight, expected[i].Weight) << score << " entry " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Generation, WeightTableTextIsCompactWithMembersInOrder) {
+    const std::string text = BlockWeightJson;
+    EXPECT_EQ(text.find_first_of(" \n\t\r"), std::string::npos);
+    EXPECT_TRUE(
+        text.starts_with("{\"Data\":[{\"MinScore\":0,\"MaxScore\":699,\"BlockWeights\":[{\"Type\":"
+                         "0,\"Weight\":4},"));
+    EXPECT_NE(text.find("{\"MinScore\":3500,\"MaxScore\":99999,\"BlockWeights\":[{\"Type\":0,"),
+              std::string::npos);
+    EXPECT_TRUE(text.ends_with("{\"Type\":28,\"Weight\":2}]}]}"));
 }
 
 TEST_F(Generation, ShapesOutsideTheirRangeNeverAppear) {
