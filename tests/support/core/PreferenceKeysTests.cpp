@@ -26,6 +26,57 @@ TEST(PreferenceKeys, KeyNamesAreTheStoredNames) {
     EXPECT_STREQ(Prefs::NotfiBestScore.Name, "noti_best_score");
 }
 
+TEST(PreferenceKeys, EveryKeyHasItsNameDefaultAndFlushRule) {
+    struct IntCase {
+        Prefs::IntKey Key;
+        const char* Name;
+        int32_t Default;
+        bool Flushed;
+    };
+    for (const IntCase& c : {
+             IntCase{Prefs::IsEnableSound, "is_enable_sound", 1, false},
+             IntCase{Prefs::IsEnableMusic, "is_enable_music", 1, false},
+             IntCase{Prefs::SessionCount, "session_flag", 0, true},
+             IntCase{Prefs::GameCount, "completed_game_count", 0, true},
+             IntCase{Prefs::LastTimeAskNoti, "last_time_ask_noti_permission", 0, true},
+             IntCase{Prefs::HaveNotiPermission, "did_user_approve_notification", 0, false},
+             IntCase{Prefs::NotiCurrentScore, "noti_current_score", 0, true},
+             IntCase{Prefs::NotfiBestScore, "noti_best_score", 0, true},
+             IntCase{Prefs::AutoSignIn, "should_auto_signin", 0, true},
+             IntCase{Prefs::PaddingBannerYValue, "varnok_padding_banner_y_value", 0, true},
+             IntCase{Prefs::RefreshRateInter, "varnok_refresh_rate_inter", 120, true},
+             IntCase{Prefs::ShowInterAtNMM, "varnok_show_inter_at_nmm", 0, true},
+         }) {
+        EXPECT_STREQ(c.Key.Name, c.Name);
+        EXPECT_EQ(c.Key.Default, c.Default) << c.Name;
+        EXPECT_EQ(c.Key.Flushed, c.Flushed) << c.Name;
+    }
+    struct FloatCase {
+        Prefs::FloatKey Key;
+        const char* Name;
+        bool Flushed;
+    };
+    for (const FloatCase& c : {FloatCase{Prefs::NotiLifetimeScore, "noti_lifetime_score", true},
+                               FloatCase{Prefs::CurrentSessionTime, "CurrentSessionTime", false}}) {
+        EXPECT_STREQ(c.Key.Name, c.Name);
+        EXPECT_EQ(c.Key.Default, 0.0f) << c.Name;
+        EXPECT_EQ(c.Key.Flushed, c.Flushed) << c.Name;
+    }
+    struct TextCase {
+        Prefs::TextKey Key;
+        const char* Name;
+        bool Flushed;
+    };
+    for (const TextCase& c : {TextCase{Prefs::SessionStartDate, "SessionStartKey", false},
+                              TextCase{Prefs::JoinDate, "JoinDate", true},
+                              TextCase{Prefs::JoinDateTimeSeconds, "JoinDateTimeSeconds", true},
+                              TextCase{Prefs::AdIds, "AdIds", false}}) {
+        EXPECT_STREQ(c.Key.Name, c.Name);
+        EXPECT_STREQ(c.Key.Default, "") << c.Name;
+        EXPECT_EQ(c.Key.Flushed, c.Flushed) << c.Name;
+    }
+}
+
 TEST(PreferenceKeys, WritesFlushOnlyForKeysThatAskForIt) {
     Engine::MemoryPreferenceStore store;
     Prefs::SetBool(store, Prefs::IsEnableSound, false);

@@ -22,6 +22,46 @@ TEST(TextUtils, KnownKeysGiveTheirTextsAndOthersGiveEmpty) {
     EXPECT_EQ(TextUtils::GetTextByKey(""), "");
 }
 
+TEST(TextUtils, EveryTableEntryHasItsExactText) {
+    struct Case {
+        const char* Key;
+        const char* Text;
+    };
+    for (const Case& c : {
+             Case{"restart_title", "NOTICE"},
+             Case{"restart_message", "Are you sure you want \nto restart?"},
+             Case{"request_notfication_title", "TIPS"},
+             Case{"request_notfication_message",
+                  "We can notify you tips \nto play this game like a Pro! \nDo you want us to?"},
+             Case{"not_now_button", "NOT NOW"},
+             Case{"no_button", "NO"},
+             Case{"yes_button", "YES"},
+         })
+        EXPECT_EQ(TextUtils::GetTextByKey(c.Key), c.Text) << c.Key;
+    namespace Keys = Constants::TextKeys;
+    EXPECT_EQ(TextUtils::GetTextByKey(Keys::Restart::Title), "NOTICE");
+    EXPECT_EQ(TextUtils::GetTextByKey(Keys::Restart::No), "NO");
+    EXPECT_EQ(TextUtils::GetTextByKey(Keys::RequestNotification::Title), "TIPS");
+}
+
+TEST(Shuffle, DrawsFromTheShrinkingPrefixAndSwapsWithItsLastEntry) {
+    // Each step draws k in 0..n-1, shortens the prefix by one and swaps k with its new end; a twin
+    // generator with the same seed replays the draws.
+    for (uint64_t seed : {1u, 2u, 3u, 42u, 1000u}) {
+        Engine::Random random(seed), twin(seed);
+        std::vector<char> list{'a', 'b', 'c', 'd'};
+        Helper::Utils::Utils::Shuffle(list, random);
+        std::vector<char> expected{'a', 'b', 'c', 'd'};
+        for (int n = 4; n > 1;) {
+            const int k = twin.Range(0, n);
+            --n;
+            std::swap(expected[static_cast<size_t>(k)], expected[static_cast<size_t>(n)]);
+        }
+        EXPECT_EQ(list, expected) << "seed " << seed;
+        EXPECT_EQ(random.NextBits(), twin.NextBits()) << "three draws for four entries";
+    }
+}
+
 TEST(Shuffle, ShortListsStayUnchanged) {
     std::vector<int> empty, one{42};
     Helper::Utils::Utils::Shuffle(empty);
