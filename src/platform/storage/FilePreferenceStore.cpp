@@ -110,11 +110,14 @@ std::unique_ptr<PreferenceStore>& preferences() {
 PreferenceStore& Preferences() {
     auto& store = preferences();
     // The default store follows the data directory: a new directory (a second boot in the same
-    // process) must not keep writing into the old one.
+    // process) must not keep writing into the old one. It is reloaded in place, so references
+    // taken earlier stay valid.
     const std::string path = DataPath() + FilePreferenceStore::FileName;
-    auto* fileStore = dynamic_cast<FilePreferenceStore*>(store.get());
-    if (!store || (fileStore && fileStore->Path() != path)) {
+    if (!store) {
         store = std::make_unique<FilePreferenceStore>(path);
+    } else if (auto* fileStore = dynamic_cast<FilePreferenceStore*>(store.get());
+               fileStore && fileStore->Path() != path) {
+        *fileStore = FilePreferenceStore(path);
     }
     return *store;
 }

@@ -171,3 +171,23 @@ TEST_F(FilePreferenceStoreTest, FailedFlushIsLoggedAndValuesStayInMemory) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "preference file"));
     EXPECT_EQ(store.GetInt("k"), 3);
 }
+
+TEST(GamePreferencesTest, FollowTheDataDirectoryAndKeepEarlierReferencesValid) {
+    TempDir first, second;
+    Storage::SetPreferences(nullptr);
+    Storage::SetDataDirectory(first.Path());
+    PreferenceStore& held = Storage::Preferences();  // as a long-lived component keeps it
+    held.SetInt("probe", 1);
+    held.Flush();
+
+    Storage::SetDataDirectory(second.Path());
+    PreferenceStore& now = Storage::Preferences();
+    EXPECT_EQ(&now, &held);
+    EXPECT_EQ(held.GetInt("probe", 0), 0) << "the second directory's file has no value yet";
+    held.SetInt("probe", 2);
+    held.Flush();
+
+    Storage::SetDataDirectory(first.Path());
+    EXPECT_EQ(Storage::Preferences().GetInt("probe", 0), 1) << "the first file is untouched";
+    Storage::SetPreferences(nullptr);
+}
