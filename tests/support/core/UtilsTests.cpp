@@ -20,6 +20,7 @@ TEST(TextUtils, KnownKeysGiveTheirTextsAndOthersGiveEmpty) {
     EXPECT_EQ(TextUtils::GetTextByKey("RESTART_TITLE"), "");
     EXPECT_EQ(TextUtils::GetTextByKey("restart_title "), "");
     EXPECT_EQ(TextUtils::GetTextByKey(""), "");
+    EXPECT_EQ(TextUtils::GetTextByKey(static_cast<const char*>(nullptr)), "");
 }
 
 TEST(TextUtils, EveryTableEntryHasItsExactText) {
