@@ -284,6 +284,15 @@ GameObject& banner(Engine::Transform& canvas, const char* name, const char* pict
     return holder;
 }
 
+// A screen canvas already sized to the screen: elements anchored to its edges are placed against
+// its real size from the start instead of the default rectangle the canvas has until it wakes.
+GameObject& screenCanvas(ZZ::ScreenBuilder& screen, const char* name, int sortingOrder) {
+    GameObject& canvas = screen.AddCanvas(name, sortingOrder);
+    if (auto* layout = canvas.GetComponent<Engine::Canvas>())
+        layout->UpdateLayout();
+    return canvas;
+}
+
 }  // namespace
 
 void RegisterGameplayScene(Engine::World& world) {
@@ -331,7 +340,7 @@ void RegisterGameplayScene(Engine::World& world) {
             cameraShake._controller = &shake;
 
             // Interface.
-            GameObject& hud = screen.AddCanvas("HUD", Order::GameplayUIMiddleLayer);
+            GameObject& hud = screenCanvas(screen, "HUD", Order::GameplayUIMiddleLayer);
             Engine::Transform& ui = hud.GetTransform();
             GameObject& topUI = UiBuild::Element(ui, "TopUI", UiBuild::Stretched());
             self.TopUI = &topUI;
@@ -381,7 +390,7 @@ void RegisterGameplayScene(Engine::World& world) {
                 &banner(ui, "TextTutorialCompleted", "Banners/tutorial_completed", "WELL DONE!",
                         Color::FromHex(0x3DD68C));
 
-            GameObject& top = screen.AddCanvas("Popups", Order::GameplayUITopLayer);
+            GameObject& top = screenCanvas(screen, "Popups", Order::GameplayUITopLayer);
             self.GameOverUI = &Scenes::Popups::GameoverPopup::Build(top.GetTransform());
         });
 }

@@ -2,12 +2,15 @@
 // drop sequence, put-backs, refill and greying, game over, best-score banner, hint and restore.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include "PlayHarness.h"
 #include "board/ScoreController.h"
 #include "board/view/ShadowController.h"
 #include "persistence/GameProfiles.h"
+#include "platform/engine/render/RectTransform.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/render/Texture.h"
 #include "screens/popups/GameoverPopup.h"
 
@@ -42,6 +45,43 @@ int filledCount(Harness& game) {
 }
 
 }  // namespace
+
+// The screen rectangle of a UI element, in screen pixels: x and y of the lower-left corner, then
+// the upper-right one.
+std::array<float, 4> screenRect(Engine::GameObject& element) {
+    Engine::Vector3 corners[4];
+    element.GetComponent<Engine::RectTransform>()->GetWorldCorners(corners);
+    return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+}
+
+TEST(PlayFlow, TopBarKeepsItsMarginsFromTheScreenEdges) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    const float w = static_cast<float>(Engine::Screen::Width());
+    const float h = static_cast<float>(Engine::Screen::Height());
+    const float unit = w / Engine::Screen::ReferenceWidth;  // screen pixels per canvas unit
+    // Pause button: 50 units in from the right edge, centred 110 units below the top.
+    const auto pause = screenRect(game.Play().PauseBt->GetGameObject());
+    EXPECT_NEAR(pause[2], w - 50 * unit, 1.0f);
+    EXPECT_NEAR((pause[1] + pause[3]) / 2, h - 110 * unit, 1.0f);
+    // Best score: 60 units in from the left edge, level with the pause button.
+    Engine::GameObject* best = nullptr;
+    for (Engine::Transform* child : game.Play().TopUI->GetTransform().Children())
+        if (child->GetGameObject().Name() == "Best")
+            best = &child->GetGameObject();
+    ASSERT_NE(best, nullptr);
+    const auto bestRect = screenRect(*best);
+    EXPECT_NEAR(bestRect[0], 60 * unit, 1.0f);
+    EXPECT_NEAR((bestRect[1] + bestRect[3]) / 2, h - 110 * unit, 1.0f);
+    // Both lie wholly on the screen, above the board.
+    const Engine::Vector2 boardTop = game.View().FirstCellScreenPosition();
+    for (const auto& r : {pause, bestRect}) {
+        EXPECT_GE(r[0], 0.0f);
+        EXPECT_LE(r[2], w);
+        EXPECT_LE(r[3], h);
+        EXPECT_GT(r[1], boardTop.y);
+    }
+}
 
 TEST(PlayFlow, BootsIntoAGameWithAFullTray) {
     Harness game;
