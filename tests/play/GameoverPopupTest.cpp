@@ -3,10 +3,17 @@
 // replay.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "PlayHarness.h"
 #include "persistence/GameProfiles.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/popups/GameoverPopup.h"
+#include "services/analytics/TrackingManager.h"
 #include "support/core/MessageBus.h"
 #include "support/core/PreferenceKeys.h"
 
@@ -26,6 +33,40 @@ std::shared_ptr<GameOverData> payload(int score, bool best) {
     data->Score = score;
     data->IsBreakBestScore = best;
     return data;
+}
+
+// Lines of the analytics log that carry both texts.
+int loggedLines(const std::string& path, const std::string& kind, const std::string& name) {
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"kind\":\"" + kind + "\"") != std::string::npos &&
+            line.find("\"name\":\"" + name + "\"") != std::string::npos)
+            ++count;
+    return count;
+}
+
+// The analytics log of one test, closed again at its end.
+struct AnalyticsLog {
+    std::string Path;
+    explicit AnalyticsLog(const std::string& dir) : Path(dir + "/analytics.jsonl") {
+        Analytics::TrackingManager::OpenLog(Path);
+    }
+    ~AnalyticsLog() {
+        Analytics::TrackingManager::CloseLog();
+        Analytics::TrackingManager::SetFirstLaunchSource(nullptr);
+    }
+    int Count(const std::string& kind, const std::string& name) const {
+        return loggedLines(Path, kind, name);
+    }
+};
+
+void firstLaunchDaysAgo(int days) {
+    const int64_t seconds = static_cast<int64_t>(std::time(nullptr)) - int64_t{days} * 86400;
+    Analytics::TrackingManager::SetFirstLaunchSource(
+        [seconds]() -> std::optional<ZUserData::DateTime> {
+            return ZUserData::DateTime::FromUnixTicks(seconds * 10'000'000);
+        });
 }
 
 void click(XButton& button) {
@@ -105,4 +146,59 @@ TEST(GameoverPopup, APayloadOfAnotherKindIsRefused) {
     popup.Show(std::make_shared<ZZ::Data>());
     EXPECT_FALSE(popup.IsShown());
     EXPECT_EQ(Prefs::Get(Engine::Storage::Preferences(), Prefs::GameCount), 0);
+}
+
+TEST(GameoverPopup, AttributionOfTheFirstThreeGames) {
+    struct Case {
+        const char* Name;
+        int CompletedBefore;
+        int DaysSinceFirstLaunch;
+        const char* Expected;  // null: no attribution event
+    };
+    const Case cases[] = {
+        {"first game on the first day", 0, 0, "finish_1st_game_d1"},
+        {"first game on the second day", 0, 1, "finish_1st_game_d1"},
+        {"first game later", 0, 3, nullptr},
+        {"second game later", 1, 3, "finish_2nd_game"},
+        {"third game later", 2, 9, "finish_3rd_game"},
+        {"fourth game", 3, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        AnalyticsLog log(game.DataDir());
+        firstLaunchDaysAgo(c.DaysSinceFirstLaunch);
+        Prefs::Set(Engine::Storage::Preferences(), Prefs::GameCount, c.CompletedBefore);
+        game.Play().GameOverUI->Show(payload(10, false));
+        int attributions = 0;
+        for (const char* name : {"finish_1st_game_d1", "finish_2nd_game", "finish_3rd_game"})
+            attributions += log.Count("attribution", name);
+        EXPECT_EQ(attributions, c.Expected ? 1 : 0);
+        if (c.Expected) {
+            EXPECT_EQ(log.Count("attribution", c.Expected), 1);
+        }
+    }
+}
+
+TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
+    const std::string dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tolvanis-popup-XXXXXX").string();
+        return std::string(mkdtemp(pattern.data()));
+    }();
+    {
+        AnalyticsLog log(dir);
+        Harness game({7, dir});
+        ASSERT_TRUE(game.Booted());
+        // Start-up hides the popup twice (activation and the first reset) without showing it.
+        EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 0);
+        GameoverPopup& popup = *game.Play().GameOverUI;
+        popup.Show(payload(10, false));
+        popup.Hide();
+        popup.Hide();
+        EXPECT_EQ(log.Count("screen_shown", "Gameover"), 1);
+        EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 1);
+    }
+    std::filesystem::remove_all(dir);
 }

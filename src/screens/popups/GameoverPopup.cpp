@@ -78,12 +78,16 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
 }
 
 void GameoverPopup::Hide() {
+    // Every new game hides the popup, also when it never showed (start-up, a restart from the
+    // pause menu): only a popup that was on screen is reported as hidden.
+    const bool wasShown = IsShown();
     removeHandlers();
     if (_root)
         _root->SetActive(false);
     if (BtnReplay)
         BtnReplay->SetEnable(false);
-    TrackingManager::OnSceneHid(Constants::Scenes::GameOver);
+    if (wasShown)
+        TrackingManager::OnSceneHid(Constants::Scenes::GameOver);
 }
 
 void GameoverPopup::removeHandlers() {
@@ -103,13 +107,16 @@ void GameoverPopup::trackCompletedGames() {
     prefs.Flush();
     if (_totalCompletedGames > 3)
         return;
-    if (TrackingManager::GetDaysFromFirstLaunch() > 1)
-        return;
+    // Only the first game is tied to the first day; the second and third count whenever they end.
     using Analytics::AttributionEventType;
-    static constexpr AttributionEventType events[] = {AttributionEventType::finish_1st_game_d1,
-                                                      AttributionEventType::finish_2nd_game,
-                                                      AttributionEventType::finish_3rd_game};
-    TrackingManager::TrackAttributionEvent(events[_totalCompletedGames - 1]);
+    if (_totalCompletedGames == 1) {
+        if (TrackingManager::GetDaysFromFirstLaunch() <= 1)
+            TrackingManager::TrackAttributionEvent(AttributionEventType::finish_1st_game_d1);
+    } else if (_totalCompletedGames == 2) {
+        TrackingManager::TrackAttributionEvent(AttributionEventType::finish_2nd_game);
+    } else if (_totalCompletedGames == 3) {
+        TrackingManager::TrackAttributionEvent(AttributionEventType::finish_3rd_game);
+    }
 }
 
 void GameoverPopup::publishLifetimeScore() {
