@@ -24,7 +24,10 @@ bool DrawContext::Place(const Quad& quad, Placement& placement) {
     // Mirrored when "up" turns the other way round from "across" (a negative scale).
     const float cross = across.x * up.y - across.y * up.x;
     placement.Flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    placement.Angle = std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
+    // Most quads are upright: no arc tangent for them (particles ask thousands of times).
+    placement.Angle = across.y == 0 && across.x > 0
+                          ? 0.0
+                          : std::atan2(across.y, across.x) * 180.0 / 3.14159265358979323846;
     if (std::fabs(placement.Angle) < 0.01)
         placement.Angle = 0;
     placement.Rect = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
@@ -82,10 +85,7 @@ void DrawContext::FillRect(const Quad& quad, Color color) const {
         return;
     const ColorBytes c = ToBytes(color);
     if (p.Angle == 0) {
-        SDL_SetRenderDrawBlendMode(_renderer,
-                                   c.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(_renderer, c.R, c.G, c.B, c.A);
-        SDL_RenderFillRectF(_renderer, &p.Rect);
+        Shapes::BlendRect(_renderer, p.Rect, c);
         return;
     }
     // Rotated: two triangles through the four window-space corners.

@@ -141,6 +141,53 @@ bool fillDirect(const SDL_FRect& rect, ColorBytes color) {
     return true;
 }
 
+// Byte-aligned 8-bit channels in a 32-bit pixel: what the blend below can work on.
+bool byteChannels(const SDL_PixelFormat& f) {
+    const bool bytes = f.BytesPerPixel == 4 && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 &&
+                       f.Rshift % 8 == 0 && f.Gshift % 8 == 0 && f.Bshift % 8 == 0;
+    return bytes && (f.Amask == 0 || (f.Aloss == 0 && f.Ashift % 8 == 0));
+}
+
+// Blends a translucent rectangle into a 32-bit surface the way SDL's software renderer does
+// (its rectangle truncated to whole pixels, at least one pixel; each channel c becomes
+// c * (255 - a) / 255 plus the colour premultiplied by a, in integers; no alpha channel is left
+// zero), so the picture is the same while thousands of small particles cost a short loop each
+// instead of a queued SDL command. Two channels are scaled at once in the halves of a word.
+bool blendDirect(const SDL_FRect& rect, ColorBytes color) {
+    const SoftwareTarget& target = softwareTarget();
+    SDL_Surface* surface = target.Surface;
+    if (!surface || !byteChannels(*surface->format))
+        return false;
+    const int rx = int(rect.x), ry = int(rect.y);
+    const int x0 = std::max(rx, target.Clip.x), y0 = std::max(ry, target.Clip.y);
+    const int x1 = std::min(rx + std::max(int(rect.w), 1), target.Clip.x + target.Clip.w);
+    const int y1 = std::min(ry + std::max(int(rect.h), 1), target.Clip.y + target.Clip.h);
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    const SDL_PixelFormat& f = *surface->format;
+    const uint32_t a = color.A, inva = 255 - a;
+    uint32_t source = ((color.R * a / 255) << f.Rshift) | ((color.G * a / 255) << f.Gshift) |
+                      ((color.B * a / 255) << f.Bshift);
+    if (f.Amask)
+        source |= a << f.Ashift;
+    const uint32_t keep = f.Rmask | f.Gmask | f.Bmask | f.Amask;
+    // v / 255 for v <= 255 * 255, in each 16-bit half: (v + 1 + (v >> 8)) >> 8, exact.
+    auto scale = [inva](uint32_t pair) {
+        const uint32_t v = pair * inva;
+        return ((v + 0x00010001u + ((v >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(base + y * surface->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t blended = scale(p & 0x00FF00FFu) | (scale((p >> 8) & 0x00FF00FFu) << 8);
+            row[x] = (blended & keep) + source;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Shapes::SetSoftwareTarget(SDL_Renderer* renderer, SDL_Surface* target, SDL_Rect clip) {
@@ -174,6 +221,21 @@ void Shapes::FillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count
     SDL_SetRenderDrawBlendMode(renderer, color.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, color.R, color.G, color.B, color.A);
     SDL_RenderFillRectsF(renderer, rects, count);
+}
+
+void Shapes::BlendRect(SDL_Renderer* renderer, const SDL_FRect& rect, ColorBytes color) {
+    if (color.A == 0)
+        return;
+    const SoftwareTarget& target = softwareTarget();
+    if (color.A < 255 && target.Surface && target.Renderer == renderer &&
+        byteChannels(*target.Surface->format)) {
+        SDL_RenderFlush(renderer);  // what SDL has queued lands first
+        blendDirect(rect, color);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, color.A == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, color.R, color.G, color.B, color.A);
+    SDL_RenderFillRectF(renderer, &rect);
 }
 
 TexturePtr Shapes::CellBody(int size) {

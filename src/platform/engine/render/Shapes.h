@@ -39,6 +39,9 @@ public:
     // pixels out of the cache); everything else goes through SDL.
     static void FillRects(SDL_Renderer* renderer, const SDL_FRect* rects, int count,
                           ColorBytes color);
+    // One rectangle (window pixels) exactly as SDL's own fill draws it, blended when translucent;
+    // translucent ones are blended straight into the software target when one is known.
+    static void BlendRect(SDL_Renderer* renderer, const SDL_FRect& rect, ColorBytes color);
     // The surface a software renderer draws into and the clip to keep to, for the frame being
     // drawn; null target switches direct writes off. Set by the frame renderer.
     static void SetSoftwareTarget(SDL_Renderer* renderer, SDL_Surface* target, SDL_Rect clip);
