@@ -1,6 +1,7 @@
 #include "board/TileController.h"
 
 #include <bit>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "support/core/Utils.h"
@@ -357,6 +358,21 @@ std::vector<Float2> TileController::GetAvailableIndexes(const IBoardBlock& block
         const int a = std::countr_zero(m);
         result.push_back(position(a / 8, a % 8));
     }
+    return result;
+}
+
+// The answers come from the masks; the scan's last probe is then made for real, which leaves the
+// drop targets and the cells' targets as the row-major probing would.
+bool TileController::CanPutBlockOnBoard(IBoardBlock& block) {
+    const BoardBits::Mask anchors = AvailableAnchors(block.BlockType());
+    const int last = anchors ? std::countr_zero(anchors) : BoardSize::Cells - 1;
+    CanPutBlockAt(block, last / 8, last % 8, false);
+    return anchors != 0;
+}
+
+std::vector<Float2> TileController::GetAvailableIndexes(IBoardBlock& block) {
+    std::vector<Float2> result = std::as_const(*this).GetAvailableIndexes(std::as_const(block));
+    CanPutBlockAt(block, BoardSize::Rows - 1, BoardSize::Columns - 1, false);
     return result;
 }
 

@@ -84,7 +84,12 @@ public:
     BoardBits::Mask LogicMask() const { return _logicMask; }
 
     // ---- availability (logic board) ----
-    // Pure queries: they change neither the drop targets nor the block's cells.
+    // The scans probe every position row by row with the placement test, so afterwards the drop
+    // targets and the block's cell targets are those of the last probe: the first fit, or (7, 7)
+    // after a whole scan. A caller that places a block tests its drop again first.
+    bool CanPutBlockOnBoard(IBoardBlock& block);
+    std::vector<Float2> GetAvailableIndexes(IBoardBlock& block);
+    // A block held as const cannot take targets: the same answers without probing.
     bool CanPutBlockOnBoard(const IBoardBlock& block) const;
     std::vector<Float2> GetAvailableIndexes(const IBoardBlock& block) const;
     bool CanPutBlockTypeOnBoard(int blockType) const;

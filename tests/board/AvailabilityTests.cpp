@@ -72,7 +72,49 @@ TEST_F(Availability, ShapeWithEmptyTopLeftFitsWithItsAnchorOnAFilledCell) {
     EXPECT_FALSE(tiles.fakeBoard_haveEmptyCellAtTopLeft(Block2x2L_3));
 }
 
-TEST_F(Availability, ScansLeaveTheDropTargetsOfTheLastTestAlone) {
+TEST_F(Availability, ScansLeaveTheTargetsOfTheirLastProbe) {
+    // After a scan the drop targets describe its last probe, not an earlier drag test: the first
+    // fitting position for the fit test, (7, 7) for the full list, nothing when that probe fails.
+    const char* kBottomRowOpen =
+        "########"
+        "########"
+        "########"
+        "########"
+        "########"
+        "########"
+        "########"
+        "..#.....";
+    struct Case {
+        const char* Board;
+        int Type;
+        bool FullList;
+        std::vector<Float2> Targets;
+    };
+    const Case cases[] = {
+        {"", Block2x2, false, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {kBottomRowOpen, Block2x1_2, false, {{7, 0}, {7, 1}}},
+        {kBottomRowOpen, Block3x3, false, {}},
+        {"", Block1x1, true, {{7, 7}}},
+        {kBottomRowOpen, Block3x1_2, true, {}},
+        {"", Block2x2, true, {}},
+    };
+    for (const Case& c : cases) {
+        BoardTest::Load(tiles, MaskFromText(c.Board));
+        SimpleBlock dragged(Block1x1);
+        ASSERT_TRUE(tiles.CanPutBlockAt(dragged, 7, 5));
+        SimpleBlock scanned(c.Type);
+        if (c.FullList)
+            tiles.GetAvailableIndexes(scanned);
+        else
+            tiles.CanPutBlockOnBoard(scanned);
+        EXPECT_EQ(tiles.GetDroppableCells(), c.Targets) << "type " << c.Type;
+        if (!c.Targets.empty()) {
+            EXPECT_EQ(scanned.SnapToAt(0, 0), c.Targets[0]) << "type " << c.Type;
+        }
+    }
+}
+
+TEST_F(Availability, ScansOfConstBlocksLeaveTheDropTargetsAlone) {
     SimpleBlock block(Block2x2, 1);
     ASSERT_TRUE(tiles.CanPutBlockAt(block, 3, 3));
     const std::vector<Float2> targets = tiles.GetDroppableCells();
