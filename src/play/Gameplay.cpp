@@ -137,8 +137,8 @@ void Gameplay::onReset() {
     setShown(TextGameOver, false);
     setShown(TextHighScore, false);
     registerDragEvents();
-    _gameState = GameState::Playing;
     updateDraggableObjects();
+    _gameState = GameState::Playing;
     _timer.emplace();
     _timer->Start(0);
 }
@@ -168,6 +168,10 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     if (auto* gameData = Profile::GameProfiles::GameDataService())
         gameData->ClearGameData();
     playSound(Sound::NewGame, 1.0f);
+    // A game saved after its last tray block was placed but before the refill comes back with an
+    // empty tray; nothing would ever refill it, so that turn end's refill is made here.
+    if (_dragableBlockController->NeedSpawnNewBlock())
+        updateDraggableObjects();
     // A stored game in which nothing fits any more could only be left through the pause menu's
     // restart; it is ended as any other game that ran out of moves.
     if (!_dragableBlockController->GetRemainBlocks().empty() && !anyBlockFits())
@@ -333,7 +337,6 @@ void Gameplay::checkAvailableSlots() {
     if (auto* gameData = Profile::GameProfiles::GameDataService(); gameData && gameData->HasSaved())
         gameData->ClearGameData();
     _dragableBlockController->EnableDragDrop(false);
-    unscheduleHint();
     StartRoutine(showNoMoreMoveThenGoToGameOver());
 }
 
@@ -440,8 +443,12 @@ void Gameplay::scheduleHint(float delayTime) {
     if (_isTutorial)
         return;
     unscheduleHint();
-    _showHintEmunerator = StartRoutine(crShowHintIfUserNotActive(delayTime),
-                                       [this](std::exception_ptr) { _showHintEmunerator = {}; });
+    const Engine::RoutineHandle handle =
+        StartRoutine(crShowHintIfUserNotActive(delayTime),
+                     [this](std::exception_ptr) { _showHintEmunerator = {}; });
+    // A routine that decided at once to show nothing has already ended: keep no handle for it.
+    _showHintEmunerator =
+        GetWorld().GetScheduler().IsRunning(handle) ? handle : Engine::RoutineHandle{};
 }
 
 void Gameplay::unscheduleHint() {

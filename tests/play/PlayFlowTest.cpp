@@ -243,7 +243,9 @@ TEST(PlayFlow, HintForTheOnlySpotOfTheLastBlock) {
         game.Load(Harness::Record(
             rows, {{Block2x1_1, 2, false}, {Block1x1, 1, true}, {Block1x1, 3, true}}));
         game.Play().scheduleHint(1);
+        EXPECT_TRUE(game.Play().IsHintScheduled());  // waits 0.01 s before it shows
         game.Seconds(0.1);
+        EXPECT_FALSE(game.Play().IsHintScheduled());  // ended: its handle is forgotten
         EXPECT_TRUE(game.Play()._shadowController->IsShown(ShadowType::Hint, 3 * 8 + 4));
         EXPECT_TRUE(game.Play()._shadowController->IsShown(ShadowType::Hint, 4 * 8 + 4));
         EXPECT_EQ(game.Play()._shadowController->ShownCount(ShadowType::Hint), 2);
@@ -257,6 +259,7 @@ TEST(PlayFlow, HintForTheOnlySpotOfTheLastBlock) {
         game.Load(Harness::Record(
             rows, {{Block2x1_1, 2, false}, {Block1x1, 1, true}, {Block1x1, 3, true}}));
         game.Play().scheduleHint(1);
+        EXPECT_FALSE(game.Play().IsHintScheduled());  // decided at once: nothing to show
         game.Seconds(0.1);
         EXPECT_EQ(game.Play()._shadowController->ShownCount(ShadowType::Hint), 0);
     }
@@ -295,6 +298,24 @@ TEST(PlayFlow, RestoreKeepsTheGameAndClearsTheRecordAtOnce) {
         EXPECT_FALSE(Profile::GameProfiles::GameDataService()->HasSaved());
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(PlayFlow, AGameSavedBeforeItsRefillComesBackWithAFullTray) {
+    // Saved after the last tray block was placed, before the turn end refilled the tray.
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(Harness::Record({"0000...."},
+                              {{Block1x1, 2, true}, {Block2x2, 1, true}, {Block1x1, 3, true}}, 12));
+    EXPECT_EQ(game.Tray().GetRemainBlocks().size(), 3u);
+    EXPECT_EQ(game.Play().State(), Gameplay::GameState::Playing);
+    EXPECT_EQ(game.Score().Score, 12);
+    for (BlockComponent* block : game.Tray().GetRemainBlocks())
+        EXPECT_TRUE(block->isPlayable());
+    // The refilled tray is played like any other.
+    game.DragTo(0, 5, 0);
+    game.Frames(1);
+    EXPECT_GT(timeToTurnEnd(game), 0);
+    EXPECT_EQ(game.Play().BlockMoves(), 1);
 }
 
 TEST(PlayFlow, ScreenshotShowsThePlacedCellInItsColour) {
