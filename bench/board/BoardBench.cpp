@@ -96,6 +96,10 @@ const std::vector<HintCase>& hintCases() {
          fromText("....##.# ....##.# ....##.# .....#.. ...#.#.. "
                   "......#. ....#.## ....#.##"),
          {Block2x1_1, Block1x1, Block3x1_1}},
+        {"3 blocks, open at the limit C",
+         fromText("#....... ........ .....##. #####..# ......#. "
+                  "....#... ..#..... ...#...."),
+         {Block2x2L_4, Block2x1_1, Block2x2L_1}},
     };
     return cases;
 }

@@ -552,13 +552,24 @@ void HintSearch::evaluateThree(HintSet& set) {
         const BoardBits::ShortLines thirdLines =
             shortLines.Count ? BoardBits::NarrowShortLines(node1.Board, shortLines, b3)
                              : BoardBits::ShortLines{};
-        // When the third block can complete nothing by itself and no plain path below can beat
-        // the best, only second placements on a short line can lead anywhere.
+        // Second placements off every short line clear nothing and leave the third block only
+        // its own lines: when no such path can beat the best, plain or completing, only second
+        // placements on a short line can lead anywhere.
         Mask visit = anchors2;
-        if (thirdLines.Count == 0 && bestPairsAfter3 >= 0 &&
-            q1 + putNonFinal(BLOCK2_INDEX, 0, node1.Pairs) +
-                    plainValue3[static_cast<size_t>(bestPairsAfter3)] <=
-                best) {
+        const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, node1.Pairs);
+        bool apartBeaten = bestPairsAfter3 >= 0 &&
+                           apartCeiling + plainValue3[static_cast<size_t>(bestPairsAfter3)] <= best;
+        if (apartBeaten && thirdLines.Count) {
+            const int fullRows = std::popcount(BoardBits::FullRowFlags(node1.Board));
+            const int fullCols = std::popcount(BoardBits::FullColumnFlags(node1.Board));
+            const int lines = std::min(thirdLines.Rows, fullRows + shape3.Height) +
+                              std::min(thirdLines.Count - thirdLines.Rows, fullCols + shape3.Width);
+            apartBeaten =
+                apartCeiling + finalValue(3, std::min(lines, 6),
+                                          BoardBits::PairCount(node1.Board & ~thirdLines.Union)) <=
+                best;
+        }
+        if (apartBeaten) {
             Mask touching = 0;
             const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
             for (Mask cells = shortLines.Union & ~node1.Board; cells; cells &= cells - 1)
