@@ -297,8 +297,12 @@ Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int row, int col
 }
 
 void Gameplay::putDraggingBlockBack() {
-    if (_currentDraggingBlock)
+    if (_currentDraggingBlock) {
+        // The drag ends here without a drop (cancelled, another block taken, the app left): the
+        // lines it previewed must not stay tinted and wiggling on the board.
+        _tileController->unhighlightLinesColor();
         _dragableBlockController->PutDraggingBlockBack(*_currentDraggingBlock);
+    }
     _currentDraggingBlock = nullptr;
     _shadowController->DeactiveHighlight(ShadowType::Shadow);
     lastDragBlockRow = lastDragBlockCol = -1;

@@ -168,6 +168,33 @@ TEST(PlayFlow, DragShowsShadowAndLinePreview) {
     game.Frames(1);
 }
 
+TEST(PlayFlow, ADragLeavingTheScreenIsCancelledWithItsPreview) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(Harness::Record({"0000000."},
+                              {{Block1x1, 4, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}));
+    BlockComponent& block = game.Slot(0);
+    game.Press(game.SlotScreen(0));
+    game.Move(game.PointerFor(block, 0, 7));
+    ASSERT_EQ(game.View().HighlightedCells().size(), 7u);
+    // Past the top of the screen: the block flies home and the board looks as before.
+    const Engine::Vector2 off{game.PointerFor(block, 0, 7).x,
+                              static_cast<float>(Engine::Screen::Height()) + 20};
+    game.Move(off);
+    EXPECT_EQ(game.Play().CurrentDraggingBlock(), nullptr);
+    EXPECT_TRUE(game.View().HighlightedCells().empty());
+    EXPECT_EQ(game.View().HighlightedDragCellCount(), 0u);
+    EXPECT_FALSE(game.View().IsWiggling(game.View().Cells()[0]->GetTransform()));
+    EXPECT_EQ(game.View().Cells()[0]->CurrentColor(), TileControllerView::GetColor(0));
+    EXPECT_EQ(game.Play()._shadowController->ShownCount(ShadowType::Shadow), 0);
+    // The release that follows is ignored.
+    game.Release(off);
+    game.Frames(1);
+    EXPECT_EQ(game.Play().BlockMoves(), 0);
+    game.Seconds(0.3);
+    EXPECT_FLOAT_EQ(block.GetTransform().LocalScale().x, 0.5f);
+}
+
 TEST(PlayFlow, ThirdPlacementRefillsBeforeTheAvailabilityCheck) {
     Harness game;
     ASSERT_TRUE(game.Booted());
