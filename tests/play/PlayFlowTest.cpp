@@ -147,6 +147,29 @@ TEST(PlayFlow, TapWithoutMoveAndInvalidDropPutTheBlockBack) {
     EXPECT_EQ(game.Play().CurrentDraggingBlock(), nullptr);
 }
 
+TEST(PlayFlow, AHeldBlockGrowsWithGapsAndShrinksBackWhenPutBack) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(
+        Harness::Record({}, {{Block2x2, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}));
+    BlockComponent& block = game.Slot(0);
+    auto cellScales = [&] {
+        std::vector<float> scales;
+        for (CellComponent* cell : block.LiveCells())
+            scales.push_back(cell->GetTransform().LocalScale().x);
+        return scales;
+    };
+    game.Press(game.SlotScreen(0));
+    game.Seconds(0.25);
+    EXPECT_NEAR(block.GetTransform().LocalScale().x, 1.15f, 1e-4f);
+    EXPECT_EQ(cellScales(), std::vector<float>(4, 0.945f));
+    game.Release(game.SlotScreen(0));  // a tap: back to the tray
+    game.Frames(1);
+    EXPECT_EQ(cellScales(), std::vector<float>(4, 1.0f));
+    game.Seconds(0.25);
+    EXPECT_FLOAT_EQ(block.GetTransform().LocalScale().x, 0.5f);
+}
+
 TEST(PlayFlow, DragShowsShadowAndLinePreview) {
     Harness game;
     ASSERT_TRUE(game.Booted());

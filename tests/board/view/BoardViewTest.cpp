@@ -2,6 +2,9 @@
 // preview driven by the board rules.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "board/TileController.h"
 #include "board/view/ShadowController.h"
 #include "board/view/TileControllerView.h"
@@ -152,9 +155,17 @@ TEST(BoardView, LinePreviewTintsAndWigglesUntilTheBlockMovesOff) {
     const float angle = first.LocalEulerAngles().z;
     EXPECT_GT(angle, 0.5f);
     EXPECT_LE(angle, 4.0f);
+    // A swing to +4 degrees in 0.1 s, to -4 in 0.2 s, back to rest in 0.1 s, and again.
+    for (const auto& [step, expected] : std::vector<std::pair<double, float>>{
+             {0.05, 4.0f}, {0.2, -4.0f}, {0.1, 0.0f}, {0.1, 4.0f}}) {
+        scene.world.Step(step);
+        EXPECT_NEAR(first.LocalEulerAngles().z, expected, 0.25f) << "after " << step;
+    }
+    scene.world.Step(0.05);
+    const float swing = first.LocalEulerAngles().z;
     // Same anchor again: the wiggle goes on from where it was.
     board.CheckFulfilledLines(dot, 0, 7);
-    EXPECT_FLOAT_EQ(first.LocalEulerAngles().z, angle);
+    EXPECT_FLOAT_EQ(first.LocalEulerAngles().z, swing);
     // Off a fitting position: colours and rest come back.
     EXPECT_FALSE(board.CheckFulfilledLines(dot, 0, 0));
     EXPECT_TRUE(scene.view->HighlightedCells().empty());
