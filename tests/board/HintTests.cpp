@@ -39,6 +39,34 @@ protected:
     BoardTest::RecordingOverlay overlay;
 };
 
+TEST(HintValues, EachProfileHasItsValueTable) {
+    struct Case {
+        HintType Type;
+        std::array<float, 3> Unputtable;
+        std::array<float, 7> Combos;
+        float EmptySlotForBlock2x1;
+    };
+    const std::array<float, 7> strongCombos = {0, 0.5f, 1.25f, 1.75f, 2, 2.25f, 2.5f};
+    const Case cases[] = {
+        {HintType::Puttable, {-1, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, 0.0f},
+        {HintType::Puttable_Combos, {-6, -5, -4}, strongCombos, 0.0005f},
+        {HintType::Puttable_Combos_WellArranged, {-6, -5, -4}, strongCombos, 0.01f},
+        {HintType::Puttable_WellArranged_Combos,
+         {-6, -5, -4},
+         {0, 0.5f, 0.65f, 0.75f, 0.85f, 0.85f, 0.85f},
+         0.05f},
+    };
+    for (const Case& c : cases) {
+        const QValueData& q = DefaultQValueData()[static_cast<size_t>(c.Type)];
+        const int type = static_cast<int>(c.Type);
+        EXPECT_EQ(q.QValueOfPuttableBlock, (std::array<float, 3>{4, 4, 4})) << type;
+        EXPECT_EQ(q.QValueOfUnputtableBlock, c.Unputtable) << type;
+        EXPECT_EQ(q.QValueOfCombos, c.Combos) << type;
+        EXPECT_EQ(q.QValueOfEmptySlotForBlock2x1, c.EmptySlotForBlock2x1) << type;
+    }
+    EXPECT_EQ(static_cast<int>(HintType::Puttable_WellArranged_Combos), 3);
+}
+
 TEST_F(Hints, RoomyBoardShowsNothingAndHidesAnOldHint) {
     Engine::LogCapture capture;
     request({Block1x1});  // empty board: 49 places for a 2 by 2 square
@@ -75,6 +103,43 @@ TEST_F(Hints, ShapeWithEmptyTopLeftIsFoundWithItsAnchorOnAFilledCell) {
     request({Block2x2L_4});  // 01/11 fits only with its anchor on (5,3), which is filled
     frames(1);
     EXPECT_EQ(overlay.ShownHint(), (std::vector<Float2>{{5, 4}, {6, 3}, {6, 4}}));
+}
+
+TEST_F(Hints, OneBlockTotalAddsPlacementComboAndArrangementTerms) {
+    // Only a single block at (3,4) completes lines: row 3 and column 4. Afterwards a two-cell block
+    // has 11 horizontal places (7 in row 3, 4 reaching into column 4 from the gaps beside it) and
+    // 11 vertical ones (7 in column 4, 4 reaching into row 3). The arrangement term comes once for
+    // the final block, and once more while placing under the profile that weighs it throughout.
+    const char* board =
+        ".##.####"
+        "#.###.##"
+        "##.###.#"
+        "####.###"
+        "###.###."
+        ".####.##"
+        "#.####.#"
+        "##.####.";
+    struct Case {
+        HintType Type;
+        float Expected;
+    };
+    for (const Case& c :
+         {Case{HintType::Puttable_Combos, 4.0f + 1.25f + 0.0005f * 22},
+          Case{HintType::Puttable_Combos_WellArranged, 4.0f + 1.25f + 0.01f * 22},
+          Case{HintType::Puttable_WellArranged_Combos, 4.0f + 0.65f + 0.05f * 22 + 0.05f * 22}}) {
+        load(board);
+        request({Block1x1}, c.Type);
+        frames(1);
+        ASSERT_EQ(tiles.EstimatedBlockSet().size(), 1u);
+        EXPECT_FLOAT_EQ(tiles.EstimatedBlockSet()[0].QValue, c.Expected)
+            << static_cast<int>(c.Type);
+        EXPECT_EQ(tiles.EstimatedBlockSet()[0].Hints[0].BoardIndex, 3 * 8 + 4);
+    }
+    // The plain profile values every placement alike.
+    load(board);
+    request({Block1x1}, HintType::Puttable);
+    frames(1);
+    EXPECT_EQ(tiles.EstimatedBlockSet()[0].QValue, 4.0f);
 }
 
 TEST_F(Hints, RepeatedShapesGiveFourOrdersWithOneListedTwice) {
