@@ -160,6 +160,8 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     auto& prefs = Engine::Storage::Preferences();
     const std::string start = Prefs::Get(prefs, Prefs::SessionStartDate);
     _sessionStart = start.empty() ? std::nullopt : ZUserData::DateTime::Parse(start);
+    if (!start.empty() && !_sessionStart)
+        Engine::Log::Warning("Stored session start \"" + start + "\" is not a date and is ignored");
     _currentSessionTimeInSeconds = Prefs::Get(prefs, Prefs::CurrentSessionTime);
     registerDragEvents();
     setBlocksPlayable();

@@ -9,10 +9,13 @@
 #include "board/ScoreController.h"
 #include "board/view/ShadowController.h"
 #include "persistence/GameProfiles.h"
+#include "platform/core/Log.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/Texture.h"
+#include "platform/storage/FilePreferenceStore.h"
 #include "screens/popups/GameoverPopup.h"
+#include "support/core/PreferenceKeys.h"
 
 using PlayTest::Harness;
 using ZUserData::Block;
@@ -366,6 +369,24 @@ TEST(PlayFlow, AGameSavedBeforeItsRefillComesBackWithAFullTray) {
     game.Frames(1);
     EXPECT_GT(timeToTurnEnd(game), 0);
     EXPECT_EQ(game.Play().BlockMoves(), 1);
+}
+
+TEST(PlayFlow, ADamagedSessionStartIsLoggedAndIgnoredOnRestore) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    Prefs::Set(Engine::Storage::Preferences(), Prefs::SessionStartDate, std::string("yesterday"));
+    std::vector<std::string> warnings;
+    auto previous = Engine::Log::SetSink([&](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Warning)
+            warnings.emplace_back(message);
+    });
+    game.Load(Harness::Record(
+        {"00......"}, {{Block1x1, 2, false}, {Block2x2, 1, false}, {Block1x1, 3, false}}, 7));
+    Engine::Log::SetSink(previous);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"yesterday\""), std::string::npos) << warnings[0];
+    EXPECT_EQ(game.Score().Score, 7);
+    EXPECT_EQ(game.Play().State(), Gameplay::GameState::Playing);
 }
 
 TEST(PlayFlow, ScreenshotShowsThePlacedCellInItsColour) {
