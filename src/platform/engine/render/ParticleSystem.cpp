@@ -93,6 +93,10 @@ void ParticleSystem::Update() {
     Simulate(Time::DeltaTime());
 }
 
+uint64_t ParticleSystem::AppearanceKey(const Matrix4x4&, const Camera&) const {
+    return _alive == 0 ? Mix(Sequence(), uint64_t(0)) : 0;
+}
+
 void ParticleSystem::Draw(const DrawContext& context, const Camera& camera,
                           const Matrix4x4& worldToScreen) {
     if (_alive == 0)

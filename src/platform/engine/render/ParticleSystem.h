@@ -47,6 +47,8 @@ public:
 
     void Draw(const DrawContext& context, const Camera& camera,
               const Matrix4x4& worldToScreen) override;
+    // Idle systems draw nothing and never change; playing ones are drawn every frame.
+    uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const override;
 
 protected:
     void Update() override;

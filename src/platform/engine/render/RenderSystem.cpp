@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/engine/core/World.h"
@@ -38,6 +39,11 @@ SDL_Surface* windowSurfaceOf(SDL_Renderer* renderer) {
 
 RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer) {}
 
+RenderSystem::~RenderSystem() {
+    if (_still.Pixels)
+        SDL_FreeSurface(_still.Pixels);
+}
+
 void RenderSystem::fillBars(const SDL_Rect& area) {
     // Only the bars: the area itself is covered by the cameras (or the empty colour), and a
     // full-window fill costs as much as the whole frame's content in software.
@@ -56,6 +62,8 @@ void RenderSystem::Render(World& world) {
     _stats = RenderStats{};
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
     SDL_Surface* target = _softwareTarget ? _softwareTarget : windowSurfaceOf(_renderer);
+    _target = target;
+    _lastStillItems = 0;
     const SDL_Rect window{0, 0, Screen::WindowWidth(), Screen::WindowHeight()};
     Shapes::SetSoftwareTarget(_renderer, target, window);
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -93,13 +101,16 @@ void RenderSystem::Render(World& world) {
     SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
-void RenderSystem::drawCamera(const Camera& camera, World& world, const DrawContext& context) {
-    ++_stats.Cameras;
+void RenderSystem::clearCamera(const Camera& camera) {
     if (camera.ClearFlags == CameraClear::SolidColor) {
         const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(),
                             Screen::Height()};
         fill(_renderer, &area, camera.BackgroundColor);
     }
+}
+
+void RenderSystem::drawCamera(const Camera& camera, World& world, const DrawContext& context) {
+    ++_stats.Cameras;
     _items.clear();
     for (Renderer2D* item : Renderer2D::All()) {
         if (!item->IsActiveAndEnabled() || &item->GetWorld() != &world)
@@ -117,9 +128,140 @@ void RenderSystem::drawCamera(const Camera& camera, World& world, const DrawCont
         return a.Item->Sequence() < b.Item->Sequence();
     });
     const Matrix4x4 worldToScreen = camera.WorldToScreenMatrix();
-    for (const WorldItem& entry : _items)
-        entry.Item->Draw(context, camera, worldToScreen);
+    size_t first = 0;
+    // Only the first camera over a cleared area can be kept: later ones draw over it.
+    if (_stats.Cameras == 1 && camera.ClearFlags == CameraClear::SolidColor && _target &&
+        _target->format->BytesPerPixel == 4) {
+        first = drawStill(camera, worldToScreen, context);
+    } else {
+        clearCamera(camera);
+    }
+    for (size_t i = first; i < _items.size(); ++i)
+        _items[i].Item->Draw(context, camera, worldToScreen);
     _stats.WorldItems += static_cast<int>(_items.size());
+}
+
+namespace {
+
+// Everything besides the items that decides the kept picture: camera, background, the game area
+// and the target's size and layout.
+uint64_t settingKey(const Camera& camera, const Matrix4x4& worldToScreen, const SDL_Rect& area,
+                    const SDL_Surface& target) {
+    uint64_t key = 0;
+    auto mix = [&key](uint64_t v) {
+        key ^= v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2);
+        key *= 0xBF58476D1CE4E5B9ull;
+        key ^= key >> 31;
+    };
+    auto mixFloat = [&mix](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    };
+    mix(camera.Sequence());
+    for (float v : {camera.BackgroundColor.r, camera.BackgroundColor.g, camera.BackgroundColor.b})
+        mixFloat(v);
+    for (const auto& row : worldToScreen.m)
+        for (float v : row)
+            mixFloat(v);
+    for (int v : {area.x, area.y, area.w, area.h, target.w, target.h, target.pitch})
+        mix(uint32_t(v));
+    mix(target.format->format);
+    mix(uint64_t(reinterpret_cast<uintptr_t>(&target)));
+    return key ? key : 1;
+}
+
+// Rows of `region` from one 32-bit surface to another; `toOrigin` puts them at (0, 0) of `to`.
+void copyRows(const SDL_Surface& from, SDL_Surface& to, const SDL_Rect& region, bool toOrigin) {
+    const size_t bytes = size_t(region.w) * 4;
+    for (int y = 0; y < region.h; ++y) {
+        const int fromY = toOrigin ? region.y + y : y, toY = toOrigin ? y : region.y + y;
+        const int fromX = toOrigin ? region.x : 0, toX = toOrigin ? 0 : region.x;
+        std::memcpy(static_cast<uint8_t*>(to.pixels) + toY * to.pitch + toX * 4,
+                    static_cast<const uint8_t*>(from.pixels) + fromY * from.pitch + fromX * 4,
+                    bytes);
+    }
+}
+
+// Once a kept picture served a frame, or this many frames after the last one was drawn, a new
+// one may be drawn: a run changing every frame never costs a keep per frame.
+constexpr int StillRetryFrames = 4;
+// Fewer leading items than this are simply drawn.
+constexpr size_t MinStillItems = 2;
+
+}  // namespace
+
+bool RenderSystem::stillMatches(uint64_t setting) const {
+    const size_t count = _still.Items.size();
+    if (!_still.Pixels || count == 0 || _still.Setting != setting || count > _current.size())
+        return false;
+    return std::equal(_still.Items.begin(), _still.Items.end(), _current.begin());
+}
+
+size_t RenderSystem::drawStill(const Camera& camera, const Matrix4x4& worldToScreen,
+                               const DrawContext& context) {
+    const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
+    const SDL_Rect bounds{0, 0, _target->w, _target->h};
+    SDL_Rect region;
+    if (!SDL_IntersectRect(&area, &bounds, &region)) {
+        clearCamera(camera);
+        return 0;
+    }
+    const uint64_t setting = settingKey(camera, worldToScreen, area, *_target);
+    _current.clear();
+    for (const WorldItem& entry : _items)
+        _current.push_back({entry.Item, entry.Item->AppearanceKey(worldToScreen, camera)});
+    _still.Age = std::min(_still.Age + 1, 1000);
+    size_t drawn = 0;
+    if (stillMatches(setting)) {
+        copyStill(region);
+        ++_still.Uses;
+        drawn = _still.Items.size();
+        _lastStillItems = drawn;
+    } else {
+        // The leading run unchanged since the last frame is drawn and kept.
+        size_t stable = 0;
+        if (_previousSetting == setting) {
+            while (stable < _current.size() && stable < _previous.size() &&
+                   _current[stable].Key != 0 && _current[stable] == _previous[stable])
+                ++stable;
+        }
+        clearCamera(camera);
+        for (size_t i = 0; i < stable; ++i)
+            _items[i].Item->Draw(context, camera, worldToScreen);
+        if (stable >= MinStillItems && (_still.Uses > 0 || _still.Age >= StillRetryFrames))
+            keepStill(setting, stable, region);
+        drawn = stable;
+    }
+    std::swap(_previous, _current);
+    _previousSetting = setting;
+    return drawn;
+}
+
+void RenderSystem::keepStill(uint64_t setting, size_t count, const SDL_Rect& region) {
+    SDL_RenderFlush(_renderer);  // the run is in the target's pixels now
+    SDL_Surface*& pixels = _still.Pixels;
+    if (pixels && (pixels->w != region.w || pixels->h != region.h ||
+                   pixels->format->format != _target->format->format)) {
+        SDL_FreeSurface(pixels);
+        pixels = nullptr;
+    }
+    if (!pixels)
+        pixels = SDL_CreateRGBSurfaceWithFormat(0, region.w, region.h, 32, _target->format->format);
+    if (!pixels) {
+        _still.Items.clear();
+        return;
+    }
+    copyRows(*_target, *pixels, region, true);
+    _still.Setting = setting;
+    _still.Items.assign(_current.begin(), _current.begin() + long(count));
+    _still.Uses = 0;
+    _still.Age = 0;
+}
+
+void RenderSystem::copyStill(const SDL_Rect& region) {
+    SDL_RenderFlush(_renderer);  // anything queued before lands first
+    copyRows(*_still.Pixels, *_target, region, false);
 }
 
 void RenderSystem::drawCanvas(Canvas& canvas, const DrawContext& context) {

@@ -32,6 +32,7 @@ public:
     explicit RenderSystem(SDL_Renderer* renderer);
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
+    ~RenderSystem();
 
     SDL_Renderer* Renderer() const { return _renderer; }
     // Colour of the bars beside the game area, and of the area when no camera draws.
@@ -43,6 +44,8 @@ public:
     // areas are written straight into it. Window renderers are found without it.
     void SetSoftwareTarget(SDL_Surface* surface) { _softwareTarget = surface; }
     const RenderStats& LastFrame() const { return _stats; }
+    // World items of the last frame copied in from the kept picture rather than drawn.
+    size_t LastStillItems() const { return _lastStillItems; }
 
     // The renderer's current picture (the whole window), e.g. for screenshots.
     static TexturePtr Capture(SDL_Renderer* renderer);
@@ -55,6 +58,15 @@ private:
     void drawCanvas(Canvas& canvas, const DrawContext& context);
     void drawTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
                   const DrawContext& context);
+    void clearCamera(const Camera& camera);
+    // The first camera's background and leading run of unchanged world items, kept as one
+    // picture: copied in when still valid, else drawn and kept once stable. Answers how many of
+    // the sorted items are on screen already.
+    size_t drawStill(const Camera& camera, const Matrix4x4& worldToScreen,
+                     const DrawContext& context);
+    bool stillMatches(uint64_t setting) const;
+    void keepStill(uint64_t setting, size_t count, const SDL_Rect& region);
+    void copyStill(const SDL_Rect& region);
 
     struct WorldItem {
         Renderer2D* Item;
@@ -67,6 +79,25 @@ private:
     std::vector<Camera*> _cameras;
     std::vector<WorldItem> _items;
     std::vector<Canvas*> _layers;
+
+    // The frame's software target (null for other renderers: nothing is kept then).
+    SDL_Surface* _target = nullptr;
+    struct Keyed {
+        const Renderer2D* Item;
+        uint64_t Key;
+        bool operator==(const Keyed&) const = default;
+    };
+    std::vector<Keyed> _current;   // this frame's sorted items of the first camera, with keys
+    std::vector<Keyed> _previous;  // the same, last frame
+    uint64_t _previousSetting = 0;
+    struct Still {
+        SDL_Surface* Pixels = nullptr;  // the target's pixels over the game area, once drawn
+        uint64_t Setting = 0;           // camera, background, area and target it was drawn for
+        std::vector<Keyed> Items;       // the leading items it holds
+        int Uses = 0;                   // frames it has served since drawn
+        int Age = 1000;                 // frames since it was drawn (counted up to 1000)
+    } _still;
+    size_t _lastStillItems = 0;
 };
 
 }  // namespace Engine

@@ -25,6 +25,11 @@ public:
     virtual void Draw(const DrawContext& context, const Camera& camera,
                       const Matrix4x4& worldToScreen) = 0;
 
+    // A digest of everything that decides what this renderer puts on screen through a camera,
+    // so the frame renderer can keep a leading run of unchanged world items as one cached
+    // picture instead of drawing them again. 0 when it cannot tell: drawn every frame.
+    virtual uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const;
+
     // Every live world renderer (any world, enabled or not), in creation order.
     static const std::vector<Renderer2D*>& All();
 
@@ -32,6 +37,11 @@ protected:
     Renderer2D();
     // The quad of a local rectangle (pivot-relative, world units) as the camera sees it.
     Quad ScreenQuad(const Matrix4x4& worldToScreen, Vector2 min, Vector2 max) const;
+    // Folds a value into a digest (never 0 afterwards, so 0 stays "unknown").
+    static uint64_t Mix(uint64_t hash, uint64_t value);
+    static uint64_t Mix(uint64_t hash, float value);
+    // The identity, colour and screen quad of this renderer, folded into a digest.
+    uint64_t KeyOf(const Quad& quad) const;
 
 private:
     int _sortingOrder = 0;

@@ -23,6 +23,18 @@ void SpriteRenderer::Draw(const DrawContext& context, const Camera&,
                         GetColor());
 }
 
+uint64_t SpriteRenderer::AppearanceKey(const Matrix4x4& worldToScreen, const Camera&) const {
+    if (!_sprite || !_sprite->Picture)
+        return Mix(Sequence(), uint64_t(0));  // draws nothing
+    const Vector2 size = _sprite->WorldSize();
+    const Vector2 min{-_sprite->Pivot.x * size.x, -_sprite->Pivot.y * size.y};
+    uint64_t key = KeyOf(ScreenQuad(worldToScreen, min, min + size));
+    key = Mix(key, uint64_t(reinterpret_cast<uintptr_t>(_sprite->Picture.get())));
+    for (int v : {_sprite->X, _sprite->Y, _sprite->Width, _sprite->Height, int(FlipX), int(FlipY)})
+        key = Mix(key, uint64_t(uint32_t(v)));
+    return key;
+}
+
 void MeshRenderer::Draw(const DrawContext& context, const Camera& camera,
                         const Matrix4x4& worldToScreen) {
     const Vector2 half = Size * 0.5f;
@@ -44,6 +56,18 @@ void MeshRenderer::Draw(const DrawContext& context, const Camera& camera,
             break;
         }
     }
+}
+
+uint64_t MeshRenderer::AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const {
+    const Vector2 half = Size * 0.5f;
+    uint64_t key = KeyOf(ScreenQuad(worldToScreen, -half, half));
+    key = Mix(key, uint64_t(Shape));
+    if (Shape == MeshShape::RoundedRect || Shape == MeshShape::Disc) {
+        const Vector3 scale = GetTransform().LossyScale();
+        for (float v : {Size.x, Size.y, scale.x, scale.y, CornerRadius, camera.PixelsPerUnit()})
+            key = Mix(key, v);
+    }
+    return key;
 }
 
 }  // namespace Engine

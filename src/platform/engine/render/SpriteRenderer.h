@@ -22,6 +22,7 @@ public:
 
     void Draw(const DrawContext& context, const Camera& camera,
               const Matrix4x4& worldToScreen) override;
+    uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const override;
 
 private:
     SpritePtr _sprite;
@@ -44,6 +45,7 @@ public:
 
     void Draw(const DrawContext& context, const Camera& camera,
               const Matrix4x4& worldToScreen) override;
+    uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const override;
 };
 
 }  // namespace Engine

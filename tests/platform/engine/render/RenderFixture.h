@@ -68,6 +68,7 @@ protected:
         return At(int(w.x), int(w.y));
     }
     Engine::RenderSystem& System() { return *_system; }
+    SDL_Surface* Target() const { return _surface; }
 
     Engine::World world;
 
