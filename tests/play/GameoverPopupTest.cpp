@@ -139,6 +139,19 @@ TEST(GameoverPopup, NewBestPanelAndReplayOnce) {
     EXPECT_FALSE(popup.BtnReplay->Enable());
 }
 
+TEST(GameoverPopup, HiddenWithinTheFirstSecondRevealsNoPanel) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    GameoverPopup& popup = *game.Play().GameOverUI;
+    popup.Show(payload(50, false));
+    game.Seconds(0.5);
+    popup.Hide();
+    const std::string before = game.LastSound();
+    game.Seconds(1.0);
+    EXPECT_FALSE(popup.PanelScoreNormal->ActiveSelf());
+    EXPECT_EQ(game.LastSound(), before);
+}
+
 TEST(GameoverPopup, APayloadOfAnotherKindIsRefused) {
     Harness game;
     ASSERT_TRUE(game.Booted());

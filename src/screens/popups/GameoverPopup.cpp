@@ -81,6 +81,10 @@ void GameoverPopup::Hide() {
     // Every new game hides the popup, also when it never showed (start-up, a restart from the
     // pause menu): only a popup that was on screen is reported as hidden.
     const bool wasShown = IsShown();
+    // A replay within the first second must not reveal a panel, with its sound, in the next game.
+    if (_panelRoutine)
+        StopRoutine(_panelRoutine);
+    _panelRoutine = {};
     removeHandlers();
     if (_root)
         _root->SetActive(false);
