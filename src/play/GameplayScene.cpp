@@ -302,7 +302,11 @@ void RegisterGameplayScene(Engine::World& world) {
             Engine::World& w = screen.World();
 
             GameObject& cameraObject = w.CreateObject("BoardCamera", &root.GetTransform());
-            cameraObject.GetTransform().SetLocalPosition({0, 0, -10});
+            // A held block is placed at the dragging depth in front of this camera: standing that
+            // far back puts it in the plane of the board and the tray, so its flight home covers
+            // only the distance the player sees.
+            cameraObject.GetTransform().SetLocalPosition(
+                {0, 0, -Constants::GameplayConfig::DraggableBlock_DraggingZ});
             auto& camera = cameraObject.AddComponent<Engine::Camera>();
             camera.OrthographicSize = Layout::CameraSize;
             camera.BackgroundColor = Color::FromHex(0x1B1F3B);

@@ -173,6 +173,40 @@ TEST(PlayFlow, AHeldBlockGrowsWithGapsAndShrinksBackWhenPutBack) {
     EXPECT_FLOAT_EQ(block.GetTransform().LocalScale().x, 0.5f);
 }
 
+TEST(PlayFlow, ABlockDroppedNearItsSlotFliesBackInTimeForItsDistance) {
+    struct Case {
+        float Distance;  // in the slot's units, beside the block's resting place
+        double Expected;
+    };
+    for (const Case c : {Case{0.5f, 0.05}, Case{1.0f, 0.1}, Case{3.0f, 0.2}}) {
+        SCOPED_TRACE(c.Distance);
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        game.Load(Harness::Record(
+            {}, {{Block1x1, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}));
+        game.Seconds(0.2);  // the restored blocks have grown to their tray size
+        BlockComponent& block = game.Slot(1);
+        const Engine::Vector3 home = block.GetTransform().Position();
+        // The pointer that holds the block that far above home, over the tray (the block floats
+        // above the pointer by its lift).
+        const Engine::Vector3 held = home + Engine::Vector3{0, c.Distance, 0};
+        const Engine::Vector2 at =
+            game.Play()._3dCamera->WorldToScreenPoint(held).XY() -
+            Engine::Vector2{0, game.Play().getDeltaMoveForBlock(block.Height())};
+        game.Press(game.SlotScreen(1));
+        game.Move(at);
+        game.Move(at);
+        EXPECT_NEAR((block.GetTransform().Position() - home).Magnitude(), c.Distance, 0.01f);
+        game.Release(at);
+        game.Frames(1);  // released: the flight home starts
+        const double start = game.Now();
+        while ((block.GetTransform().Position() - home).Magnitude() > 1e-3f &&
+               game.Now() - start < 1)
+            game.Frames(1);
+        EXPECT_NEAR(game.Now() - start, c.Expected, 0.03);
+    }
+}
+
 TEST(PlayFlow, DragShowsShadowAndLinePreview) {
     Harness game;
     ASSERT_TRUE(game.Booted());
