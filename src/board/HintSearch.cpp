@@ -467,18 +467,19 @@ HintSearch::Node HintSearch::nodeOf(Mask board) {
 void HintSearch::evaluateTwo(HintSet& set) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType;
     const Mask* placed1 = placedOf(b1);
-    // Placing the first block (clearing only frees cells) leaves every other line too long for
-    // the second.
+    // A first placement that clears nothing leaves every other line too long or too broken for
+    // the second. One that clears lines can join the gaps of a crossing line into one run, so the
+    // second block's lines are then judged again on the board it leaves.
     const BoardBits::Shape& shape1 = BoardBits::ShapeOf(b1);
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     const BoardBits::ShortLines shortLines =
         BoardBits::ShortLinesOf(_board, shape1.MaxCellsInRow + shape2.MaxCellsInRow,
                                 shape1.MaxCellsInColumn + shape2.MaxCellsInColumn, 2);
     float best = 0.0f;
-    auto second = [&](const Node& node1, float q1, int idx1) {
+    auto second = [&](const Node& node1, float q1, int idx1, const BoardBits::ShortLines& lines) {
         float total;
         int idx2;
-        if (bestFinal(node1, b2, 2, q1, best, shortLines, node1.Pairs, total, idx2)) {
+        if (bestFinal(node1, b2, 2, q1, best, lines, node1.Pairs, total, idx2)) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;
@@ -487,7 +488,7 @@ void HintSearch::evaluateTwo(HintSet& set) {
     const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const Node node0 = nodeOf(_board);
-        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
+        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1, shortLines);
     }
     const float ceiling = maximumTotal(2);
     forEachBit(anchors1, [&](int a1) {
@@ -498,7 +499,12 @@ void HintSearch::evaluateTwo(HintSet& set) {
         if (best >= ceiling)
             return;  // settled; only the empty-cell list still learns
         const Node node1 = nodeOf(board1);
-        second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
+        if (lines1 == 0) {
+            second(node1, putNonFinal(BLOCK1_INDEX, 0, node1.Pairs), a1, shortLines);
+            return;
+        }
+        second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1,
+               BoardBits::ShortLinesOf(board1, shape2.MaxCellsInRow, shape2.MaxCellsInColumn, 1));
     });
     set.QValue = best;
 }
@@ -587,7 +593,16 @@ void HintSearch::evaluateThree(HintSet& set) {
             if (shortLines.Count == 0 &&
                 q12 + plainValue3[static_cast<size_t>(std::min(node2.Pairs, cap))] <= best)
                 return;
-            const bool apart = lines2 == 0 && (placed2[a2] & shortLines.Union) == 0;
+            if (lines2 > 0) {
+                // Clearing can join the gaps of a crossing line into one run: the third block's
+                // lines are judged again on the board the second one leaves.
+                third(node2, q12,
+                      BoardBits::ShortLinesOf(board2, shape3.MaxCellsInRow, shape3.MaxCellsInColumn,
+                                              1),
+                      cap, idx1, a2);
+                return;
+            }
+            const bool apart = (placed2[a2] & shortLines.Union) == 0;
             third(node2, q12, apart ? thirdLines : shortLines, cap, idx1, a2);
         });
     };

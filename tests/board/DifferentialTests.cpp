@@ -140,6 +140,68 @@ void runSequence(uint64_t seed, int searches, float minDensity, float maxDensity
     }
 }
 
+// Row 3 is full, so a first block clears it wherever it goes: at (5,2) the T also completes column
+// 2. Column 3 had three separate gaps; with row 3 emptied and the T's cell at (6,3) they leave one
+// run of three, which the L at (2,3) fills for one more line.
+const char* const kRowThreeFull =
+    "..###..#"
+    ".###..##"
+    ".##...#."
+    "########"
+    "..#.####"
+    "#..#.###"
+    ".#...###"
+    ".#.##.##";
+
+// The long bar fits nowhere; the corner at (0,4) completes row 0 and column 2. With column 2
+// emptied and the corner's cell at (1,5), row 1's three gaps become one run of three, which the L
+// placed third at (0,1) fills.
+const char* const kCornerOpensColumn =
+    "####..##"
+    "#.#.#.##"
+    ".#######"
+    "###.##.#"
+    "#.####.."
+    ".##...#."
+    ".##..###"
+    "####.###";
+
+TEST(Differential, ClearingByAnEarlierBlockCanOpenALineForALaterOne) {
+    struct Case {
+        const char* Board;
+        std::vector<int> Blocks;
+        HintType Type;
+    };
+    const Case cases[] = {
+        {kRowThreeFull, {Block2x3T_4, Block3x2L_1}, HintType::Puttable_Combos_WellArranged},
+        {kRowThreeFull, {Block2x3T_4, Block3x2L_1}, HintType::Puttable_WellArranged_Combos},
+        {kRowThreeFull, {Block1x1, Block2x3T_4, Block3x2L_1}, HintType::Puttable_Combos},
+        {kCornerOpensColumn,
+         {Block2x2L_1, Block4x1_1, Block3x2L_4},
+         HintType::Puttable_WellArranged_Combos},
+        {kCornerOpensColumn, {Block4x1_1, Block2x2L_1, Block3x2L_4}, HintType::Puttable_Combos},
+    };
+    for (const Case& c : cases) {
+        const Mask board = BoardTest::MaskFromText(c.Board);
+        Engine::Random fastDraws(1), slowDraws(1);
+        HintSearch fast;
+        Reference::HintBoard slow;
+        expectSameResult(fast.SearchNow(board, c.Blocks, c.Type, fastDraws),
+                         slow.SearchNow(CellsFromMask(board), c.Blocks, c.Type, slowDraws),
+                         std::string(c.Board).substr(0, 8) + " type " +
+                             std::to_string(static_cast<int>(c.Type)));
+    }
+    // The winning pair on the first board: the T at (5,2), then the L at (2,3) on column 3.
+    Engine::Random draws(1);
+    HintSearch search;
+    const auto result =
+        search.SearchNow(BoardTest::MaskFromText(kRowThreeFull), {Block2x3T_4, Block3x2L_1},
+                         HintType::Puttable_Combos_WellArranged, draws);
+    ASSERT_EQ(result.Sets.size(), 2u);
+    EXPECT_EQ(result.Sets[0].Hints,
+              (std::vector<HintData>{{Block2x3T_4, 5 * 8 + 2}, {Block3x2L_1, 2 * 8 + 3}}));
+}
+
 TEST(Differential, HintSearchMatchesTheReferenceOnCrowdedBoards) {
     for (uint64_t seed = 1; seed <= 30; ++seed) {
         runSequence(seed, 40, 0.45f, 0.85f);
