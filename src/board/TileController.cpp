@@ -289,6 +289,13 @@ int TileController::GetRandomColorIndex() {
 
 // ---- saved game and tutorial ----
 
+// A cleared line keeps its colours on screen until its delayed clear has run, but it is already
+// empty on the logic board: a save in that moment must not bring the full line back.
+int TileController::savedColorAt(int cell) const {
+    const int color = _colorIndexBoard[static_cast<size_t>(cell)];
+    return color >= 0 && !_logicBoard[static_cast<size_t>(cell)] ? -1 : color;
+}
+
 void TileController::OnSaving(ZUserData::GameData& gameData) const {
     ZUserData::Board board;
     board.Cells.resize(8);
@@ -296,7 +303,7 @@ void TileController::OnSaving(ZUserData::GameData& gameData) const {
         board.Cells[static_cast<size_t>(r)].Cells.resize(8);
         for (int c = 0; c < 8; ++c)
             board.Cells[static_cast<size_t>(r)].Cells[static_cast<size_t>(c)].ColorIndex =
-                _colorIndexBoard[static_cast<size_t>(r * 8 + c)];
+                savedColorAt(r * 8 + c);
     }
     gameData.Grid = std::move(board);
 }

@@ -133,6 +133,7 @@ public:
     const std::vector<HintSet>& EstimatedBlockSet() const { return _hints_estimatedBlockSet; }
 
 private:
+    int savedColorAt(int cell) const;
     Engine::Routine crShowHintIfAvailable(std::vector<int> blocks, bool checkEmptySlot,
                                           int defaultEmptySlotCount);
     void clearHints();

@@ -262,6 +262,33 @@ TEST_F(Board, SavingAndLoadingReproduceTheColoursAndRebuildTheLogicBoard) {
     EXPECT_EQ(view.Count("small"), 3u);  // each restored filled cell with the small effect
 }
 
+TEST_F(Board, ASaveWhileClearedCellsAwaitTheirDelayedClearStoresThemEmpty) {
+    load(
+        "#######."
+        "........"
+        "........"
+        "........"
+        "........"
+        "........"
+        "........"
+        "#.......");
+    SimpleBlock single(Block1x1, 5);
+    int lines = 0;
+    tiles.PutBlockAt(single, 0, 7, lines);
+    tiles.EnableSpriteAt(single, 0, 7);
+    scheduler.Advance(0.05, 0.05);  // the row still shows: its clear runs at 0.15 s
+    ASSERT_GE(tiles.colorIndexBoard()[3], 0);
+    ZUserData::GameData data;
+    tiles.OnSaving(data);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_LT(data.Grid->Cells[0].Cells[static_cast<size_t>(c)].ColorIndex, 0) << c;
+    EXPECT_GE(data.Grid->Cells[7].Cells[0].ColorIndex, 0);  // an untouched cell is kept
+
+    TileController restored(scheduler, &view);
+    restored.OnLoadGameData(data);
+    EXPECT_EQ(std::count(restored.logicBoard().begin(), restored.logicBoard().end(), 1), 1);
+}
+
 TEST_F(Board, IncompleteSavedBoardRestoresWhatItHasAndLogs) {
     Engine::LogCapture capture;
     ZUserData::GameData data;
