@@ -120,7 +120,8 @@ public:
             if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
                 fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 continue;
-            _display = ":" + std::to_string(n);
+            // Appended, not ":" + ...: g++ 12 at -O3 reports a false -Wrestrict on the latter.
+            _display = std::string(":").append(std::to_string(n));
             _pid =
                 spawn({"Xvfb", _display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);

@@ -311,7 +311,7 @@ TEST(ObjectLifecycle, DestroyImmediateInsideAPhaseIsSafe) {
         auto& killer = world.CreateObject("killer").AddComponent<Killer>();
         GameObject& victim = world.CreateObject("victim");
         for (int i = 0; i < 4; ++i)
-            victim.AddComponent<Recorder>(j, "v" + std::to_string(i));
+            victim.AddComponent<Recorder>(j, std::string("v").append(std::to_string(i)));
         world.CreateObject("after").AddComponent<Recorder>(j, "after");
         killer.Victim = &victim;
         killer.InStart = inStart;
