@@ -59,11 +59,12 @@ void BM_DragFrame(benchmark::State& state) {
     for (int i = 0; i < 8; ++i)
         game.View().Cells()[size_t(i)]->PlayEffectBig(Engine::Color::White());
     bool flip = false;
+    int64_t frame = 0;  // state.iterations() only counts once the loop has ended
     const size_t before = g_allocations.load();
     for (auto _ : state) {
         game.Runtime().GetInput().PointerMove((flip = !flip) ? a : b);
         game.Frames(1);
-        if (state.iterations() % 30 == 0)
+        if (++frame % 30 == 0)  // a fresh set of bursts every half second, as after clears
             for (int i = 0; i < 8; ++i)
                 game.View().Cells()[size_t(i)]->PlayEffectBig(Engine::Color::White());
     }
