@@ -101,14 +101,14 @@ ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups) 
         lines.Cells[static_cast<size_t>(lines.Count)] = Row0 << (8 * r);
         lines.Union |= Row0 << (8 * r);
         ++lines.Rows;
-        lines.Union |= Row0 << (8 * r);
+        lines.RowBits |= 1u << r;
         lines.IsRow[static_cast<size_t>(lines.Count++)] = true;
     }
     for (Mask cols = shortRows(Transposed(empty), columnCells, groups); cols; cols &= cols - 1) {
         const int c = std::countr_zero(cols) / 8;
         lines.Cells[static_cast<size_t>(lines.Count)] = Column0 << c;
         lines.Union |= Column0 << c;
-        lines.Union |= Column0 << c;
+        lines.ColumnBits |= 1u << c;
         lines.IsRow[static_cast<size_t>(lines.Count++)] = false;
     }
     return lines;
@@ -129,8 +129,35 @@ ShortLines NarrowShortLines(Mask filled, const ShortLines& outer, int type) {
         lines.IsRow[static_cast<size_t>(lines.Count++)] = isRow;
         lines.Union |= line;
         lines.Rows += isRow;
+        const int first = std::countr_zero(line);
+        if (isRow)
+            lines.RowBits |= 1u << (first / 8);
+        else
+            lines.ColumnBits |= 1u << first;
     }
     return lines;
+}
+
+namespace {
+
+// The most set bits of `bits` (eight lines) within `span` consecutive lines.
+int mostWithin(unsigned bits, int span) {
+    const unsigned window = (1u << span) - 1;
+    int most = 0;
+    for (int first = 0; first + span <= 8; ++first)
+        most = std::max(most, std::popcount(bits & (window << first)));
+    return most;
+}
+
+}  // namespace
+
+int MostLinesCompleted(Mask filled, const ShortLines& lines, const Shape& shape) {
+    // Bit 8·r of the row flags gathered into bit r.
+    const unsigned fullRows =
+        static_cast<unsigned>((FullRowFlags(filled) * 0x0102040810204080ull) >> 56);
+    const unsigned fullColumns = static_cast<unsigned>(FullColumnFlags(filled));
+    return std::popcount(fullRows) + mostWithin(lines.RowBits & ~fullRows, shape.Height) +
+           std::popcount(fullColumns) + mostWithin(lines.ColumnBits & ~fullColumns, shape.Width);
 }
 
 Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask& completable) {

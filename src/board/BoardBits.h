@@ -150,10 +150,17 @@ struct ShortLines {
     int Count = 0;
     std::array<Mask, 16> Cells{};  // the line's cells
     std::array<bool, 16> IsRow{};
-    Mask Union = 0;  // every cell of those lines
-    int Rows = 0;    // how many of them are rows
+    Mask Union = 0;           // every cell of those lines
+    int Rows = 0;             // how many of them are rows
+    unsigned RowBits = 0;     // bit r for each row r among them
+    unsigned ColumnBits = 0;  // bit c for each column c among them
 };
 ShortLines ShortLinesOf(Mask filled, int rowCells, int columnCells, int groups);
+
+// The most lines among `lines` that one placement of the shape can leave full on `filled`: the
+// lines already full, plus the most of the others that fit within the shape's height (rows) and
+// width (columns), since a placement can complete only lines it covers.
+int MostLinesCompleted(Mask filled, const ShortLines& lines, const Shape& shape);
 
 // Anchors among the shape's valid ones whose placement completes one of `lines` (judged on
 // `filled`; a line that is already full counts for every anchor).

@@ -380,10 +380,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
     if (shortLines.Count) {
-        const int fullRows = std::popcount(BoardBits::FullRowFlags(node.Board));
-        const int fullCols = std::popcount(BoardBits::FullColumnFlags(node.Board));
-        const int lines = std::min(shortLines.Rows, fullRows + shape.Height) +
-                          std::min(shortLines.Count - shortLines.Rows, fullCols + shape.Width);
+        const int lines = BoardBits::MostLinesCompleted(node.Board, shortLines, shape);
         completingMayWin =
             prefix + finalValue(k, std::min(lines, 6),
                                 BoardBits::PairCount(node.Board & ~shortLines.Union)) >
@@ -509,12 +506,26 @@ void HintSearch::evaluateTwo(HintSet& set) {
     set.QValue = best;
 }
 
+// A short probe first: the first block only where it completes a line (else at its first
+// anchor) and the second only where it does (else anywhere). The best total it meets is one the
+// order reaches, so the full walk starts just below it: every bound then cuts what cannot reach
+// it, and the first path in the listed order that reaches the order's best is still the one
+// recorded, as strictly greater totals replace.
 void HintSearch::evaluateThree(HintSet& set) {
+    const float reached = walkThree(set, 0.0f, true);
+    const float floor =
+        reached > 0.0f ? std::nextafter(reached, -std::numeric_limits<float>::infinity()) : 0.0f;
+    for (HintData& h : set.Hints)
+        h.BoardIndex = -1;
+    set.QValue = walkThree(set, floor, false);
+}
+
+float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
     const Mask* placed2 = placedOf(b2);
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
-    float best = 0.0f;
+    float best = floor;
     auto third = [&](const Node& node2, float q12, const BoardBits::ShortLines& shortLines,
                      int plainPairsBound, int idx1, int idx2) {
         float total;
@@ -566,10 +577,7 @@ void HintSearch::evaluateThree(HintSet& set) {
         bool apartBeaten = bestPairsAfter3 >= 0 &&
                            apartCeiling + plainValue3[static_cast<size_t>(bestPairsAfter3)] <= best;
         if (apartBeaten && thirdLines.Count) {
-            const int fullRows = std::popcount(BoardBits::FullRowFlags(node1.Board));
-            const int fullCols = std::popcount(BoardBits::FullColumnFlags(node1.Board));
-            const int lines = std::min(thirdLines.Rows, fullRows + shape3.Height) +
-                              std::min(thirdLines.Count - thirdLines.Rows, fullCols + shape3.Width);
+            const int lines = BoardBits::MostLinesCompleted(node1.Board, thirdLines, shape3);
             apartBeaten =
                 apartCeiling + finalValue(3, std::min(lines, 6),
                                           BoardBits::PairCount(node1.Board & ~thirdLines.Union)) <=
@@ -581,6 +589,13 @@ void HintSearch::evaluateThree(HintSet& set) {
             for (Mask cells = shortLines.Union & ~node1.Board; cells; cells &= cells - 1)
                 touching |= covering[static_cast<size_t>(std::countr_zero(cells))];
             visit &= touching;
+        }
+        if (probe && shortLines.Count) {
+            Mask completable = 0;
+            const Mask completing =
+                BoardBits::LineCompletingAnchors(node1.Board, b2, shortLines, completable) & visit;
+            if (completing)
+                visit = completing;
         }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
@@ -612,7 +627,12 @@ void HintSearch::evaluateThree(HintSet& set) {
         second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
     }
     const float ceiling = maximumTotal(3);
-    forEachBit(anchors1, [&](int a1) {
+    Mask visit1 = anchors1;
+    if (probe && anchors1) {
+        const Mask completing = BoardBits::LineCompletingAnchors(_board, b1) & anchors1;
+        visit1 = completing ? completing : anchors1 & (~anchors1 + 1);
+    }
+    forEachBit(visit1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
         const int lines1 = BoardBits::ClearFullLines(board1);
         if (lines1 > 0)
@@ -624,7 +644,7 @@ void HintSearch::evaluateThree(HintSet& set) {
         const Node node1 = nodeOf(board1);
         second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
     });
-    set.QValue = best;
+    return best;
 }
 
 const HintData* HintSearch::Choose(std::vector<HintSet>& sets, Engine::Random& random) {

@@ -96,6 +96,9 @@ private:
     void evaluateOne(HintSet& set, Engine::Random& random);
     void evaluateTwo(HintSet& set);
     void evaluateThree(HintSet& set);
+    // One walk over an order's paths, recording those that beat `floor`; returns the best total.
+    // A probe tries only a few promising paths.
+    float walkThree(HintSet& set, float floor, bool probe);
 
     Mask _board = 0;
     Mask _everEmpty = 0;  // cells whose entry of the empty-cell list holds their index
