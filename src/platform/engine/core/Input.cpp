@@ -86,12 +86,8 @@ void WorldHitRaycaster::Raycast(Vector2 screen, std::vector<GameObject*>& hits) 
     if (!_convert)
         return;
     const Vector3 world = _convert(screen);
-    struct Hit {
-        HitArea2D* Area;
-        float Z;
-        size_t Order;
-    };
-    std::vector<Hit> found;
+    std::vector<Hit>& found = _found;
+    found.clear();
     const auto& all = hitAreas();
     for (size_t i = 0; i < all.size(); ++i) {
         HitArea2D* area = all[i];
@@ -143,22 +139,23 @@ void InputSystem::SetMultiTouchEnabled(bool enabled) {
 
 // The raycasters taking part now, in routing order: UI (while an EventSystem is on) by
 // decreasing priority, then the world ones.
-static std::vector<PointerRaycaster*> routingOrder() {
-    std::vector<PointerRaycaster*> order;
+static void routingOrder(std::vector<PointerRaycaster*>& order) {
+    order.clear();
     const bool ui = EventSystem::Current() != nullptr;
-    for (PointerRaycaster* r : raycasters())
-        if (r->IsActive() && (ui || !r->IsUI()))
-            order.push_back(r);
-    std::stable_sort(order.begin(), order.end(), [](PointerRaycaster* a, PointerRaycaster* b) {
+    const auto before = [](PointerRaycaster* a, PointerRaycaster* b) {
         if (a->IsUI() != b->IsUI())
             return a->IsUI();
         return a->Priority() > b->Priority();
-    });
-    return order;
+    };
+    // Stable insertion into a reused list: std::stable_sort would allocate on every event.
+    for (PointerRaycaster* r : raycasters())
+        if (r->IsActive() && (ui || !r->IsUI()))
+            order.insert(std::upper_bound(order.begin(), order.end(), r, before), r);
 }
 
 std::vector<GameObject*> InputSystem::RaycastAll(Vector2 screen) const {
-    const std::vector<PointerRaycaster*> order = routingOrder();
+    std::vector<PointerRaycaster*> order;
+    routingOrder(order);
     std::vector<GameObject*> hits;
     for (PointerRaycaster* r : order)
         r->Raycast(screen, hits);
@@ -166,9 +163,10 @@ std::vector<GameObject*> InputSystem::RaycastAll(Vector2 screen) const {
 }
 
 GameObject* InputSystem::topmost(Vector2 screen, float* dragThreshold) const {
-    const std::vector<PointerRaycaster*> order = routingOrder();
-    std::vector<GameObject*> hits;
-    for (PointerRaycaster* r : order) {
+    routingOrder(_order);
+    std::vector<GameObject*>& hits = _hits;
+    hits.clear();
+    for (PointerRaycaster* r : _order) {
         r->Raycast(screen, hits);
         for (GameObject* hit : hits)
             if (hit && hit->ActiveInHierarchy() && !hit->IsDestroying()) {
@@ -185,7 +183,10 @@ void InputSystem::Dispatch(double realTime) {
     _backDown = false;
     _pressedThisFrame = false;
     _releasedThisFrame = false;
-    std::vector<InputEvent> events;
+    // Handlers may queue new events: those wait for the next frame. The two lists trade
+    // buffers, so steady input allocates nothing.
+    std::vector<InputEvent>& events = _dispatching;
+    events.clear();
     events.swap(_queue);
     for (const InputEvent& e : events) {
         if (e.Type == InputEventType::BackKey) {

@@ -143,7 +143,13 @@ public:
     void Raycast(Vector2 screen, std::vector<GameObject*>& hits) override;
 
 private:
+    struct Hit {
+        HitArea2D* Area;
+        float Z;
+        size_t Order;
+    };
     ScreenToWorld _convert;
+    std::vector<Hit> _found;  // reused: a drag raycasts every frame
 };
 
 enum class InputEventType { PointerDown, PointerMove, PointerUp, BackKey };
@@ -210,6 +216,10 @@ private:
     void hover(GameObject* over);
 
     std::vector<InputEvent> _queue;
+    // Scratch lists reused by every dispatch and raycast, so a drag allocates nothing per frame.
+    std::vector<InputEvent> _dispatching;
+    mutable std::vector<PointerRaycaster*> _order;
+    mutable std::vector<GameObject*> _hits;
     ClickObserver _clickObserver;
     PointerEventData _data;
     ObjectRef _press, _drag, _enter, _rawPress;
@@ -261,16 +271,27 @@ size_t SendToHandlers(GameObject* object, Call&& call) {
     GameObject* owner = nullptr;
     if (!FindHandler<Handler>(object, &owner))
         return 0;
-    std::vector<Handler*> handlers;  // collected first: a handler may add or remove components
+    // Collected first: a handler may add or remove components. An object rarely has more than a
+    // few handlers of one kind, so a small array holds them and a drag allocates nothing.
+    constexpr size_t kInline = 8;
+    Handler* first[kInline];
+    std::vector<Handler*> more;
+    size_t count = 0;
     for (size_t i = 0; i < owner->ComponentCount(); ++i) {
         Component& c = owner->ComponentAt(i);
-        if (c.IsActiveAndEnabled())
-            if (auto* h = dynamic_cast<Handler*>(&c))
-                handlers.push_back(h);
+        if (!c.IsActiveAndEnabled())
+            continue;
+        if (auto* h = dynamic_cast<Handler*>(&c)) {
+            if (count < kInline)
+                first[count] = h;
+            else
+                more.push_back(h);
+            ++count;
+        }
     }
-    for (Handler* h : handlers)
-        call(*h);
-    return handlers.size();
+    for (size_t i = 0; i < count; ++i)
+        call(i < kInline ? *first[i] : *more[i - kInline]);
+    return count;
 }
 
 }  // namespace Engine

@@ -132,7 +132,8 @@ void Canvas::SortedLayers(std::vector<Canvas*>& out) {
             out.push_back(c);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // A total order (sequences are unique), so a plain sort: a stable one would allocate.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->SortingOrder != b->SortingOrder)
             return a->SortingOrder < b->SortingOrder;
         return a->Sequence() < b->Sequence();
@@ -217,7 +218,7 @@ void Canvas::raycast(Vector2 screen, std::vector<Graphic*>& hits) const {
 
 void Canvas::RaycastAll(Vector2 screen, std::vector<Graphic*>& hits) {
     hits.clear();
-    std::vector<Canvas*> layers;
+    static std::vector<Canvas*> layers;  // main thread only; reused so drags do not allocate
     SortedLayers(layers);
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         (*it)->UpdateLayout();
