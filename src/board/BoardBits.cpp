@@ -140,13 +140,25 @@ ShortLines NarrowShortLines(Mask filled, const ShortLines& outer, int type) {
 
 namespace {
 
-// The most set bits of `bits` (eight lines) within `span` consecutive lines.
+// The most set bits of `bits` (eight lines) within `span` (1..5) consecutive lines, for every
+// `bits`, as a table: the search asks for it at nearly every final block.
+struct WithinTable {
+    std::array<std::array<uint8_t, 6>, 256> Most{};
+    constexpr WithinTable() {
+        for (unsigned bits = 0; bits < 256; ++bits)
+            for (int span = 1; span <= 5; ++span) {
+                const unsigned window = (1u << span) - 1;
+                int most = 0;
+                for (int first = 0; first + span <= 8; ++first)
+                    most = std::max(most, std::popcount(bits & (window << first)));
+                Most[bits][static_cast<size_t>(span)] = static_cast<uint8_t>(most);
+            }
+    }
+};
+constexpr WithinTable kWithin{};
+
 int mostWithin(unsigned bits, int span) {
-    const unsigned window = (1u << span) - 1;
-    int most = 0;
-    for (int first = 0; first + span <= 8; ++first)
-        most = std::max(most, std::popcount(bits & (window << first)));
-    return most;
+    return kWithin.Most[bits & 0xFFu][static_cast<size_t>(span)];
 }
 
 }  // namespace
