@@ -5,11 +5,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,112 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
 #include "support/core/Constants.h"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-bool onPath(const std::string& tool) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((fs::path(dir) / tool).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-            const std::string& logFile = "/dev/null") {
-    std::vector<std::string> env(extraEnv);
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-std::string capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <class Pred>
-bool waitFor(Pred pred, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return pred();
-}
-
-class Xvfb {
-public:
-    Xvfb() {
-        for (int n = 141; n < 199 && _pid < 0; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            // Appended rather than ":" + to_string(n): GCC 12 at -O3 warns (-Wrestrict)
-            // falsely about the inlined concatenation.
-            _display = ":";
-            _display += std::to_string(n);
-            _pid =
-                spawn({"Xvfb", _display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (_pid > 0 && !waitFor([&] { return fs::exists(socket); }, 5000ms))
-                stop();
-        }
-    }
-    ~Xvfb() { stop(); }
-    bool Running() const { return _pid > 0; }
-    const std::string& Display() const { return _display; }
-
-private:
-    void stop() {
-        if (_pid <= 0)
-            return;
-        kill(_pid, SIGTERM);
-        waitpid(_pid, nullptr, 0);
-        _pid = -1;
-    }
-    pid_t _pid = -1;
-    std::string _display;
-};
+using namespace E2E;
 
 // The stored game: the bottom row full but its last cell; the tray a single cell, a 2x2, a 3x3.
 void writeSavedGame(const fs::path& dataDir) {
@@ -151,7 +48,7 @@ void writeSavedGame(const fs::path& dataDir) {
 
 ZUserData::GameData readSavedGame(const fs::path& dataDir) {
     const std::string text =
-        readFile(dataDir / std::string(Constants::FilePaths::DataGame).substr(1));
+        ReadFile(dataDir / std::string(Constants::FilePaths::DataGame).substr(1));
     ZUserData::GameData record;
     ZUserData::Json::Reader::Read(nlohmann::json::parse(ZUserData::EncryptionUtil::Decrypt(text)),
                                   record, "");
@@ -172,9 +69,9 @@ int cellY(int row) {
 }  // namespace
 
 TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
-    if (!onPath("Xvfb") || !onPath("xdotool"))
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x;
+    Xvfb x(141, 199);
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-play-e2e-" + std::to_string(getpid()));
@@ -182,7 +79,7 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     const fs::path data = dir / "data", log = dir / "log.txt", shot = dir / "shot.png";
     writeSavedGame(data);
 
-    const pid_t app = spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--screenshot",
+    const pid_t app = Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--screenshot",
                              shot.string(), "--log-level", "info", "--seed", "5"},
                             {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11",
                              "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
@@ -190,21 +87,21 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     ASSERT_GT(app, 0);
     const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
     std::string window;
-    waitFor(
+    WaitFor(
         [&] {
-            window = capture(xdo + "search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
+            window = Capture(xdo + "search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
             return !window.empty();
         },
         10000ms);
     window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << readFile(log);
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
     // Start-up, the loading screen and the fade into the play screen; the restore clears the
     // stored game at once, which is how we know the play screen is up.
-    ASSERT_TRUE(waitFor([&] { return !readSavedGame(data).HasSaved; }, 15000ms)) << readFile(log);
+    ASSERT_TRUE(WaitFor([&] { return !readSavedGame(data).HasSaved; }, 15000ms)) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
 
     auto move = [&](int wx, int wy) {
-        capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
+        Capture(xdo + "mousemove --window " + window + " " + std::to_string(wx) + " " +
                 std::to_string(wy));
         std::this_thread::sleep_for(60ms);
     };
@@ -213,20 +110,20 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     // The held block floats 0.55 x 3 cell heights above the pointer.
     const int targetX = cellX(7), targetY = cellY(7) + int(Unit * Pitch * 0.55f * 3);
     move(slotX, slotY);
-    capture(xdo + "mousedown 1");
+    Capture(xdo + "mousedown 1");
     std::this_thread::sleep_for(100ms);
     for (int i = 1; i <= 8; ++i)
         move(slotX + (targetX - slotX) * i / 8, slotY + (targetY - slotY) * i / 8);
     std::this_thread::sleep_for(150ms);
-    capture(xdo + "mouseup 1");
+    Capture(xdo + "mouseup 1");
     std::this_thread::sleep_for(1500ms);  // the drop, the clear and the turn end
 
     // A window manager iconifies on request; bare Xvfb has none, and unmapping the window is
     // what reaches the program as the same minimise there.
-    capture(xdo + "windowminimize " + window);
-    if (!waitFor([&] { return readSavedGame(data).HasSaved; }, 1500ms))
-        capture(xdo + "windowunmap " + window);
-    ASSERT_TRUE(waitFor([&] { return readSavedGame(data).HasSaved; }, 5000ms)) << readFile(log);
+    Capture(xdo + "windowminimize " + window);
+    if (!WaitFor([&] { return readSavedGame(data).HasSaved; }, 1500ms))
+        Capture(xdo + "windowunmap " + window);
+    ASSERT_TRUE(WaitFor([&] { return readSavedGame(data).HasSaved; }, 5000ms)) << ReadFile(log);
     const ZUserData::GameData saved = readSavedGame(data);
     EXPECT_EQ(saved.Score, 1 + 10);
     EXPECT_EQ(saved.Moves, 1);
@@ -237,12 +134,12 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     EXPECT_TRUE((*saved.Blocks)[0].IsEmpty);
     EXPECT_FALSE((*saved.Blocks)[1].IsEmpty);
 
-    capture(xdo + "windowmap " + window + " 2>/dev/null");
+    Capture(xdo + "windowmap " + window + " 2>/dev/null");
     std::this_thread::sleep_for(300ms);
     kill(app, SIGTERM);
     int status = 0;
-    EXPECT_TRUE(waitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 10000ms));
-    ASSERT_TRUE(fs::exists(shot)) << readFile(log);
+    EXPECT_TRUE(WaitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 10000ms));
+    ASSERT_TRUE(fs::exists(shot)) << ReadFile(log);
     SDL_Surface* picture = IMG_Load(shot.c_str());
     ASSERT_NE(picture, nullptr);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
