@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake --preset release -DTOLVANIS_BUILD_TESTS=OFF -DTOLVANIS_BUILD_BENCH=OFF >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tolvanis tolvanis_resources
-exec build/release/bin/tolvanis "$@"
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)"
+exec build/play/bin/tolvanis "$@"
