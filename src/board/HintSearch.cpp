@@ -327,8 +327,10 @@ Mask bestPlainAnchors(Mask plain, Mask vertical, Mask horizontal, const BoardBit
     return chosen;
 }
 
-// The smallest number of two-cell-block anchors that one placement among `anchors` covers.
-int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape) {
+// The smallest number of two-cell-block anchors that one placement among `anchors` covers;
+// `leastAt` receives the anchors whose placement covers that few.
+int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
+                  Mask& leastAt) {
     std::array<Mask, 6> plane{};
     auto add = [&](Mask m) {
         for (size_t k = 0; k < plane.size() && m; ++k) {
@@ -353,7 +355,13 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
         else
             least |= 1 << k;
     }
+    leastAt = anchors;
     return least;
+}
+
+int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape) {
+    Mask leastAt = 0;
+    return leastPairLoss(anchors, vertical, horizontal, shape, leastAt);
 }
 
 }  // namespace
@@ -452,6 +460,31 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     return true;
 }
 
+// The most two-cell-block places that run from a cell of one shape to a cell of the other, over
+// every way of placing both on the board apart; worked out once per pair of shapes.
+int HintSearch::mostContacts(int first, int second) {
+    int8_t& known = _mostContacts[static_cast<size_t>(first * BlockCount + second)];
+    if (known >= 0)
+        return known;
+    const Mask* placedFirst = placedOf(first);
+    const Mask* placedSecond = placedOf(second);
+    int most = 0;
+    forEachBit(BoardBits::ShapeOf(first).ValidAnchors, [&](int a) {
+        const Mask x = placedFirst[a];
+        forEachBit(BoardBits::ShapeOf(second).ValidAnchors, [&](int b) {
+            const Mask y = placedSecond[b];
+            if (x & y)
+                return;
+            const int touching = std::popcount(x & (y >> 8)) + std::popcount(y & (x >> 8)) +
+                                 std::popcount(x & (y >> 1) & BoardBits::NotColumn7) +
+                                 std::popcount(y & (x >> 1) & BoardBits::NotColumn7);
+            most = std::max(most, touching);
+        });
+    });
+    known = static_cast<int8_t>(most);
+    return most;
+}
+
 HintSearch::Node HintSearch::nodeOf(Mask board) {
     Node n;
     n.Board = board;
@@ -506,18 +539,61 @@ void HintSearch::evaluateTwo(HintSet& set) {
     set.QValue = best;
 }
 
-// A short probe first: the first block only where it completes a line (else at its first
-// anchor) and the second only where it does (else anywhere). The best total it meets is one the
-// order reaches, so the full walk starts just below it: every bound then cuts what cannot reach
-// it, and the first path in the listed order that reaches the order's best is still the one
-// recorded, as strictly greater totals replace.
+// The order starts from a total it is known to reach: that of the placements an earlier order
+// settled on, tried in this order, or else what a short probe meets (the first block only where
+// it completes a line, else everywhere; the second only where it does, else anywhere under a
+// completing first block and once under the others). The full walk then starts just below it:
+// every bound cuts what cannot reach it, and the first path in the listed order that reaches the
+// order's best is still the one recorded, as only strictly greater totals replace.
 void HintSearch::evaluateThree(HintSet& set) {
-    const float reached = walkThree(set, 0.0f, true);
+    float reached = 0.0f;
+    for (int i = 0; i < _settledCount; ++i)
+        reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
+    if (!(reached > 0.0f))
+        reached = walkThree(set, 0.0f, true);
     const float floor =
         reached > 0.0f ? std::nextafter(reached, -std::numeric_limits<float>::infinity()) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
     set.QValue = walkThree(set, floor, false);
+    if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
+        set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
+        Settled& path = _settled[static_cast<size_t>(_settledCount++)];
+        for (size_t j = 0; j < 3; ++j) {
+            path.Types[j] = set.Hints[j].BlockType;
+            path.Anchors[j] = set.Hints[j].BoardIndex;
+        }
+    }
+}
+
+// The total of placing the order's blocks where `path` put the same blocks (a repeated block
+// takes the anchors in turn), valued as the walk values it; 0 when they do not all fit so.
+float HintSearch::replayedTotal(const HintSet& set, const Settled& path) const {
+    std::array<bool, 3> used{};
+    Mask board = _board;
+    float total = 0.0f;
+    for (size_t j = 0; j < 3; ++j) {
+        const int type = set.Hints[j].BlockType;
+        size_t from = 0;
+        while (from < 3 && (used[from] || path.Types[from] != type))
+            ++from;
+        if (from == 3)
+            return 0.0f;
+        used[from] = true;
+        const int anchor = path.Anchors[from];
+        if ((anchorsFor(board, type) & Bit(anchor)) == 0)
+            return 0.0f;
+        board |= placedOf(type)[anchor];
+        const int lines = BoardBits::ClearFullLines(board);
+        const int pairs = BoardBits::PairCount(board);
+        if (j == 0)
+            total = putNonFinal(BLOCK1_INDEX, lines, pairs);
+        else if (j == 1)
+            total = total + putNonFinal(BLOCK2_INDEX, lines, pairs);
+        else
+            total = total + finalValue(3, lines, pairs);
+    }
+    return total;
 }
 
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
@@ -539,6 +615,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     };
     const auto& plainValue3 = _finalPlain[3];
     const BoardBits::Shape& shape3 = BoardBits::ShapeOf(b3);
+    bool firstEverywhere = false;  // a probe trying the first block at every anchor
     auto second = [&](const Node& node1, float q1, int idx1) {
         // Only lines short enough for the two blocks together can be completed below.
         const BoardBits::ShortLines shortLines =
@@ -564,6 +641,22 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
+        // Placed one after the other without clearing, the two blocks remove at least what the
+        // least costly placement of each removes, less the pairs that run from one to the other.
+        const int leastLoss3 = bestPairsAfter3 >= 0 ? node1.Pairs - bestPairsAfter3 : 0;
+        const int contacts = mostContacts(b2, b3);
+        Mask leastLossAt2 = 0;
+        const int pairsAfter2 = node1.Pairs - leastPairLoss(anchors2, node1.Vertical,
+                                                            node1.Horizontal, shape2, leastLossAt2);
+        const int pairsAfterBoth =
+            bestPairsAfter3 >= 0
+                ? std::min(bestPairsAfter3, std::max(0, pairsAfter2 - leastLoss3 + contacts))
+                : -1;
+        if (shortLines.Count == 0 && pairsAfterBoth >= 0 &&
+            q1 + putNonFinal(BLOCK2_INDEX, 0, pairsAfter2) +
+                    plainValue3[static_cast<size_t>(pairsAfterBoth)] <=
+                best)
+            return;
         // The lines the third block could complete by itself; while the second block clears
         // nothing and stays off every short line, the third can complete no others.
         const BoardBits::ShortLines thirdLines =
@@ -573,9 +666,9 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // its own lines: when no such path can beat the best, plain or completing, only second
         // placements on a short line can lead anywhere.
         Mask visit = anchors2;
-        const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, node1.Pairs);
-        bool apartBeaten = bestPairsAfter3 >= 0 &&
-                           apartCeiling + plainValue3[static_cast<size_t>(bestPairsAfter3)] <= best;
+        const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, pairsAfter2);
+        bool apartBeaten = pairsAfterBoth >= 0 &&
+                           apartCeiling + plainValue3[static_cast<size_t>(pairsAfterBoth)] <= best;
         if (apartBeaten && thirdLines.Count) {
             const int lines = BoardBits::MostLinesCompleted(node1.Board, thirdLines, shape3);
             apartBeaten =
@@ -590,12 +683,20 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                 touching |= covering[static_cast<size_t>(std::countr_zero(cells))];
             visit &= touching;
         }
-        if (probe && shortLines.Count) {
+        if (probe) {
             Mask completable = 0;
             const Mask completing =
-                BoardBits::LineCompletingAnchors(node1.Board, b2, shortLines, completable) & visit;
-            if (completing)
-                visit = completing;
+                shortLines.Count
+                    ? BoardBits::LineCompletingAnchors(node1.Board, b2, shortLines, completable) &
+                          visit
+                    : 0;
+            // Under a first block tried everywhere, one second placement is enough when none
+            // completes a line: one that covers the fewest two-cell-block places.
+            const Mask cheapest = leastLossAt2 & visit;
+            visit = completing         ? completing
+                    : !firstEverywhere ? visit
+                    : cheapest         ? cheapest & (~cheapest + 1)
+                                       : visit & (~visit + 1);
         }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
@@ -604,7 +705,10 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                 refreshEmptySlots(board2);
             const Node node2 = nodeOf(board2);
             const float q12 = q1 + putNonFinal(BLOCK2_INDEX, lines2, node2.Pairs);
-            const int cap = lines2 == 0 && bestPairsAfter3 >= 0 ? bestPairsAfter3 : node2.Pairs;
+            const int cap =
+                lines2 == 0 && bestPairsAfter3 >= 0
+                    ? std::min(bestPairsAfter3, std::max(0, node2.Pairs - leastLoss3 + contacts))
+                    : node2.Pairs;
             if (shortLines.Count == 0 &&
                 q12 + plainValue3[static_cast<size_t>(std::min(node2.Pairs, cap))] <= best)
                 return;
@@ -630,7 +734,8 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     Mask visit1 = anchors1;
     if (probe && anchors1) {
         const Mask completing = BoardBits::LineCompletingAnchors(_board, b1) & anchors1;
-        visit1 = completing ? completing : anchors1 & (~anchors1 + 1);
+        visit1 = completing ? completing : anchors1;
+        firstEverywhere = completing == 0;
     }
     forEachBit(visit1, [&](int a1) {
         Mask board1 = _board | placed1[a1];

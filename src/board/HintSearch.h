@@ -53,7 +53,10 @@ public:
     // Candidate orders for 1, 2 or 3 blocks; nothing for any other count.
     static std::optional<std::vector<HintSet>> CandidateOrders(const std::vector<int>& blocks);
     // Takes the empty-cell list for the first blocks of the orders.
-    void BeginOrders() { refreshEmptySlots(_board); }
+    void BeginOrders() {
+        refreshEmptySlots(_board);
+        _settledCount = 0;
+    }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
     // reach it. `random` decides ties between placements of a one-block order.
     void EvaluateOrder(HintSet& set, Engine::Random& random);
@@ -88,6 +91,7 @@ private:
         int Pairs = 0;
     };
     static Node nodeOf(Mask board);
+    int mostContacts(int first, int second);
     bool bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                    const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
                    int& anchor) const;
@@ -112,4 +116,21 @@ private:
     // Final-block values of a placement that clears nothing, by two-cell-block count after it,
     // for two- and three-block orders.
     std::array<std::array<float, 113>, 4> _finalPlain{};
+    // The placements the three-block orders evaluated so far in this search settled on: the same
+    // blocks at the same anchors are often a path of a later order too, and what they total there
+    // is a total that order reaches.
+    struct Settled {
+        std::array<int, 3> Types{};
+        std::array<int, 3> Anchors{};
+    };
+    std::array<Settled, 6> _settled{};
+    // Per pair of shapes, the most two-cell-block places running from one to the other when both
+    // are placed apart; -1 until first needed.
+    std::array<int8_t, BlockCount* BlockCount> _mostContacts = [] {
+        std::array<int8_t, BlockCount * BlockCount> unknown{};
+        unknown.fill(-1);
+        return unknown;
+    }();
+    int _settledCount = 0;
+    float replayedTotal(const HintSet& set, const Settled& path) const;
 };
