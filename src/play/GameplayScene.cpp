@@ -371,8 +371,12 @@ void RegisterGameplayScene(Engine::World& world) {
             GameObject& effects = UiBuild::Element(ui, "Effects", UiBuild::Stretched());
             // The board centre on the reference screen, in canvas units from the screen centre.
             const Engine::Vector2 boardCentre{0, Layout::BoardCenterY * 100.0f};
-            auto& bonusHolder = UiBuild::Element(effects.GetTransform(), "Bonus",
-                                                 Centered(boardCentre, {600, 200}));
+            // The banners (best score, no more moves) take the board's middle band and the
+            // compliment the band above it: the bonus pops in the band below, so a clear that
+            // also beats the best score shows both pictures whole.
+            auto& bonusHolder =
+                UiBuild::Element(effects.GetTransform(), "Bonus",
+                                 Centered(boardCentre + Engine::Vector2{0, -300}, {600, 200}));
             auto& bonus = bonusHolder.AddComponent<ScoreAnimation>();
             bonus._animator = &popVisual(bonusHolder, bonus._imgScore);
             for (int i = 1; i <= 6; ++i)

@@ -14,6 +14,7 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "play/effects/ScoreAnimation.h"
 #include "screens/popups/GameoverPopup.h"
 #include "support/core/PreferenceKeys.h"
 
@@ -571,4 +572,34 @@ TEST(PlayFlow, APlacedBlockCannotBePickedUpDuringItsFlight) {
     game.Seconds(0.3);
     EXPECT_EQ(game.Play().BlockMoves(), 1);
     EXPECT_EQ(game.Score().Score, 4);
+}
+
+TEST(PlayFlow, TheBonusPictureStaysClearOfTheBestScoreBanner) {
+    // Two lines cleared with the drop that beats the best score: the bonus picture and the
+    // banner show together and neither may cover the other, from the pop-in to the fade.
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    Profile::GameProfiles::ProfileService()->SetBestScore(5);
+    game.Load(Harness::Record({"000000..", "000000.."},
+                              {{Block2x2, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}},
+                              4));
+    auto* bonus = game.World().FindObjectOfType<ScoreAnimation>();
+    ASSERT_NE(bonus, nullptr);
+    ASSERT_NE(bonus->_animator, nullptr);
+    Engine::GameObject& picture = *bonus->_animator->Visual;
+    game.DragTo(0, 0, 6);
+    game.Frames(1);
+    int framesTogether = 0;
+    for (int i = 0; i < 90; ++i) {
+        game.Frames(1);
+        if (!picture.ActiveInHierarchy() || !game.Play().TextHighScore->ActiveInHierarchy())
+            continue;
+        ++framesTogether;
+        const auto a = screenRect(picture);
+        const auto b = screenRect(*game.Play().TextHighScore);
+        const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+        ASSERT_TRUE(apart) << "frame " << i << ": bonus " << a[1] << ".." << a[3] << ", banner "
+                           << b[1] << ".." << b[3];
+    }
+    EXPECT_GT(framesTogether, 10);
 }
