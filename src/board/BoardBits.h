@@ -171,6 +171,11 @@ ShortLines NarrowShortLines(Mask filled, const ShortLines& outer, int type);
 // `completable` receives the cells of the lines some anchor completes.
 Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask& completable);
 
+// The same among the anchors of `fitting` only; `mostLines` receives the most lines one of them
+// completes.
+Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask fitting,
+                           Mask& completable, int& mostLines);
+
 // Anchors whose placement would complete at least one line (exactly those, among the fitting
 // ones): a line is completed when the shape covers all of its empty cells.
 Mask LineCompletingAnchors(Mask filled, int type);

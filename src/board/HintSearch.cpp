@@ -406,19 +406,17 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     // When no line-completing placement can beat `best`, they all count as plain ones: valued
     // without their clearing they are worth even less, so they change nothing either.
     Mask completable = 0;
+    int mostLines = 0;
     const Mask completingAll =
-        completingMayWin
-            ? BoardBits::LineCompletingAnchors(node.Board, blockType, shortLines, completable) &
-                  anchors
-            : 0;
+        completingMayWin ? BoardBits::LineCompletingAnchors(node.Board, blockType, shortLines,
+                                                            anchors, completable, mostLines)
+                         : 0;
     const Mask plain = anchors & ~completingAll;
     Mask completing = completingAll;
     if (completing) {
-        // No placement completes more lines than can be completed here, and clearing frees
-        // cells of those lines only: a tighter bound on what they are worth.
-        const int lines = std::min(std::popcount(BoardBits::FullRowFlags(completable)) +
-                                       std::popcount(BoardBits::FullColumnFlags(completable)),
-                                   6);
+        // No placement completes more lines than the one that completes most, and clearing
+        // frees cells of those lines only: a tighter bound on what they are worth.
+        const int lines = std::min(mostLines, 6);
         const float bound =
             prefix + finalValue(k, lines, BoardBits::PairCount(node.Board & ~completable));
         if (!(bound > best))
@@ -670,11 +668,17 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         bool apartBeaten = pairsAfterBoth >= 0 &&
                            apartCeiling + plainValue3[static_cast<size_t>(pairsAfterBoth)] <= best;
         if (apartBeaten && thirdLines.Count) {
-            const int lines = BoardBits::MostLinesCompleted(node1.Board, thirdLines, shape3);
+            // A second block placed apart leaves the third the lines it completes here, at
+            // anchors where it fits here, and clearing frees cells of those lines only.
+            Mask completable = 0;
+            int lines = 0;
+            BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3, completable,
+                                             lines);
             apartBeaten =
+                completable == 0 ||
                 apartCeiling + finalValue(3, std::min(lines, 6),
-                                          BoardBits::PairCount(node1.Board & ~thirdLines.Union)) <=
-                best;
+                                          BoardBits::PairCount(node1.Board & ~completable)) <=
+                    best;
         }
         if (apartBeaten) {
             Mask touching = 0;
