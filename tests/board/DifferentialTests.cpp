@@ -218,6 +218,42 @@ TEST(Differential, HintSearchMatchesTheReferenceOnSparseAndFullBoards) {
     }
 }
 
+// An open board that just passes the crowding test: cells are filled at random, never completing
+// a line, until a 2 by 2 square fits in at most 20 places. Such boards leave the most placements
+// in play, so the search leans hardest on its bounds and on the totals it starts from.
+Mask boardAtTheCrowdingLimit(Engine::Random& random) {
+    Mask board = RandomBoard(random, random.Range(0.1f, 0.3f));
+    while (std::popcount(BoardBits::Fits(board, Block2x2)) > HintSearch::DefaultEmptySlotCount) {
+        Mask next = board | BoardBits::Bit(random.Range(0, 64));
+        Mask cleared = next;
+        if (BoardBits::ClearFullLines(cleared) == 0)
+            board = next;
+    }
+    return board;
+}
+
+TEST(Differential, ThreeBlockSearchMatchesTheReferenceAtTheCrowdingLimit) {
+    Engine::Random boards(777);
+    HintSearch fast;
+    Reference::HintBoard slow;
+    Engine::Random fastDraws(3), slowDraws(3);
+    for (int s = 0; s < 8; ++s) {
+        const Mask board = boardAtTheCrowdingLimit(boards);
+        std::vector<int> blocks;
+        for (int i = 0; i < 3; ++i)
+            blocks.push_back(
+                std::array{0, 1, 2, 5, 6, 10, 13}[static_cast<size_t>(boards.Range(0, 7))]);
+        const HintType type = static_cast<HintType>((s + 1) % 4);
+        const auto fastResult = fast.SearchNow(board, blocks, type, fastDraws);
+        ASSERT_EQ(fastResult.Kind, HintSearch::Outcome::Chosen) << "search " << s;
+        expectSameResult(fastResult, slow.SearchNow(CellsFromMask(board), blocks, type, slowDraws),
+                         "search " + std::to_string(s));
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_EQ(fastDraws.NextBits(), slowDraws.NextBits());
+}
+
 TEST(Differential, OneBlockTiesDrawTheSameWay) {
     // Single blocks under the plain profile: every placement ties, so the kept anchor depends on
     // every 1-in-5 draw, including the repeated listings of cell 0.
