@@ -1,5 +1,6 @@
 #include "play/Gameplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -269,7 +270,8 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         setBlocksPlayable();
         unscheduleHint();
         _tileController->unhighlightLinesColor();
-        StartRoutine(crDropSequence(block, row, col, removedLines, std::move(targets)));
+        _pendingPlacements.push_back({&block, row, col, removedLines});
+        StartRoutine(crDropSequence(block, removedLines, std::move(targets)));
     } else {
         _tileController->unhighlightLinesColor();
         putDraggingBlockBack();
@@ -281,14 +283,11 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     lastDragBlockRow = lastDragBlockCol = -1;
 }
 
-Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int row, int col, int removedLines,
+Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int removedLines,
                                          std::vector<Float2> targets) {
     block.MoveTo(_tileView->GetSpritesForIndexes(targets), Play::DropRules::CellFlightTime);
     co_await Engine::WaitForSeconds{Play::DropRules::ShowPlacedCellsDelay};
-    _tileController->EnableSpriteAt(block, row, col);
-    _dragableBlockController->DeactiveBlock(block);
-    _tileController->OnTilesChanged(block, row, col, removedLines);
-    playSound(Sound::Combo + std::to_string(removedLines), removedLines == 1 ? 0.7f : 1.0f);
+    showPlacedCells(block);
     co_await Engine::WaitForSeconds{Play::DropRules::TurnEndWait(removedLines)};
     // A game that ended through another drop's turn end is over: no refill, no second ending.
     if (_gameState == GameState::Gameover)
@@ -296,6 +295,30 @@ Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int row, int col
     updateDraggableObjects();
     checkAvailableSlots();
     OnTurnEnded.Invoke();
+}
+
+// The drop's second step: the board shows the placed cells, the tray slot empties and the
+// lines are scored. Done once per drop, by its sequence or earlier by a save.
+void Gameplay::showPlacedCells(BlockComponent& block) {
+    const auto pending =
+        std::find_if(_pendingPlacements.begin(), _pendingPlacements.end(),
+                     [&block](const PendingPlacement& p) { return p.Block == &block; });
+    if (pending == _pendingPlacements.end())
+        return;
+    const PendingPlacement placement = *pending;
+    _pendingPlacements.erase(pending);
+    _tileController->EnableSpriteAt(block, placement.Row, placement.Col);
+    _dragableBlockController->DeactiveBlock(block);
+    _tileController->OnTilesChanged(block, placement.Row, placement.Col, placement.RemovedLines);
+    playSound(Sound::Combo + std::to_string(placement.RemovedLines),
+              placement.RemovedLines == 1 ? 0.7f : 1.0f);
+}
+
+// A save between a drop and the moment its cells show would store the move and the board with
+// the block, but the block still in the tray and its lines unscored: the step is taken now.
+void Gameplay::finishPendingPlacements() {
+    while (!_pendingPlacements.empty())
+        showPlacedCells(*_pendingPlacements.front().Block);
 }
 
 void Gameplay::putDraggingBlockBack() {
@@ -488,6 +511,7 @@ void Gameplay::onSaving(ZUserData::GameData& record) {
     if (_gameState == GameState::Gameover)
         return;
     forcePutBlockBack();
+    finishPendingPlacements();
     _scoreController->OnSaving(record);
     _tileController->OnSaving(record);
     _dragableBlockController->OnSaving(record);

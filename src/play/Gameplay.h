@@ -124,8 +124,16 @@ private:
     void storeSession();
     void hideAllOverlays();
     void saveForBackground();
-    Engine::Routine crDropSequence(BlockComponent& block, int row, int col, int removedLines,
+    Engine::Routine crDropSequence(BlockComponent& block, int removedLines,
                                    std::vector<Float2> targets);
+    // A dropped block whose cells are not shown yet: the board holds it, the tray still shows it
+    // and its lines are not scored.
+    struct PendingPlacement {
+        BlockComponent* Block;
+        int Row, Col, RemovedLines;
+    };
+    void showPlacedCells(BlockComponent& block);
+    void finishPendingPlacements();
 
     GameState _gameState = GameState::Playing;
     BlockComponent* _currentDraggingBlock = nullptr;
@@ -142,6 +150,7 @@ private:
     int lastDragBlockRow = -1;
     int lastDragBlockCol = -1;
     std::vector<Float2> _droppables;
+    std::vector<PendingPlacement> _pendingPlacements;
     Engine::RoutineHandle _showHintEmunerator;
     int _currentTutorialStep = -1;
     float tutorialHandZDelta = -1.5f;

@@ -603,3 +603,42 @@ TEST(PlayFlow, TheBonusPictureStaysClearOfTheBestScoreBanner) {
     }
     EXPECT_GT(framesTogether, 10);
 }
+
+TEST(PlayFlow, ASaveJustAfterADropStoresThePlacementWhole) {
+    // Saved in the moment between the release and the placed cells showing: the record has the
+    // move, the block on the board and not in the tray, and its line scored, exactly as a save
+    // a moment later; the running game does not place or score it a second time.
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(Harness::Record(
+        {"0000000."}, {{Block1x1, 2, false}, {Block2x2, 1, false}, {Block1x1, 3, false}}, 3));
+    game.DragTo(0, 0, 7);
+    game.Frames(1);
+    ASSERT_TRUE(DragableBlockController::IsShown(game.Slot(0)));  // the cells are not shown yet
+    game.Runtime().GetWorld().SendApplicationPause(true);
+    const ZUserData::GameData saved = Profile::GameProfiles::GameDataService()->GetGameData();
+    ASSERT_TRUE(saved.HasSaved);
+    EXPECT_EQ(saved.Moves, 1);
+    ASSERT_TRUE(saved.Blocks && saved.Blocks->size() == 3u);
+    EXPECT_TRUE((*saved.Blocks)[0].IsEmpty);
+    EXPECT_FALSE((*saved.Blocks)[1].IsEmpty);
+    ASSERT_TRUE(saved.Grid);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_LT(saved.Grid->Cells[0].Cells[size_t(c)].ColorIndex, 0) << "column " << c;
+    const int scored = saved.Score;
+    EXPECT_GT(scored, 3);
+    game.Runtime().GetWorld().SendApplicationPause(false);
+    ASSERT_GT(timeToTurnEnd(game), 0);
+    EXPECT_EQ(game.Score().Score, scored);
+    EXPECT_EQ(game.Play().BlockMoves(), 1);
+    EXPECT_EQ(filledCount(game), 0);
+    EXPECT_EQ(game.Tray().GetRemainBlocks().size(), 2u);
+
+    Harness again;
+    ASSERT_TRUE(again.Booted());
+    again.Load(saved);
+    EXPECT_EQ(again.Play().BlockMoves(), 1);
+    EXPECT_EQ(again.Score().Score, scored);
+    EXPECT_FALSE(DragableBlockController::IsShown(again.Slot(0)));
+    EXPECT_EQ(filledCount(again), 0);
+}
