@@ -327,6 +327,29 @@ Mask bestPlainAnchors(Mask plain, Mask vertical, Mask horizontal, const BoardBit
     return chosen;
 }
 
+// The most two-cell-block places left after a placement that completes at most `lines` of the
+// lines of `candidates` lying within `within` (clearing frees their cells, placing only fills):
+// with one line, the most that clearing any one of them leaves; else all of them cleared.
+int pairsAfterClearing(Mask board, const BoardBits::ShortLines& candidates, Mask within,
+                       int lines) {
+    if (lines != 1) {
+        Mask freed = 0;
+        for (int i = 0; i < candidates.Count; ++i) {
+            const Mask line = candidates.Cells[static_cast<size_t>(i)];
+            if ((line & within) == line)
+                freed |= line;
+        }
+        return BoardBits::PairCount(board & ~freed);
+    }
+    int most = 0;
+    for (int i = 0; i < candidates.Count; ++i) {
+        const Mask line = candidates.Cells[static_cast<size_t>(i)];
+        if ((line & within) == line)
+            most = std::max(most, BoardBits::PairCount(board & ~line));
+    }
+    return most;
+}
+
 // The smallest number of two-cell-block anchors that one placement among `anchors` covers;
 // `leastAt` receives the anchors whose placement covers that few.
 int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
@@ -391,7 +414,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
         const int lines = BoardBits::MostLinesCompleted(node.Board, shortLines, shape);
         completingMayWin =
             prefix + finalValue(k, std::min(lines, 6),
-                                BoardBits::PairCount(node.Board & ~shortLines.Union)) >
+                                pairsAfterClearing(node.Board, shortLines, ~Mask{0}, lines)) >
             best;
     }
     if (!plainMayWin && !completingMayWin)
@@ -418,7 +441,8 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
         // frees cells of those lines only: a tighter bound on what they are worth.
         const int lines = std::min(mostLines, 6);
         const float bound =
-            prefix + finalValue(k, lines, BoardBits::PairCount(node.Board & ~completable));
+            prefix +
+            finalValue(k, lines, pairsAfterClearing(node.Board, shortLines, completable, lines));
         if (!(bound > best))
             completing = 0;
     }
@@ -674,11 +698,12 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
             int lines = 0;
             BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3, completable,
                                              lines);
-            apartBeaten =
-                completable == 0 ||
-                apartCeiling + finalValue(3, std::min(lines, 6),
-                                          BoardBits::PairCount(node1.Board & ~completable)) <=
-                    best;
+            apartBeaten = completable == 0 ||
+                          apartCeiling + finalValue(3, std::min(lines, 6),
+                                                    pairsAfterClearing(node1.Board, thirdLines,
+                                                                       completable, lines) -
+                                                        (node1.Pairs - pairsAfter2)) <=
+                              best;
         }
         if (apartBeaten) {
             Mask touching = 0;
