@@ -82,8 +82,14 @@ const std::vector<Canvas*>& Canvas::All() {
 }
 
 void Canvas::Awake() {
-    if (!GetComponent<RectTransform>())
-        GetGameObject().AddComponent<RectTransform>();
+    if (!GetComponent<RectTransform>()) {
+        auto& rect = GetGameObject().AddComponent<RectTransform>();
+        // Elements built on this object before it had a rectangle were placed against no parent
+        // rectangle, an empty one at the origin. Starting from that (not the default size), a
+        // screen canvas keeps them where they were authored when it takes the screen's size.
+        if (coversScreen())
+            rect._sizeDelta = Vector2::Zero();
+    }
     UpdateLayout();
 }
 
@@ -105,11 +111,15 @@ bool Canvas::IsLayer() const {
            parent->GetGameObject().GetComponentInParent<Canvas>() == nullptr;
 }
 
-void Canvas::UpdateLayout() {
+bool Canvas::coversScreen() const {
     // A canvas under plain objects (a screen's root) still covers the screen; only one inside
     // another canvas is laid out by its parent element.
-    if (const Transform* parent = GetTransform().Parent();
-        parent != nullptr && parent->GetGameObject().GetComponentInParent<Canvas>() != nullptr)
+    const Transform* parent = GetTransform().Parent();
+    return parent == nullptr || parent->GetGameObject().GetComponentInParent<Canvas>() == nullptr;
+}
+
+void Canvas::UpdateLayout() {
+    if (!coversScreen())
         return;  // nested: laid out by its parent element
     auto* rect = GetComponent<RectTransform>();
     if (!rect)
@@ -117,8 +127,7 @@ void Canvas::UpdateLayout() {
     const float scale = ScaleFactor();
     const Vector2 screen{float(Screen::Width()), float(Screen::Height())};
     Transform& t = GetTransform();
-    rect->_pivot = {0.5f, 0.5f};
-    rect->setCanvasSize(screen / scale);
+    rect->setCanvasSize(screen / scale);  // centres the pivot too, keeping the elements
     t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
     t.SetLocalScale({scale, scale, 1});
     t.SetLocalEulerAngles(Vector3::Zero());

@@ -68,6 +68,8 @@ protected:
     void Awake() override;
 
 private:
+    // Not inside another canvas: sized and placed on the screen by UpdateLayout.
+    bool coversScreen() const;
     void raycast(Vector2 screen, std::vector<Graphic*>& hits) const;
     uint64_t _sequence;
 };

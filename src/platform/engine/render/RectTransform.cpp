@@ -82,10 +82,17 @@ void RectTransform::resize(Change&& change) {
 }
 
 void RectTransform::setCanvasSize(Vector2 size) {
-    _isCanvasRoot = true;
-    if (size == _canvasSize)
+    constexpr Vector2 centre{0.5f, 0.5f};
+    if (_isCanvasRoot && size == _canvasSize && _pivot == centre)
         return;
-    resize([&] { _canvasSize = size; });
+    // Becoming the root is part of the change: the elements' positions are read against the
+    // rectangle they were built on (the default one, if the canvas wakes after they were built),
+    // not against a root that has no size yet.
+    resize([&] {
+        _isCanvasRoot = true;
+        _canvasSize = size;
+        _pivot = centre;
+    });
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {

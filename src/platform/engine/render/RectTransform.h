@@ -62,6 +62,8 @@ private:
     // Runs a change of this element's size, keeping the anchored positions of the descendants.
     template <class Change>
     void resize(Change&& change);
+    // Makes this the root of a canvas of the given size, pivot centred; the descendants keep
+    // their anchored positions, whether they were built before or after.
     void setCanvasSize(Vector2 size);
 
     Vector2 _anchorMin{0.5f, 0.5f};
