@@ -366,6 +366,8 @@ void Gameplay::checkAvailableSlots() {
     if (auto* gameData = Profile::GameProfiles::GameDataService(); gameData && gameData->HasSaved())
         gameData->ClearGameData();
     _dragableBlockController->EnableDragDrop(false);
+    if (GameOverUI)
+        GameOverUI->PrepareBackground();
     StartRoutine(showNoMoreMoveThenGoToGameOver());
 }
 

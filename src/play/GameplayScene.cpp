@@ -11,6 +11,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
@@ -20,6 +21,7 @@
 #include "play/effects/Shakable.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/ScreenPicture.h"
 #include "screens/popups/UiBuild.h"
 #include "support/core/Constants.h"
 #include "support/ui/AssetManager.h"
@@ -140,7 +142,9 @@ Vector3 cellLocal(int index) {
 }
 
 void buildBackground(GameObject& root) {
-    auto sprite = AssetManager::GetSprite("Backgrounds/gameplay");
+    // The camera shows the picture's full height on the window's height.
+    const int height = Engine::Screen::Height();
+    auto sprite = UiBuild::ScreenPicture("Backgrounds/gameplay", height * 1080 / 1920, height);
     if (!sprite)
         return;
     GameObject& object = root.GetWorld().CreateObject("Background", &root.GetTransform());

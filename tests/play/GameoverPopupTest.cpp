@@ -11,11 +11,14 @@
 
 #include "PlayHarness.h"
 #include "persistence/GameProfiles.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/engine/render/SpriteRenderer.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/popups/GameoverPopup.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/MessageBus.h"
 #include "support/core/PreferenceKeys.h"
+#include "support/ui/AssetManager.h"
 
 using PlayTest::Harness;
 using Scenes::Popups::GameOverData;
@@ -214,4 +217,36 @@ TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
         EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 1);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(GameoverPopup, FullScreenPicturesAreKeptAtTheWindowSizeAndOnlyWhileShown) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    const int w = Engine::Screen::Width(), h = Engine::Screen::Height();
+    ASSERT_LT(w, 1080);  // a window smaller than the pictures
+    // The play screen's background: the window's height, in the pictures' proportions.
+    std::optional<Engine::SpritePtr> playPicture;
+    for (auto* renderer : game.World().FindObjectsOfType<Engine::SpriteRenderer>())
+        if (renderer->GetGameObject().Name() == "Background")
+            playPicture = renderer->GetSprite();
+    ASSERT_TRUE(playPicture && *playPicture);
+    EXPECT_EQ((*playPicture)->Height, h);
+    EXPECT_EQ((*playPicture)->Width, h * 1080 / 1920);
+    EXPECT_FALSE(AssetManager::IsCached("Backgrounds/gameplay"));
+    // The popup's background, game after game, decoded ahead or when shown: one at a time,
+    // gone when the popup hides.
+    GameoverPopup& popup = *game.Play().GameOverUI;
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2 == 1)
+            popup.PrepareBackground();
+        popup.Show(payload(10, false));
+        const Engine::SpritePtr shown = popup.BackgroundPicture->GetSprite();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->Width, w);
+        EXPECT_EQ(shown->Height, h);
+        popup.Hide();
+        EXPECT_EQ(popup.BackgroundPicture->GetSprite(), nullptr);
+        for (int n = 0; n < 5; ++n)
+            EXPECT_FALSE(AssetManager::IsCached("GameOver/bg_neon_0" + std::to_string(n)));
+    }
 }

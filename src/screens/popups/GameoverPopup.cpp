@@ -4,9 +4,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Tween.h"
+#include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameOverRules.h"
+#include "screens/popups/ScreenPicture.h"
 #include "screens/popups/UiBuild.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
@@ -23,6 +25,11 @@ using Analytics::TrackingManager;
 void playSound(const char* id) {
     if (auto* audio = AudioPlayer::Instance())
         audio->PlaySound(id, 1.0f);
+}
+
+// One of the five backgrounds, drawn at random.
+std::string backgroundName() {
+    return "GameOver/bg_neon_0" + std::to_string(Engine::Random::Global().Range(0, 5));
 }
 
 int32_t bestScore() {
@@ -62,10 +69,16 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
     for (Engine::Text* label : BestScoreTexts)
         if (label)
             label->SetValue(std::to_string(bestScore()));
-    const int background = Engine::Random::Global().Range(0, 5);
-    if (BackgroundPicture)
-        BackgroundPicture->SetSprite(
-            AssetManager::GetSprite("GameOver/bg_neon_0" + std::to_string(background)));
+    // Only the picture on screen is kept, at the window's size: five full-size pictures held
+    // from game to game would outweigh the rest of the play screen.
+    if (_nextBackground.valid()) {
+        Engine::SpritePtr prepared = _nextBackground.get();
+        if (BackgroundPicture)
+            BackgroundPicture->SetSprite(std::move(prepared));
+    } else if (BackgroundPicture) {
+        BackgroundPicture->SetSprite(UiBuild::ScreenPicture(
+            backgroundName(), Engine::Screen::Width(), Engine::Screen::Height()));
+    }
     if (PanelScoreNormal)
         PanelScoreNormal->SetActive(false);
     if (PanelScoreHighScore)
@@ -75,6 +88,12 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
     publishLifetimeScore();
     TrackingManager::OnSceneShowed(Constants::Scenes::GameOver);
     _didReplay = false;
+}
+
+void GameoverPopup::PrepareBackground() {
+    if (!_nextBackground.valid())
+        _nextBackground = UiBuild::ScreenPictureAsync(backgroundName(), Engine::Screen::Width(),
+                                                      Engine::Screen::Height());
 }
 
 void GameoverPopup::Hide() {
@@ -88,6 +107,8 @@ void GameoverPopup::Hide() {
     removeHandlers();
     if (_root)
         _root->SetActive(false);
+    if (BackgroundPicture)
+        BackgroundPicture->SetSprite(nullptr);
     if (BtnReplay)
         BtnReplay->SetEnable(false);
     if (wasShown)

@@ -5,6 +5,7 @@
 // at the final board, and replay, which first gives the rating popup or an interstitial a chance
 // and then hands back to the play screen.
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
 
     static constexpr float PopupOutDuration = 0.25f;
 
+    // Picks the background of the next Show and decodes it on a worker thread; the play screen
+    // calls it when the game ends, seconds before the popup opens, so the popup's first frame
+    // does not wait for a large picture. A Show without it decodes the picture itself.
+    void PrepareBackground();
     void Show(ZZ::DataPtr data);
     void Hide();
     bool IsShown() const { return _root && _root->ActiveSelf(); }
@@ -70,6 +75,7 @@ private:
     XButton::Token _replayToken;
     Util::Multicast<bool>::Token _reviewToken;
     Engine::RoutineHandle _panelRoutine;
+    std::future<Engine::SpritePtr> _nextBackground;
 };
 
 }  // namespace Scenes::Popups
