@@ -100,6 +100,20 @@ const std::vector<HintCase>& hintCases() {
          fromText("#....... ........ .....##. #####..# ......#. "
                   "....#... ..#..... ...#...."),
          {Block2x2L_4, Block2x1_1, Block2x2L_1}},
+        // Slowest boards of a longer climb against the search with its probe and replayed
+        // totals: two nearly full lines far apart, or long bars that complete a column.
+        {"3 blocks, open at the limit D",
+         fromText("..##.... ..##.... ..##.... .###.... .#.#.... ...#.... "
+                  ".....#.. .#######"),
+         {Block3x1_1, Block2x1_1, Block1x1}},
+        {"3 blocks, open at the limit E",
+         fromText("...#.... ...#.... ...#..#. ......#. ....##.# ....##.# "
+                  "....##.# .#.###.#"),
+         {Block1x1, Block4x1_1, Block2x1_1}},
+        {"3 blocks, open at the limit F",
+         fromText("#.....## #....##. ....#### #....... ##....## #....### "
+                  "#......# #.....##"),
+         {Block2x1_2, Block1x1, Block4x1_2}},
     };
     return cases;
 }
