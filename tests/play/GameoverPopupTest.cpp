@@ -3,6 +3,7 @@
 // replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -249,4 +250,30 @@ TEST(GameoverPopup, FullScreenPicturesAreKeptAtTheWindowSizeAndOnlyWhileShown) {
         for (int n = 0; n < 5; ++n)
             EXPECT_FALSE(AssetManager::IsCached("GameOver/bg_neon_0" + std::to_string(n)));
     }
+}
+
+TEST(GameoverPopup, FadesInAndAQuickReplayFadesOutFromThere) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    GameoverPopup& popup = *game.Play().GameOverUI;
+    bool replayed = false;
+    popup.OnReplay = [&] { replayed = true; };
+    popup.Show(payload(10, false));
+    EXPECT_FLOAT_EQ(popup.Fader->Alpha, 0.0f);
+    game.Seconds(0.1);
+    const float midway = popup.Fader->Alpha;
+    EXPECT_GT(midway, 0.1f);
+    EXPECT_LT(midway, 0.9f);
+    click(*popup.BtnReplay);
+    float highest = 0;
+    while (!replayed && game.Now() < 30) {
+        game.Frames(1);
+        highest = std::max(highest, popup.Fader->Alpha);
+    }
+    EXPECT_TRUE(replayed);
+    EXPECT_LE(highest, midway + 1e-4f);  // the fade-in was stopped, not left running
+    EXPECT_FLOAT_EQ(popup.Fader->Alpha, 0.0f);
+    popup.Show(payload(12, false));
+    game.Seconds(0.3);
+    EXPECT_FLOAT_EQ(popup.Fader->Alpha, 1.0f);
 }

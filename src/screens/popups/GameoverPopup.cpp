@@ -53,8 +53,8 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
     _didSentReviewEvent = false;
     if (_root)
         _root->SetActive(true);
-    if (Fader)
-        Fader->Alpha = 1.0f;
+    // Faded in rather than cut in over the board the player was just looking at.
+    fade(0.0f, 1.0f, PopupInDuration);
     _data = std::move(payload);
     if (BtnReplay) {
         BtnReplay->SetEnable(true);
@@ -88,6 +88,17 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
     publishLifetimeScore();
     TrackingManager::OnSceneShowed(Constants::Scenes::GameOver);
     _didReplay = false;
+}
+
+// One fade at a time: a replay during the fade-in fades out from where it got to.
+void GameoverPopup::fade(float from, float to, float duration) {
+    if (!Fader)
+        return;
+    Engine::Tweens::Kill(Fader);
+    Fader->Alpha = from;
+    Engine::Tweens::Float(from, to, duration, [this](float a) { Fader->Alpha = a; })
+        .SetId(Fader)
+        .SetLink(GetGameObject());
 }
 
 void GameoverPopup::PrepareBackground() {
@@ -213,7 +224,7 @@ void GameoverPopup::onReplayClicked() {
 Engine::Routine GameoverPopup::crPlayFadeoutAnimation() {
     removeHandlers();
     if (Fader)
-        Engine::Tweens::Float(1.0f, 0.0f, PopupOutDuration, [this](float a) { Fader->Alpha = a; });
+        fade(Fader->Alpha, 0.0f, PopupOutDuration);
     co_await Engine::WaitForEndOfFrame{};
     co_await Engine::WaitForSeconds{PopupOutDuration};
     if (OnReplay)

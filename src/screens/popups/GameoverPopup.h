@@ -34,7 +34,7 @@ public:
     Engine::Image* BackgroundPicture = nullptr;
     XButton* BtnReplay = nullptr;
     XHoldableButton* BtnReview = nullptr;
-    Engine::CanvasGroup* Fader = nullptr;  // fades the popup out when it leaves
+    Engine::CanvasGroup* Fader = nullptr;  // fades the popup in when it opens, out when it leaves
     Engine::GameObject* _root = nullptr;
     std::vector<Engine::GameObject*> _objectNeedDisableWhenReviews;
 
@@ -44,6 +44,7 @@ public:
     // Without an ads service installed the callback runs at once.
     static std::function<void(std::function<void()>)>& InterstitialShower();
 
+    static constexpr float PopupInDuration = 0.25f;
     static constexpr float PopupOutDuration = 0.25f;
 
     // Picks the background of the next Show and decodes it on a worker thread; the play screen
@@ -62,6 +63,7 @@ private:
     void onReplayClicked();
     void onReviewHold(bool isHold);
     void removeHandlers();
+    void fade(float from, float to, float duration);
     bool isCanShowRating() const;
     void trackCompletedGames();
     void publishLifetimeScore();
