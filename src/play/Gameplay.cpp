@@ -438,6 +438,9 @@ Engine::Routine Gameplay::crResetGame(bool shouldShowEffect) {
     if (shouldShowEffect) {
         if (GameOverUI)
             GameOverUI->Hide();
+        // The top bar comes back with the board it belongs to, not a moment after its cells
+        // have gone.
+        setShown(TopUI, true);
         _tileController->removeAllCellsAtGameOver();
         playSound(Sound::NewGame, 1.0f);
     }

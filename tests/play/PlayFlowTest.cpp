@@ -308,9 +308,13 @@ TEST(PlayFlow, LastBlockThatFitsNowhereEndsTheGameAndOpensThePopup) {
     EXPECT_NEAR(game.Now() - t0, 4.22, 0.1);
     EXPECT_TRUE(game.Play().GameOverUI->IsShown());
     EXPECT_FALSE(game.Play().TopUI->ActiveSelf());
-    // Replay: a new game after the popup leaves.
+    // Replay: a new game after the popup leaves; the top bar is back as soon as it has gone.
     clickReplay(game);
     clickReplay(game);  // a second tap changes nothing
+    while (game.Play().GameOverUI->IsShown() && game.Now() - t0 < 12)
+        game.Frames(1);
+    EXPECT_EQ(game.Play().State(), Gameplay::GameState::Gameover);  // the reset is still to come
+    EXPECT_TRUE(game.Play().TopUI->ActiveSelf());
     game.Seconds(1.2);
     EXPECT_EQ(game.Play().State(), Gameplay::GameState::Playing);
     EXPECT_EQ(filledCount(game), 0);
