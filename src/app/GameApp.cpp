@@ -1,6 +1,5 @@
 #include "app/GameApp.h"
 
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -67,13 +66,7 @@ GameApp::~GameApp() {
 }
 
 std::string GameApp::ResolveDataDirectory(const std::string& option) {
-    std::string dir = option;
-    if (dir.empty()) {
-        if (char* pref = SDL_GetPrefPath("", "Tolvanis")) {
-            dir = pref;
-            SDL_free(pref);
-        }
-    }
+    std::string dir = option.empty() ? Engine::Application::DefaultDataPath() : option;
     while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\'))
         dir.pop_back();
     return dir;
@@ -95,8 +88,8 @@ bool GameApp::Boot() {
     if (!std::filesystem::is_directory(_dataDir) && !_options.DataDir.empty()) {
         // A directory we cannot make would lose every save: keep the player's usual one.
         const std::string fallback = ResolveDataDirectory("");
-        Engine::Log::Warning("Data directory " + _dataDir + " is unusable; saving to " +
-                             fallback + " instead");
+        Engine::Log::Warning("Data directory " + _dataDir + " is unusable; saving to " + fallback +
+                             " instead");
         _dataDir = fallback;
         Engine::Storage::SetDataDirectory(_dataDir);
     }

@@ -1,7 +1,5 @@
 #include "screens/popups/ScreenPicture.h"
 
-#include <SDL.h>
-
 #include "platform/engine/render/Resources.h"
 #include "support/ui/AssetManager.h"
 
@@ -14,24 +12,8 @@ Engine::SpritePtr resampled(Engine::SpritePtr full, const std::string& name, int
                             int height) {
     if (!full || width <= 0 || height <= 0 || (full->Width == width && full->Height == height))
         return full;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface)
-        return full;
-    const SDL_Rect region{full->X, full->Y, full->Width, full->Height};
-    SDL_Rect target{0, 0, width, height};
-    if (SDL_SoftStretchLinear(full->Picture->Surface(), &region, surface, &target) != 0) {
-        SDL_FreeSurface(surface);
-        return full;
-    }
-    auto sprite = Engine::Sprite::Create(Engine::Texture::FromSurface(surface, name + ":screen"),
-                                         full->Pivot, full->PixelsPerUnit);
-    if (!sprite)
-        return full;
-    // World size unchanged: the horizontal pixel density decides it, as for the original.
-    sprite->PixelsPerUnit =
-        full->PixelsPerUnit * static_cast<float>(width) / static_cast<float>(full->Width);
-    return sprite;
+    Engine::SpritePtr copy = full->Resampled(width, height, name + ":screen");
+    return copy ? copy : full;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/engine/core/Application.h"
 
+#include <SDL.h>
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
@@ -155,6 +156,17 @@ void Application::SetVSyncCount(int count) {
 bool Application::IsHeadless() {
     Runtime* r = Runtime::Current();
     return r && r->GetBackend().IsHeadless();
+}
+
+std::string Application::DefaultDataPath() {
+    std::string dir;
+    if (char* pref = SDL_GetPrefPath("", ProductName)) {
+        dir = pref;
+        SDL_free(pref);
+    }
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
 }
 
 }  // namespace Engine

@@ -45,6 +45,9 @@ public:
     // The persistent data directory (no trailing separator).
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
+    // The platform's usual per-user folder for the game's data (no trailing separator); empty
+    // when the platform has none.
+    static std::string DefaultDataPath();
 
     // Frame rate of the main loop (vertical sync is always off).
     static int TargetFrameRate();

@@ -1,6 +1,7 @@
 #pragma once
 // A sprite: a rectangle of a picture with a pivot, and its size in world units.
 #include <memory>
+#include <string>
 
 #include "platform/engine/core/Math.h"
 #include "platform/engine/render/Texture.h"
@@ -28,6 +29,11 @@ struct Sprite {
         sprite->PixelsPerUnit = pixelsPerUnit;
         return sprite;
     }
+
+    // A copy of this sprite's region resampled (bilinear) to width x height pixels, keeping its
+    // pivot and world size: full-screen pictures kept at the size they are shown use a quarter
+    // of the memory. Null when the copy cannot be made. Safe on a worker thread.
+    std::shared_ptr<Sprite> Resampled(int width, int height, const std::string& name = {}) const;
 
     Vector2 PixelSize() const { return {float(Width), float(Height)}; }
     Vector2 WorldSize() const { return PixelSize() / PixelsPerUnit; }

@@ -82,6 +82,24 @@ TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
     EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), scaled);
 }
 
+TEST(Texture, ResampledSpriteKeepsItsWorldSizePivotAndColours) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 10, 255));
+    const SpritePtr full = Sprite::Create(Texture::FromSurface(surface, "solid"), {0.25f, 0.75f});
+    ASSERT_NE(full, nullptr);
+
+    const SpritePtr half = full->Resampled(20, 10, "solid:half");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->Width, 20);
+    EXPECT_EQ(half->Height, 10);
+    EXPECT_FLOAT_EQ(half->WorldSize().x, full->WorldSize().x);
+    EXPECT_FLOAT_EQ(half->WorldSize().y, full->WorldSize().y);
+    EXPECT_EQ(half->Pivot, full->Pivot);
+    EXPECT_EQ(half->Picture->PixelAt(10, 5), full->Picture->PixelAt(20, 10));
+    EXPECT_EQ(full->Resampled(0, 10), nullptr);
+}
+
 TEST(Shapes, CellTileIsLitOnTopDarkerBelowAndRoundedAtTheCorners) {
     auto body = Shapes::CellBody(64);
     ASSERT_NE(body, nullptr);
