@@ -6,7 +6,9 @@
 #include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
+#include "platform/engine/render/Screen.h"
 #include "screens/framework/ScreenBuilder.h"
+#include "screens/popups/ScreenPicture.h"
 #include "support/core/Constants.h"
 #include "support/ui/AssetManager.h"
 
@@ -99,8 +101,10 @@ void Loading::buildBackdrop(Engine::Transform& root) {
     Engine::GameObject& background =
         root.GetGameObject().GetWorld().CreateObject("Background", &root);
     background.AddComponent<Engine::RectTransform>().Stretch();
-    auto& backgroundImage =
-        background.AddComponent<Engine::Image>(AssetManager::GetSprite("Backgrounds/loading"));
+    // Kept at the size it is shown: the full 1080x1920 picture would hold four times the memory.
+    const int height = Engine::Screen::Height();
+    auto& backgroundImage = background.AddComponent<Engine::Image>(
+        UiBuild::ScreenPicture("Backgrounds/loading", height * 1080 / 1920, height));
     backgroundImage.SetColor(backgroundImage.GetSprite() ? Engine::Color::White()
                                                          : Engine::Color(0.078f, 0.106f, 0.235f));
 

@@ -1,11 +1,15 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace Engine {
 namespace {
 
 LogLevel g_minimum = LogLevel::Info;
+// Pictures decoded on a worker thread may log too: one line at a time, and never while the sink
+// is being swapped.
+std::recursive_mutex g_lock;
 
 void stderrSink(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", Log::LevelName(level), static_cast<int>(message.size()),
@@ -23,6 +27,7 @@ void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
 LogLevel Log::MinimumLevel() { return g_minimum; }
 
 Log::Sink Log::SetSink(Sink newSink) {
+    std::lock_guard guard(g_lock);
     Sink old = sink();
     sink() = newSink ? std::move(newSink) : Sink(stderrSink);
     return old;
@@ -50,6 +55,7 @@ bool Log::ParseLevel(std::string_view text, LogLevel& level) {
 
 void Log::write(LogLevel level, std::string_view message) {
     if (level < g_minimum) return;
+    std::lock_guard guard(g_lock);
     sink()(level, message);
 }
 
