@@ -77,6 +77,10 @@ bool AudioDevice::Open() {
     Mix_AllocateChannels(OwnChannels + SharedChannels);
     Mix_ReserveChannels(OwnChannels);
     Mix_GroupChannels(OwnChannels, OwnChannels + SharedChannels - 1, OneShotGroup);
+    // The mixer marks a paused channel with the tick count of the pause, so a pause in SDL's
+    // very first millisecond would not take: let the clock pass it.
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
     state.Open = true;
     state.Failed = false;
     return true;
