@@ -41,7 +41,7 @@ bool HeadlessBackend::createSurface(int width, int height) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    _render = new RenderSystem(_renderer);
+    _render = std::make_unique<RenderSystem>(_renderer);
     _render->SetSoftwareTarget(_surface);  // solid areas written straight into the surface
     Screen::SetWindowSize(width, height);
     Display::Set({float(width), float(height)}, 160.0f,
@@ -50,13 +50,7 @@ bool HeadlessBackend::createSurface(int width, int height) {
 }
 
 void HeadlessBackend::destroySurface() {
-    delete _render;
-    _render = nullptr;
-    if (_renderer) {
-        Texture::ForgetRendererTextures();
-        SDL_DestroyRenderer(_renderer);
-        _renderer = nullptr;
-    }
+    CloseRenderer(_render, _renderer);
     if (_surface) {
         SDL_FreeSurface(_surface);
         _surface = nullptr;

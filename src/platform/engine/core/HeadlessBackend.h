@@ -2,6 +2,7 @@
 // The headless backend: no display and no OS events. Its clock is virtual (each wait jumps to the
 // deadline, so a run takes only the CPU time of its frames), it draws with SDL's software
 // renderer into an offscreen surface (screenshots), and tests inject lifecycle notices.
+#include <memory>
 #include <vector>
 
 #include "platform/engine/core/Backend.h"
@@ -44,7 +45,7 @@ private:
     std::vector<AppNotice> _notices;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    RenderSystem* _render = nullptr;
+    std::unique_ptr<RenderSystem> _render;
     bool _renderEveryFrame = true;
 };
 

@@ -63,19 +63,13 @@ bool SdlBackend::Open(const BackendConfig& config) {
     if (SDL_GetRendererInfo(_renderer, &info) == 0)
         Log::Info(std::string("Renderer: ") + info.name +
                   ", video driver: " + SDL_GetCurrentVideoDriver());
-    _render = new RenderSystem(_renderer);
+    _render = std::make_unique<RenderSystem>(_renderer);
     updateSize();
     return true;
 }
 
 void SdlBackend::Close() {
-    delete _render;
-    _render = nullptr;
-    if (_renderer) {
-        Texture::ForgetRendererTextures();
-        SDL_DestroyRenderer(_renderer);
-        _renderer = nullptr;
-    }
+    CloseRenderer(_render, _renderer);
     if (_window) {
         SDL_DestroyWindow(_window);
         _window = nullptr;

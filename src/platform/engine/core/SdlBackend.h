@@ -4,6 +4,8 @@
 // pointer; Escape and the Android back key are the back key; typed text and Backspace go to the
 // focused input field; minimising, restoring and focus changes become pause and focus notices;
 // closing the window (or SIGINT) is quit.
+#include <memory>
+
 #include "platform/engine/core/Backend.h"
 
 struct SDL_Window;
@@ -34,7 +36,7 @@ private:
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    RenderSystem* _render = nullptr;
+    std::unique_ptr<RenderSystem> _render;
     bool _sdlStarted = false;
     bool _minimised = false;
     bool _mouseDown = false;

@@ -327,4 +327,13 @@ bool RenderSystem::SaveScreenshot(SDL_Renderer* renderer, const std::string& pat
     return true;
 }
 
+void CloseRenderer(std::unique_ptr<RenderSystem>& render, SDL_Renderer*& renderer) {
+    render.reset();
+    if (!renderer)
+        return;
+    Texture::ForgetRendererTextures();
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
 }  // namespace Engine

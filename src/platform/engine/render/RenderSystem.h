@@ -5,6 +5,7 @@
 // presents. Nothing here allocates once the frame's lists have grown to size.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,5 +100,9 @@ private:
     } _still;
     size_t _lastStillItems = 0;
 };
+
+// Ends drawing on `renderer` in the order it needs: the render system first, then every picture's
+// copy on that renderer, then the renderer itself. Both are left empty.
+void CloseRenderer(std::unique_ptr<RenderSystem>& render, SDL_Renderer*& renderer);
 
 }  // namespace Engine
