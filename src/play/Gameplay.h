@@ -28,7 +28,8 @@ class BlockComponent;
 class XButton;
 namespace Scenes::Popups {
 class GameoverPopup;
-}
+class PausePopupMono;
+}  // namespace Scenes::Popups
 
 class Gameplay : public ZZ::Controller {
 public:
@@ -46,6 +47,8 @@ public:
     Engine::GameObject* TextGameOver = nullptr;
     Engine::GameObject* TextHighScore = nullptr;
     XButton* PauseBt = nullptr;
+    Scenes::Popups::PausePopupMono* _pausePopupMono = nullptr;
+    Engine::GameObject* _pauseCanvas = nullptr;
     Engine::Camera* _3dCamera = nullptr;
 
     // The board rules and the score rules are plain objects owned by the screen.
@@ -70,6 +73,9 @@ public:
     void onSaving(ZUserData::GameData& record);
     void showNewBestScore();
     void showPauseMenu();
+    // A restart the player confirmed in the pause menu: the interstitial's chance comes here,
+    // then the pause menu's replay.
+    void requestInterstitialThenReplay();
     void scheduleHint(float delayTime);
     void unscheduleHint();
     void setBlocksPlayable();
@@ -156,4 +162,13 @@ private:
     float tutorialHandZDelta = -1.5f;
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
     void updatePauseButton();
+    // ---- pause menu (GameplayPause.cpp) ----
+    void onPauseMenuHidden();
+    void closePauseMenu();
+    Engine::Routine crReplayFromPause();
+    // Play time counts only while the game is in front of the player.
+    bool isInBackground() const { return _appPaused || !_appFocused; }
+    bool _appPaused = false;
+    bool _appFocused = true;
+    Util::Multicast<>::Token _scoreLoadedToken;
 };
