@@ -116,17 +116,24 @@ TEST(PauseMenu, BackKeyOpensThenClosesTheMenuAndTheGameWaitsBehindIt) {
     EXPECT_EQ(log.Taps(), std::vector<std::string>{"btn_actionphase_pause"});
 }
 
-TEST(PauseMenu, PauseButtonOpensItAndResumeClosesIt) {
+TEST(PauseMenu, PauseButtonOpensAndClosesItAndResumeClosesIt) {
     Harness game;
     ASSERT_TRUE(game.Booted());
     EventLog log(game.DataDir());
     Tap(game, game.Play().PauseBt);
     game.Seconds(MenuIn);
     ASSERT_TRUE(game.Play()._isPause);
+    Tap(game, game.Play().PauseBt);  // the top bar stays above the menu's dimmer
+    game.Seconds(0.45);
+    EXPECT_FALSE(game.Play()._isPause);
+    Tap(game, game.Play().PauseBt);
+    game.Seconds(MenuIn);
+    ASSERT_TRUE(game.Play()._isPause);
     Tap(game, menu(game).BtnResume);
     game.Seconds(0.45);
     EXPECT_FALSE(game.Play()._isPause);
-    EXPECT_EQ(log.Taps(), (std::vector<std::string>{"btn_actionphase_pause", "btn_pause_resume"}));
+    EXPECT_EQ(log.Taps(), (std::vector<std::string>{"btn_actionphase_pause",
+                                                    "btn_actionphase_pause", "btn_pause_resume"}));
 }
 
 TEST(PauseMenu, NeitherOpensAfterTheGameHasEnded) {

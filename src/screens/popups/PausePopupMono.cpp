@@ -16,6 +16,9 @@
 namespace Scenes::Popups {
 namespace {
 
+// The play screen's top bar (score, best score, pause button), in canvas units.
+constexpr float TopBarHeight = 220;
+
 using Analytics::TapButtonId;
 using Analytics::TrackingManager;
 
@@ -178,21 +181,23 @@ void PausePopupMono::onSound() {
 
 PausePopupMono& PausePopupMono::Build(Engine::Transform& canvas) {
     using UiBuild::Centered;
-    PopupBuild::Dimmer(canvas);
-    auto& panel = UiBuild::Element(canvas, "PausePanel", Centered({0, HiddenY}, {920, 1100}));
+    // The top bar stays clear: its pause button closes the menu again.
+    auto& dimmer = PopupBuild::Dimmer(canvas);
+    dimmer.GetGameObject().GetComponent<Engine::RectTransform>()->SetOffsetMax({0, -TopBarHeight});
+    auto& panel = UiBuild::Element(canvas, "PausePanel", Centered({0, HiddenY}, {920, 900}));
     auto& popup = panel.AddComponent<PausePopupMono>();
     popup.Panel = panel.GetComponent<Engine::RectTransform>();
-    Engine::GameObject& body = PopupBuild::Body(panel.GetTransform(), {920, 1100}, "PAUSED");
+    Engine::GameObject& body = PopupBuild::Body(panel.GetTransform(), {920, 900}, "PAUSED");
     Engine::Transform& content = body.GetTransform();
     const Engine::Vector2 wide{640, 156};
     popup.BtnResume =
-        &PopupBuild::WideButton(content, "BtnResume", Centered({0, 250}, wide), "UI/button_green",
+        &PopupBuild::WideButton(content, "BtnResume", Centered({0, 190}, wide), "UI/button_green",
                                 Engine::Color::FromHex(0x35C46A), "RESUME");
     popup.BtnRestart =
-        &PopupBuild::WideButton(content, "BtnRestart", Centered({0, 50}, wide), "UI/button_red",
+        &PopupBuild::WideButton(content, "BtnRestart", Centered({0, 10}, wide), "UI/button_red",
                                 Engine::Color::FromHex(0xE05A5A), "RESTART");
     popup.BtnHome =
-        &PopupBuild::WideButton(content, "BtnHome", Centered({0, -150}, wide), "UI/button_gold",
+        &PopupBuild::WideButton(content, "BtnHome", Centered({0, -170}, wide), "UI/button_gold",
                                 Engine::Color::FromHex(0xE0A93A), "LEADERBOARD");
     popup.BtnSound =
         &PopupBuild::WideButton(content, "BtnSound", Centered({0, -350}, wide), "UI/button_blue",

@@ -48,7 +48,7 @@ inline Engine::GameObject& Body(Engine::Transform& parent, Engine::Vector2 size,
                        Engine::Color::FromHex(0x2A3170), 64);
     body.RaycastTarget = true;  // a tap on the body between buttons does nothing
     auto& ribbon =
-        Plate(body.GetTransform(), "Ribbon", UiBuild::Top({0, 10}, {size.x * 0.93f, 200}),
+        Plate(body.GetTransform(), "Ribbon", UiBuild::Top({0, -30}, {size.x * 0.93f, 200}),
               "UI/ribbon", Engine::Color::FromHex(0xFF6F6F), 32);
     auto& label =
         UiBuild::Label(ribbon.GetTransform(), "Title",
