@@ -3,6 +3,8 @@
 // a dimmer over the screens below that also takes their pointer input, the popup body and title
 // ribbon, wide labelled buttons and round icon buttons. Each uses the generated picture when the
 // resource folder has it and a drawn stand-in otherwise, so a screen works without resources.
+#include <map>
+#include <memory>
 #include <string>
 
 #include "screens/popups/UiBuild.h"
@@ -19,13 +21,26 @@ inline constexpr Engine::Color White = Engine::Color::White();
 inline constexpr Engine::Color Ink = Engine::Color::FromHex(0x1B1F3B);
 inline constexpr Engine::Color Gold = Engine::Color::FromHex(0xFFD24A);
 
+// The dialogs share their panels, ribbons and buttons with the pause menu, which keeps them for
+// the play screen's life. The asset cache is emptied after every scene load, so a dialog built
+// later would decode the large pictures again in the frame it opens: a picture still held
+// somewhere is taken from here instead.
+inline Engine::SpritePtr SharedSprite(const std::string& name) {
+    static std::map<std::string, std::weak_ptr<Engine::Sprite>> live;
+    if (auto held = live[name].lock())
+        return held;
+    Engine::SpritePtr sprite = AssetManager::GetSprite(name);
+    live[name] = sprite;
+    return sprite;
+}
+
 // A picture from the resource folder, or a rounded plate of `fallback` colour.
 inline Engine::Image& Plate(Engine::Transform& parent, std::string name,
                             const UiBuild::Layout& layout, const char* picture,
                             Engine::Color fallback, float radius = 48) {
     auto& image = UiBuild::Picture(parent, std::move(name), layout, fallback,
                                    Engine::ImageStyle::Rounded, radius);
-    if (auto sprite = picture && *picture ? AssetManager::GetSprite(picture) : nullptr) {
+    if (auto sprite = picture && *picture ? SharedSprite(picture) : nullptr) {
         image.SetSprite(sprite);
         image.SetColor(White);
         image.Style = Engine::ImageStyle::Simple;
