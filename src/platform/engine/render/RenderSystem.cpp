@@ -35,7 +35,16 @@ SDL_Surface* windowSurfaceOf(SDL_Renderer* renderer) {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
+RenderSystem::WindowOverlay& windowOverlay() {
+    static RenderSystem::WindowOverlay overlay;
+    return overlay;
+}
+
 }  // namespace
+
+void RenderSystem::SetWindowOverlay(WindowOverlay overlay) {
+    windowOverlay() = std::move(overlay);
+}
 
 RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer) {}
 
@@ -99,6 +108,10 @@ void RenderSystem::Render(World& world) {
     for (Canvas* canvas : _layers)
         drawCanvas(*canvas, context);
     SDL_RenderSetClipRect(_renderer, nullptr);
+    if (windowOverlay()) {
+        Shapes::SetSoftwareTarget(_renderer, target, window);
+        windowOverlay()(context);
+    }
 }
 
 void RenderSystem::clearCamera(const Camera& camera) {

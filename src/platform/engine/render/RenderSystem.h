@@ -5,6 +5,7 @@
 // presents. Nothing here allocates once the frame's lists have grown to size.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     Color EmptyColor = Color::FromHex(0x1B1F3B);
 
     void Render(World& world);
+    // Drawn last over the whole window, bars included, in window coordinates (what a platform
+    // service shows on top of the game: an ad network's banner and full-screen adverts).
+    using WindowOverlay = std::function<void(const DrawContext&)>;
+    static void SetWindowOverlay(WindowOverlay overlay);
     // The surface of an offscreen software renderer (SDL_CreateSoftwareRenderer), so solid
     // areas are written straight into it. Window renderers are found without it.
     void SetSoftwareTarget(SDL_Surface* surface) { _softwareTarget = surface; }
