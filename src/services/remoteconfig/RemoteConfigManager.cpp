@@ -76,7 +76,7 @@ void RemoteConfigManager::UpdateUserProperties(Engine::PreferenceStore& preferen
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    char date[16];
+    char date[40];
     std::snprintf(date, sizeof date, "%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday);
     preferences.SetString(Prefs::JoinDate.Name, date);

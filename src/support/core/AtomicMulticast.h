@@ -20,7 +20,10 @@ public:
     using Handler = std::function<void(Args...)>;
     using Token = uint64_t;
 
-    AtomicMulticast() { _lists.emplace_back(std::make_unique<List>()); _current = _lists.back().get(); }
+    AtomicMulticast() {
+        _lists.emplace_back(std::make_unique<List>());
+        _current = _lists.back().get();
+    }
     AtomicMulticast(const AtomicMulticast&) = delete;
     AtomicMulticast& operator=(const AtomicMulticast&) = delete;
 

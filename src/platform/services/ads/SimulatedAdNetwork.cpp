@@ -52,9 +52,11 @@ namespace {
 class SimBanner : public IBannerView {
 public:
     SimBanner(SimulatedAdNetwork& network, std::shared_ptr<SimulatedAdNetwork::Shared> shared,
-              std::function<void(double, std::function<void()>)> later, FillMode mode,
-              double delay)
-        : _network(network), _shared(std::move(shared)), _later(std::move(later)), _mode(mode),
+              std::function<void(double, std::function<void()>)> later, FillMode mode, double delay)
+        : _network(network),
+          _shared(std::move(shared)),
+          _later(std::move(later)),
+          _mode(mode),
           _delay(delay) {}
 
     void LoadAd(const AdRequest&) override {
@@ -151,8 +153,8 @@ Quad quadOf(int x, int y, int w, int h) {
             Screen::WindowToScreen({float(x), float(y)})};
 }
 
-void text(const DrawContext& context, Font* font, const std::string& line, int centreX,
-          int centreY, Color color) {
+void text(const DrawContext& context, Font* font, const std::string& line, int centreX, int centreY,
+          Color color) {
     if (!font)
         return;
     TexturePtr picture = font->RenderText(line, TextAlign::Center);
@@ -212,9 +214,10 @@ void SimulatedAdNetwork::run() {
             _wake.wait(lock);
             continue;
         }
-        auto next = std::min_element(_timed.begin(), _timed.end(), [](const auto& a, const auto& b) {
-            return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
-        });
+        auto next =
+            std::min_element(_timed.begin(), _timed.end(), [](const auto& a, const auto& b) {
+                return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
+            });
         if (Clock::now() < next->Due) {
             _wake.wait_until(lock, next->Due);
             continue;
@@ -235,8 +238,8 @@ void SimulatedAdNetwork::Initialize(std::function<void()> done) {
 }
 
 std::unique_ptr<IBannerView> SimulatedAdNetwork::CreateBanner(const std::string& unitId,
-                                                               AdSize size, AdPosition position,
-                                                               int x, int y) {
+                                                              AdSize size, AdPosition position,
+                                                              int x, int y) {
     const float k = DeviceScale();
     const int windowW = Screen::WindowWidth(), windowH = Screen::WindowHeight();
     int heightDp = size.Height;
@@ -361,8 +364,9 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
         const Rect& r = s.Banner;
         if (!s.BannerReported) {
             s.BannerReported = true;
-            Log::Info("Ads: banner on screen at " + std::to_string(r.X) + "," + std::to_string(r.Y) +
-                      " size " + std::to_string(r.W) + "x" + std::to_string(r.H) + " (test advert)");
+            Log::Info("Ads: banner on screen at " + std::to_string(r.X) + "," +
+                      std::to_string(r.Y) + " size " + std::to_string(r.W) + "x" +
+                      std::to_string(r.H) + " (test advert)");
         }
         context.FillRect(quadOf(r.X, r.Y, r.W, r.H), Color::FromHex(0xF2F2F2));
         context.FillRect(quadOf(r.X, r.Y, r.W, 2), Color::FromHex(0x4285F4));
@@ -377,12 +381,10 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
              Color::White());
         const Rect b = CloseButtonRect();
         context.FillRect(quadOf(b.X, b.Y, b.W, b.H), Color(1, 1, 1, CanClose() ? 0.9f : 0.35f));
-        const double left =
-            _delays.CloseCountdown -
-            std::chrono::duration<double>(Clock::now() - s.ShownAt).count();
+        const double left = _delays.CloseCountdown -
+                            std::chrono::duration<double>(Clock::now() - s.ShownAt).count();
         const std::string label = left > 0 ? std::to_string(int(std::ceil(left))) : "X";
-        text(context, s.Title.get(), label, b.X + b.W / 2, b.Y + b.H / 2,
-             Color::FromHex(0x0B3D91));
+        text(context, s.Title.get(), label, b.X + b.W / 2, b.Y + b.H / 2, Color::FromHex(0x0B3D91));
     }
 }
 

@@ -20,6 +20,11 @@
 
 #include "platform/services/ads/AdNetwork.h"
 
+namespace Engine {
+class DrawContext;
+struct InputEvent;
+}  // namespace Engine
+
 namespace Engine::Ads {
 
 enum class FillMode { Fill, NoFill, Off };
@@ -28,7 +33,7 @@ struct SimulatedDelays {
     double Initialize = 0.3;
     double BannerLoad = 0.4;
     double InterstitialLoad = 0.8;
-    double Event = 0.05;       // opening, closed, failed to show
+    double Event = 0.05;          // opening, closed, failed to show
     double CloseCountdown = 3.0;  // seconds before the close button works
 };
 
@@ -77,8 +82,8 @@ private:
     // Runs `action` on the network's thread after `delay` seconds.
     void later(double delay, std::function<void()> action);
     void run();
-    void draw(const class DrawContext& context);
-    bool intercept(const struct InputEvent& e);
+    void draw(const DrawContext& context);
+    bool intercept(const InputEvent& e);
 
     FillMode _mode;
     SimulatedDelays _delays;

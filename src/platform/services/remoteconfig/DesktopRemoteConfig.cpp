@@ -15,14 +15,22 @@ namespace Engine::RemoteConfig {
 
 const char* ToString(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdateRequired:
+            return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -168,7 +176,8 @@ DesktopRemoteConfig::Download DesktopRemoteConfig::download() {
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        out.Error = "the answer is larger than " + std::to_string(_settings.MaxBodyBytes) + " bytes";
+        out.Error =
+            "the answer is larger than " + std::to_string(_settings.MaxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
         out.Error = error[0] ? error : curl_easy_strerror(code);
     } else {
@@ -251,7 +260,8 @@ void DesktopRemoteConfig::saveCache() const {
     json doc = json::object();
     for (const auto& [key, value] : _active)
         std::visit([&, k = key](const auto& v) { doc[k] = v; }, value);
-    const Storage::WriteResult written = Storage::WriteAllTextAtomic(_settings.CachePath, doc.dump(2));
+    const Storage::WriteResult written =
+        Storage::WriteAllTextAtomic(_settings.CachePath, doc.dump(2));
     if (!written)
         Log::Warning("Remote configuration: cannot keep the fetched values: " + written.Error);
 }
