@@ -109,12 +109,10 @@ void DesktopRemoteConfig::Shutdown() {
 }
 
 void DesktopRemoteConfig::CheckDependencies(std::function<void(DependencyStatus)> done) {
-    // Nothing to install on the desktop: libcurl is linked in.
-    std::weak_ptr<int> alive = _alive;
-    Services::MainThreadQueue::Instance().Post([alive, done = std::move(done)] {
-        if (!alive.expired() && done)
-            done(DependencyStatus::Available);
-    });
+    // Nothing to install on the desktop (libcurl is linked in): the answer is known at once, on
+    // the calling (main) thread.
+    if (done)
+        done(DependencyStatus::Available);
 }
 
 void DesktopRemoteConfig::SetDefaults(Defaults defaults) {
@@ -122,14 +120,13 @@ void DesktopRemoteConfig::SetDefaults(Defaults defaults) {
 }
 
 void DesktopRemoteConfig::FetchAndActivate(std::function<void(FetchStatus)> done) {
-    std::lock_guard<std::mutex> guard(_workerLock);
+    std::unique_lock<std::mutex> guard(_workerLock);
     if (_settings.Url.empty() || _worker.joinable()) {
-        // No server, or a fetch already running (the game fetches once): finished, nothing new.
-        std::weak_ptr<int> alive = _alive;
-        Services::MainThreadQueue::Instance().Post([alive, done = std::move(done)] {
-            if (!alive.expired() && done)
-                done(FetchStatus::Success);
-        });
+        // No server, or a fetch already running (the game fetches once): finished at once with
+        // the values there are.
+        guard.unlock();
+        if (done)
+            done(FetchStatus::Success);
         return;
     }
     initCurlOnce();
