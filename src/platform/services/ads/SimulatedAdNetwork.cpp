@@ -120,7 +120,9 @@ public:
 
     void Show() override {
         auto state = _state;
-        if (!state->Loaded.exchange(false) || _shared->Showing) {
+        if (_shared->Showing == state)
+            return;  // already up: the player closes it once
+        if (!state->Loaded || _shared->Showing) {
             _later(_delays.Event, [state] {
                 if (state->Handlers.FailedToShow)
                     state->Handlers.FailedToShow("The advert is not ready");
@@ -135,8 +137,6 @@ public:
                 state->Handlers.Opening();
         });
     }
-
-    std::function<void(double, std::function<void()>)> Later() const { return _later; }
 
 private:
     std::shared_ptr<SimulatedAdNetwork::Shared> _shared;
@@ -329,6 +329,7 @@ void SimulatedAdNetwork::CloseInterstitial() {
     _shared->Showing = nullptr;
     if (!state)
         return;
+    state->Loaded = false;  // an advert is shown once
     Log::Info("Ads: interstitial closed");
     later(_delays.Event, [state] {
         if (state->Handlers.Closed)
