@@ -290,7 +290,8 @@ void SimulatedAdNetwork::ExecuteOnMainThread(std::function<void()> action) {
 void SimulatedAdNetwork::Attach() {
     if (_mode == FillMode::Off)
         return;  // no network: nothing is ever shown
-    RenderSystem::SetWindowOverlay([this](const DrawContext& context) { draw(context); });
+    RenderSystem::SetWindowOverlay([this](const DrawContext& context) { draw(context); },
+                                   [this] { return overlayKey(); });
     InputSystem::SetInterceptor([this](const InputEvent& e) { return intercept(e); });
 }
 
@@ -350,6 +351,22 @@ bool SimulatedAdNetwork::intercept(const InputEvent& e) {
             CloseInterstitial();
     }
     return true;  // the advert covers the game: nothing reaches it
+}
+
+// What the overlay shows, for the renderer's skip of unchanged frames (never 0: that would mean
+// "always draw").
+uint64_t SimulatedAdNetwork::overlayKey() const {
+    const Shared& s = *_shared;
+    uint64_t key = BannerOnScreen() ? 3 : 2;
+    if (s.Showing) {
+        const double left = _delays.CloseCountdown -
+                            std::chrono::duration<double>(Clock::now() - s.ShownAt).count();
+        key = key * 1000003 + 7 + uint64_t(std::max(0.0, std::ceil(left)));
+    }
+    const Rect& r = s.Banner;
+    for (int v : {r.X, r.Y, r.W, r.H})
+        key = key * 1000003 + uint64_t(uint32_t(v));
+    return key;
 }
 
 void SimulatedAdNetwork::draw(const DrawContext& context) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,7 @@ private:
     void later(double delay, std::function<void()> action);
     void run();
     void draw(const DrawContext& context);
+    uint64_t overlayKey() const;
     bool intercept(const InputEvent& e);
 
     FillMode _mode;
