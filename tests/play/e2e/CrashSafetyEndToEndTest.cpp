@@ -117,18 +117,31 @@ private:
     pid_t _pid;
 };
 
-// Waits until the file holds a running game whose move count differs from `moves`.
+// Waits until the file holds a running game whose move count differs from `moves`, or a game
+// that has ended (the record cleared).
 std::optional<GameData> waitForTurn(const fs::path& data, int moves,
                                     std::chrono::milliseconds limit = 4000ms) {
     std::optional<GameData> seen;
+    const auto done = [&] { return seen && (!seen->HasSaved || seen->Moves != moves); };
     WaitFor(
         [&] {
             seen = ReadSavedGame(data);
-            return seen && seen->HasSaved && seen->Moves != moves;
+            return done();
         },
         limit);
-    if (seen && seen->HasSaved && seen->Moves != moves)
-        return seen;
+    return done() ? seen : std::nullopt;
+}
+
+// Drags the block and waits for its turn end. A loaded machine may still be fading the play
+// screen in or drop a motion event: a drag that changed nothing (the block flew back) is made
+// again, which is safe since the stored turn is still the one aimed from.
+std::optional<GameData> dropAndWait(const Pointer& pointer, const fs::path& data, const Move& move,
+                                    int moves) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        pointer.Drag(move.Slot, move.Type, move.Row, move.Col);
+        if (auto next = waitForTurn(data, moves, 3000ms))
+            return next;
+    }
     return std::nullopt;
 }
 
@@ -147,9 +160,14 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
     fs::remove_all(dir);
     const fs::path data = dir / "data", log = dir / "log.txt";
     // A known position to start from: the tray's contents must be known to aim at the board.
-    WriteSavedGame(data, Record({"00000...", "", "", "", "", "", "", ""},
-                                {{0, 2, false}, {9, 4, false}, {18, 3, false}}));
-    GameData last = *ReadSavedGame(data);
+    // The driven game may run out of moves; the next run then starts from it again.
+    const auto start = [&] {
+        WriteSavedGame(data, Record({"00000...", "........", "........", "........", "........",
+                                     "........", "........", "........"},
+                                    {{0, 2, false}, {9, 4, false}, {18, 3, false}}));
+        return *ReadSavedGame(data);
+    };
+    GameData last = start();
 
     for (int run = 0; run < 6; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -168,9 +186,12 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
         // board it leaves is the stored board with this block placed, the other slots as stored.
         const std::optional<Move> first = pickMove(last, random);
         ASSERT_TRUE(first) << "the driven game ran out of moves";
-        pointer.Drag(first->Slot, first->Type, first->Row, first->Col);
-        const std::optional<GameData> after = waitForTurn(data, last.Moves);
+        const std::optional<GameData> after = dropAndWait(pointer, data, *first, last.Moves);
         ASSERT_TRUE(after) << ReadFile(log);
+        if (!after->HasSaved) {  // that drop ended the game
+            last = start();
+            continue;
+        }
         EXPECT_EQ(after->Moves, last.Moves + 1);
         EXPECT_GT(after->Score, last.Score);
         EXPECT_EQ(gridOf(*after),
@@ -200,17 +221,24 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
                 killer.join();
                 break;
             }
-            pointer.Drag(move->Slot, move->Type, move->Row, move->Col);
-            const std::optional<GameData> next = waitForTurn(data, last.Moves);
-            ASSERT_TRUE(next) << ReadFile(log);
+            const std::optional<GameData> next = dropAndWait(pointer, data, *move, last.Moves);
+            ASSERT_TRUE(next) << "slot " << move->Slot << " type " << move->Type << " at "
+                              << move->Row << "," << move->Col << "\n"
+                              << ReadFile(log);
+            if (!next->HasSaved)
+                break;  // the game is over: the record stays cleared
             last = *next;
         }
         pointer.Up();
         // Nothing unreadable; the file holds the last finished turn, which is the one seen or,
         // when the kill came after the drag's turn end, the next one.
+        game.Kill();
         const std::optional<GameData> stored = ReadSavedGame(data);
         ASSERT_TRUE(stored) << "the saved game cannot be read after the kill";
-        ASSERT_TRUE(stored->HasSaved);
+        if (!stored->HasSaved) {  // the game ended before the kill: start again
+            last = start();
+            continue;
+        }
         if (stored->Moves == last.Moves)
             EXPECT_TRUE(sameTurn(*stored, last));
         else
