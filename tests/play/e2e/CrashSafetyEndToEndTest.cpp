@@ -300,8 +300,14 @@ TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
                            from[1] + (to[1] - from[1]) * i / 6);
         std::this_thread::sleep_for(120ms);
         pointer.Up();
-        const std::optional<GameData> fresh = waitForTurn(data, -1);
-        ASSERT_TRUE(fresh) << ReadFile(log);
+        std::optional<GameData> fresh;
+        WaitFor(
+            [&] {
+                fresh = ReadSavedGame(data);
+                return fresh && fresh->HasSaved;
+            },
+            4000ms);
+        ASSERT_TRUE(fresh && fresh->HasSaved) << ReadFile(log);
         EXPECT_EQ(fresh->Moves, 1);
         EXPECT_LT(fresh->Score, 40);
         const Grid grid = gridOf(*fresh);
