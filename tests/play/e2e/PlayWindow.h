@@ -12,6 +12,7 @@
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
+#include "persistence/ProfileData.h"
 #include "support/core/Constants.h"
 
 namespace PlayE2E {
@@ -22,10 +23,19 @@ inline fs::path SavedGamePath(const fs::path& dataDir) {
     return dataDir / std::string(Constants::FilePaths::DataGame).substr(1);
 }
 
+// The stored game, for a player who has passed the tutorial (so the start goes to that game).
 inline void WriteSavedGame(const fs::path& dataDir, const ZUserData::GameData& record) {
+    fs::create_directories(dataDir);
+    const fs::path profilePath = dataDir / std::string(Constants::FilePaths::Profile).substr(1);
+    if (!fs::exists(profilePath)) {
+        Profile::ProfileData profile;
+        profile.TutorialPlayTimes = 1;
+        ZUserData::Json::Writer writer(false);
+        writer.Value(profile);
+        std::ofstream(profilePath) << ZUserData::EncryptionUtil::Encrypt(writer.Text());
+    }
     ZUserData::Json::Writer writer(false);
     writer.Value(record);
-    fs::create_directories(dataDir);
     std::ofstream(SavedGamePath(dataDir)) << ZUserData::EncryptionUtil::Encrypt(writer.Text());
 }
 
