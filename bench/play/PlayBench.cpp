@@ -98,6 +98,35 @@ BENCHMARK(BM_IdleFrame)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 
+// A frame of the tutorial's first step: the hand looping from the block to its target over the
+// marked cells, the caption, the shade and the skip button showing. Arg: draw the frames.
+void BM_TutorialHandFrame(benchmark::State& state) {
+    PlayTest::HarnessOptions options;
+    options.FirstTimePlayer = true;
+    Harness game(options);
+    for (int i = 0; i < 120 && !game.Play().IsHandLooping(); ++i)
+        game.Frames(1);
+    if (!game.Play().IsHandLooping()) {
+        state.SkipWithError("the tutorial's hand never started");
+        return;
+    }
+    headless(game).SetRenderEveryFrame(state.range(0) != 0);
+    game.Frames(240);  // more than one round of the hand: every lazy first use is behind us
+    const size_t before = g_allocations.load();
+    for (auto _ : state)
+        game.Frames(1);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+    if (!game.Play().IsHandLooping() || game.Play().TutorialStep() != 0)
+        state.SkipWithError("the tutorial left its first step");
+}
+BENCHMARK(BM_TutorialHandFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("draw")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
 // One drop: the first shown, playable block at its first fitting anchor.
 bool playOneDrop(Harness& game) {
     for (int slot = 0; slot < 3; ++slot) {
