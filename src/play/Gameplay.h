@@ -16,6 +16,7 @@
 #include "platform/core/Routine.h"
 #include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Camera.h"
+#include "play/TurnSave.h"
 #include "screens/framework/Controller.h"
 #include "support/core/GameRecords.h"
 #include "support/core/Multicast.h"
@@ -154,6 +155,7 @@ private:
     void showGameOverImmediately();
     void trackGameOverEvents();
     void storeSession();
+    void saveTurn();
     void hideAllOverlays();
     void saveForBackground();
     Engine::Routine crDropSequence(BlockComponent& block, int removedLines,
@@ -176,6 +178,8 @@ private:
     std::optional<Util::Timer> _timer;
     bool _shouldWaitForHighScoreAnim = false;
     bool _didSaveGameData = false;
+    bool _savingTurn = false;
+    Play::TurnSave _turnSave;
     std::optional<ZUserData::DateTime> _sessionStart;
     float _currentSessionTimeInSeconds = 0;
     Engine::Vector3 _blockStartPos;
