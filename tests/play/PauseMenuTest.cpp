@@ -151,6 +151,19 @@ TEST(PauseMenu, NeitherOpensAfterTheGameHasEnded) {
     EXPECT_FALSE(game.Play()._pauseCanvas->ActiveSelf());
 }
 
+TEST(PauseMenu, NeitherOpensDuringTheTutorial) {
+    HarnessOptions options;
+    options.FirstTimePlayer = true;
+    Harness game(options);
+    ASSERT_TRUE(game.Booted());
+    ASSERT_TRUE(game.Play()._isTutorial);
+    BackKey(game);
+    Tap(game, game.Play().PauseBt);
+    game.Seconds(MenuIn);
+    EXPECT_FALSE(game.Play()._isPause);
+    EXPECT_FALSE(game.Play()._pauseCanvas->ActiveSelf());
+}
+
 TEST(PauseMenu, SoundSwitchesSoundAndMusicTogetherAndKeepsItOnDisk) {
     struct Case {
         bool Sound, Music;
