@@ -1,5 +1,6 @@
 #include "screens/popups/ScreenPicture.h"
 
+#include "platform/core/Worker.h"
 #include "platform/engine/render/Resources.h"
 #include "support/ui/AssetManager.h"
 
@@ -33,7 +34,7 @@ std::future<Engine::SpritePtr> ScreenPictureAsync(const std::string& name, int w
             path = Engine::Resources::PathOf(name + extension);
             break;
         }
-    return std::async(std::launch::async, [path, name, width, height]() -> Engine::SpritePtr {
+    return Engine::RunOnWorker([path, name, width, height]() -> Engine::SpritePtr {
         if (path.empty())
             return nullptr;
         return resampled(Engine::Sprite::Create(Engine::Texture::Load(path)), name, width, height);

@@ -123,7 +123,9 @@ void Application::SetReachabilityOverride(const NetworkReachability* forced) {
 }
 
 void Application::ReclaimMemory() {
+#ifndef __EMSCRIPTEN__  // a wasm memory never shrinks: nothing can go back there
     malloc_trim(0);
+#endif
 }
 
 const std::string& Application::PersistentDataPath() {
