@@ -15,11 +15,13 @@
 #include "nlohmann/json.hpp"
 #include "platform/engine/core/Runtime.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "play/Gameplay.h"
+#include "support/ui/Widgets.h"
 
 namespace {
 
@@ -41,6 +43,16 @@ Engine::Vector2 dropPoint(Gameplay& play, BlockComponent& block, int row, int co
                                  first.y - view.CellScreenDistanceY() * centreRow};
     return {centre.x, centre.y - Play::DropRules::DeltaMoveForBlock(view.CellScreenDistanceY(),
                                                                     block.Height())};
+}
+
+// The centre of a UI element on the canvas; null when it is not showing.
+json elementCentre(Engine::GameObject* object) {
+    auto* rect = object ? object->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect || !object->ActiveInHierarchy())
+        return nullptr;
+    Engine::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    return canvasPoint(((corners[0] + corners[2]) * 0.5f).XY());
 }
 
 json slotState(Gameplay& play, BlockComponent* block) {
@@ -80,11 +92,15 @@ json gameState() {
     const Engine::Vector2 first = view.FirstCellScreenPosition();
     const Engine::Vector2 next{first.x + view.CellScreenDistanceX(),
                                first.y - view.CellScreenDistanceY()};
-    state["play"] = {{"state", static_cast<int>(play->State())},
-                     {"cell", {{"first", canvasPoint(first)}, {"next", canvasPoint(next)}}},
-                     {"score", play->_scoreController ? play->_scoreController->Score : 0},
-                     {"board", board},
-                     {"slots", slots}};
+    state["play"] = {
+        {"state", static_cast<int>(play->State())},
+        {"tutorial", play->_isTutorial},
+        {"skip",
+         elementCentre(play->SkipTutorial ? &play->SkipTutorial->GetGameObject() : nullptr)},
+        {"cell", {{"first", canvasPoint(first)}, {"next", canvasPoint(next)}}},
+        {"score", play->_scoreController ? play->_scoreController->Score : 0},
+        {"board", board},
+        {"slots", slots}};
     return state;
 }
 
@@ -92,7 +108,8 @@ json gameState() {
 
 extern "C" {
 
-// The scene, and on the play screen its state (0 tutorial, 1 playing, 2 over), score, board
+// The scene, and on the play screen its state (0 tutorial, 1 playing, 2 over), whether the
+// first-time tutorial runs and where its skip button is, the score, board
 // ('#' filled, row by row), where its first cell and the cell diagonally next to it are, and tray
 // slots (null when empty; where the block is, and the pointer
 // position that drops it at its first free place).

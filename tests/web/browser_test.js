@@ -40,14 +40,26 @@ async function waitFor(what, check, timeoutMs = 30000) {
   }
 }
 
-// Reaches the play screen with three blocks in the tray, at rest.
+// Reaches the play screen with blocks in the tray, at rest. A first-time player gets the
+// tutorial first: its skip button is clicked, as a player in a hurry would.
 async function playScreen(page) {
-  const s = await waitFor('the play screen', async () => {
+  const reached = async () => {
     const s = await state(page).catch(() => null);
     return s && s.play && s.play.state === 1 && s.play.slots.some((slot) => slot) ? s : null;
-  });
+  };
+  let s = await waitFor('the play screen', reached);
+  if (s.play.tutorial) {
+    const skip = await waitFor('the tutorial\'s skip button', async () => (await state(page)).play.skip);
+    await sleep(1000);  // the button has come in
+    const at = await toPage(page, skip);
+    await page.mouse.click(at.x, at.y);
+    s = await waitFor('the first game after the tutorial', async () => {
+      const now = await reached();
+      return now && !now.play.tutorial ? now : null;
+    });
+  }
   await sleep(1500);  // the tray's blocks have flown in
-  return s;
+  return await state(page);
 }
 
 function filled(board) {
