@@ -8,6 +8,7 @@
 
 #include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
+#include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -124,6 +125,7 @@ bool GameApp::Boot() {
 #endif
     ToastPresenter::Create(World());
     ConnectPlatformServices(World(), _options.Offline);
+    ConnectGameServices(World(), _options, _dataDir);
     registerScenes();
     if (!World().HasScene(_startScene)) {
         Engine::Log::Error("No scene '" + _startScene + "' to start with");
@@ -182,6 +184,7 @@ void GameApp::Finish() {
             Engine::Log::Info("Screenshot written to " + _options.Screenshot);
     }
     _runtime->Shutdown();
+    DisconnectGameServices();
     DisconnectPlatformServices();
 }
 

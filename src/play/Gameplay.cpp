@@ -296,6 +296,7 @@ Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int removedLines
         co_return;
     updateDraggableObjects();
     checkAvailableSlots();
+    saveTurn();
     OnTurnEnded.Invoke();
 }
 
@@ -364,9 +365,13 @@ void Gameplay::checkAvailableSlots() {
             return;
     _scoreController->OnGameOver();
     _gameState = GameState::Gameover;
-    // A position saved earlier in this game must not come back after the game has ended.
-    if (auto* gameData = Profile::GameProfiles::GameDataService(); gameData && gameData->HasSaved())
-        gameData->ClearGameData();
+    // A position saved earlier in this game must not come back after the game has ended. Written
+    // off the frame like the turn-end saves, and ordered after them.
+    if (auto* gameData = Profile::GameProfiles::GameDataService();
+        gameData && gameData->HasSaved()) {
+        gameData->GetGameData().HasSaved = false;
+        _turnSave.Write(*gameData);
+    }
     _dragableBlockController->EnableDragDrop(false);
     if (GameOverUI)
         GameOverUI->PrepareBackground();
@@ -517,7 +522,10 @@ void Gameplay::FixedUpdate() {
 void Gameplay::onSaving(ZUserData::GameData& record) {
     if (_gameState == GameState::Gameover)
         return;
-    forcePutBlockBack();
+    // A turn-end save leaves a block the player holds in their hand: the record shows it in its
+    // slot, where it is until dropped.
+    if (!_savingTurn)
+        forcePutBlockBack();
     finishPendingPlacements();
     _scoreController->OnSaving(record);
     _tileController->OnSaving(record);
@@ -527,6 +535,23 @@ void Gameplay::onSaving(ZUserData::GameData& record) {
     storeSession();
     record.Moves = _blockMoves;
     record.HasSaved = true;
+}
+
+// Every finished turn is written at once, so a crash or a kill loses at most the move in
+// flight; the profile goes with it when it has a deferred write pending. A game that is over is
+// never written as running (its record was cleared when it ended).
+void Gameplay::saveTurn() {
+    if (_gameState == GameState::Gameover || _isTutorial)
+        return;
+    auto* gameData = Profile::GameProfiles::GameDataService();
+    if (!gameData)
+        return;
+    _savingTurn = true;
+    onSaving(gameData->GetGameData());
+    _savingTurn = false;
+    _turnSave.Write(*gameData);
+    if (auto* p = profile(); p && p->Saver().HasPendingSave())
+        p->forceSave();
 }
 
 void Gameplay::storeSession() {

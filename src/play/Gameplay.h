@@ -16,6 +16,7 @@
 #include "platform/core/Routine.h"
 #include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Camera.h"
+#include "play/TurnSave.h"
 #include "screens/framework/Controller.h"
 #include "support/core/GameRecords.h"
 #include "support/core/Multicast.h"
@@ -148,6 +149,7 @@ private:
     void showGameOverImmediately();
     void trackGameOverEvents();
     void storeSession();
+    void saveTurn();
     void hideAllOverlays();
     void saveForBackground();
     Engine::Routine crDropSequence(BlockComponent& block, int removedLines,
@@ -170,6 +172,8 @@ private:
     std::optional<Util::Timer> _timer;
     bool _shouldWaitForHighScoreAnim = false;
     bool _didSaveGameData = false;
+    bool _savingTurn = false;
+    Play::TurnSave _turnSave;
     std::optional<ZUserData::DateTime> _sessionStart;
     float _currentSessionTimeInSeconds = 0;
     Engine::Vector3 _blockStartPos;
