@@ -29,6 +29,9 @@ class ScoreController;
 class DragableBlockController;
 class BlockComponent;
 class XButton;
+namespace Play {
+class BlockLift;
+}
 namespace Scenes::Popups {
 class GameoverPopup;
 }
@@ -50,6 +53,7 @@ public:
     Engine::GameObject* TextHighScore = nullptr;
     XButton* PauseBt = nullptr;
     Engine::Camera* _3dCamera = nullptr;
+    Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
 
     // The board rules and the score rules are plain objects owned by the screen.
     std::unique_ptr<TileController> _ownedTileController;
