@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 #include "board/TileController.h"
@@ -171,6 +173,61 @@ BENCHMARK(BM_ScriptedGameOf200Drops)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->MeasureProcessCPUTime();
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Wall time of the frame in which a turn end runs: refill, availability check and the turn-end
+// save of the running game to its encrypted file (written and synced). Reported as the manual
+// time per turn end, with the longest one seen.
+void BM_TurnEndFrame(benchmark::State& state) {
+    Harness game;
+    double longest = 0, longestCpu = 0;
+    int over16 = 0;
+    for (auto _ : state) {
+        if (game.Play().State() == Gameplay::GameState::Gameover) {
+            game.Seconds(5.0);
+            game.Play().StartRoutine(game.Play().crResetGame(true));
+            game.Seconds(1.0);
+        }
+        BlockComponent* block = nullptr;
+        std::vector<Float2> anchors;
+        int slot = 0;
+        for (; slot < 3 && !block; ++slot)
+            if (DragableBlockController::IsShown(game.Slot(slot)) && game.Slot(slot).isPlayable())
+                if (anchors = game.Board().GetAvailableIndexes(game.Slot(slot)); !anchors.empty())
+                    block = &game.Slot(slot);
+        if (!block) {
+            state.SkipWithError("no playable block");
+            return;
+        }
+        game.DragTo(slot - 1, int(anchors[0].x), int(anchors[0].y));
+        bool ended = false;
+        auto token = game.Play().OnTurnEnded.Add([&] { ended = true; });
+        double frameSeconds = 0, frameCpu = 0;
+        for (int i = 0; i < 200 && !ended && game.Play().State() == Gameplay::GameState::Playing;
+             ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuSeconds();
+            game.Frames(1);
+            frameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            frameCpu = threadCpuSeconds() - cpuStart;
+        }
+        game.Play().OnTurnEnded.Remove(token);
+        state.SetIterationTime(frameSeconds);
+        longest = std::max(longest, frameSeconds);
+        over16 += frameSeconds > 0.016 ? 1 : 0;
+        longestCpu = std::max(longestCpu, frameCpu);
+    }
+    state.counters["longest_cpu_ms"] = longestCpu * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["over_16ms"] = over16;
+}
+BENCHMARK(BM_TurnEndFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 }  // namespace
 
