@@ -34,7 +34,8 @@ class BlockLift;
 }
 namespace Scenes::Popups {
 class GameoverPopup;
-}
+class PausePopupMono;
+}  // namespace Scenes::Popups
 
 class Gameplay : public ZZ::Controller {
 public:
@@ -52,6 +53,8 @@ public:
     Engine::GameObject* TextGameOver = nullptr;
     Engine::GameObject* TextHighScore = nullptr;
     XButton* PauseBt = nullptr;
+    Scenes::Popups::PausePopupMono* _pausePopupMono = nullptr;
+    Engine::GameObject* _pauseCanvas = nullptr;
     Engine::Camera* _3dCamera = nullptr;
     Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
 
@@ -77,6 +80,9 @@ public:
     void onSaving(ZUserData::GameData& record);
     void showNewBestScore();
     void showPauseMenu();
+    // A restart the player confirmed in the pause menu: the interstitial's chance comes here,
+    // then the pause menu's replay.
+    void requestInterstitialThenReplay();
     void scheduleHint(float delayTime);
     void unscheduleHint();
     void setBlocksPlayable();
@@ -199,4 +205,13 @@ private:
     void stopHandLoop();
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
     void updatePauseButton();
+    // ---- pause menu (GameplayPause.cpp) ----
+    void onPauseMenuHidden();
+    void closePauseMenu();
+    Engine::Routine crReplayFromPause();
+    // Play time counts only while the game is in front of the player.
+    bool isInBackground() const { return _appPaused || !_appFocused; }
+    bool _appPaused = false;
+    bool _appFocused = true;
+    Util::Multicast<>::Token _scoreLoadedToken;
 };
