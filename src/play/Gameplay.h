@@ -29,9 +29,13 @@ class ScoreController;
 class DragableBlockController;
 class BlockComponent;
 class XButton;
+namespace Play {
+class BlockLift;
+}
 namespace Scenes::Popups {
 class GameoverPopup;
-}
+class PausePopupMono;
+}  // namespace Scenes::Popups
 
 class Gameplay : public ZZ::Controller {
 public:
@@ -49,7 +53,10 @@ public:
     Engine::GameObject* TextGameOver = nullptr;
     Engine::GameObject* TextHighScore = nullptr;
     XButton* PauseBt = nullptr;
+    Scenes::Popups::PausePopupMono* _pausePopupMono = nullptr;
+    Engine::GameObject* _pauseCanvas = nullptr;
     Engine::Camera* _3dCamera = nullptr;
+    Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
 
     // The board rules and the score rules are plain objects owned by the screen.
     std::unique_ptr<TileController> _ownedTileController;
@@ -73,6 +80,9 @@ public:
     void onSaving(ZUserData::GameData& record);
     void showNewBestScore();
     void showPauseMenu();
+    // A restart the player confirmed in the pause menu: the interstitial's chance comes here,
+    // then the pause menu's replay.
+    void requestInterstitialThenReplay();
     void scheduleHint(float delayTime);
     void unscheduleHint();
     void setBlocksPlayable();
@@ -195,4 +205,13 @@ private:
     void stopHandLoop();
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
     void updatePauseButton();
+    // ---- pause menu (GameplayPause.cpp) ----
+    void onPauseMenuHidden();
+    void closePauseMenu();
+    Engine::Routine crReplayFromPause();
+    // Play time counts only while the game is in front of the player.
+    bool isInBackground() const { return _appPaused || !_appFocused; }
+    bool _appPaused = false;
+    bool _appFocused = true;
+    Util::Multicast<>::Token _scoreLoadedToken;
 };
