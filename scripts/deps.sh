@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config
           libmbedtls-dev nlohmann-json3-dev libcli11-dev libcairo2-dev libpng-dev libfreetype-dev
           fonts-dejavu-core libcurl4-openssl-dev libsystemd-dev)
 if [ "$mode" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon)
 fi
 
 missing=()
