@@ -47,7 +47,8 @@ void Screen::SetWindowSize(int width, int height) {
     s = std::min(s, double(a.WindowHeight - a.Obstruction) / (ReferenceHeight - a.FreeBand));
     a.Width = std::max(1, int(std::floor(ReferenceWidth * s)));
     a.Height = std::max(1, int(std::floor(ReferenceHeight * s)));
-    bottom = std::max((a.WindowHeight - a.Height) / 2, int(std::ceil(a.Obstruction - a.FreeBand * s)));
+    bottom =
+        std::max((a.WindowHeight - a.Height) / 2, int(std::ceil(a.Obstruction - a.FreeBand * s)));
     a.X = (a.WindowWidth - a.Width) / 2;
     a.Y = std::max(0, a.WindowHeight - bottom - a.Height);
 }

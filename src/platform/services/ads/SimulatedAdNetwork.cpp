@@ -390,8 +390,8 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
         context.FillRect(quadOf(r.X, r.Y, r.W, 2), Color::FromHex(0x4285F4));
         // The longest label that fits the strip: it always says it is a test advert.
         const char* label = "Test Ad";
-        for (const char* candidate : {"Test Ad  ·  banner  ·  Tolvanis test network",
-                                      "Test Ad  ·  banner"}) {
+        for (const char* candidate :
+             {"Test Ad  ·  banner  ·  Tolvanis test network", "Test Ad  ·  banner"}) {
             int w = 0, h = 0;
             if (s.Small)
                 s.Small->Measure(candidate, w, h);
@@ -400,8 +400,7 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
                 break;
             }
         }
-        text(context, s.Small.get(), label, r.X + r.W / 2, r.Y + r.H / 2,
-             Color::FromHex(0x202124));
+        text(context, s.Small.get(), label, r.X + r.W / 2, r.Y + r.H / 2, Color::FromHex(0x202124));
     }
     if (s.Showing) {
         const int w = Screen::WindowWidth(), h = Screen::WindowHeight();

@@ -123,7 +123,8 @@ TEST_F(SimulatedAdNetworkTest, WithoutFillEveryLoadFailsAndNothingShows) {
         ad->LoadAd({});
         banner->LoadAd({});
         banner->Show();
-        ASSERT_TRUE(within(milliseconds(2000), [&] { return events.Failed == 1 && bannerFailed == 1; }));
+        ASSERT_TRUE(
+            within(milliseconds(2000), [&] { return events.Failed == 1 && bannerFailed == 1; }));
         EXPECT_FALSE(ad->IsLoaded());
         EXPECT_FALSE(network.BannerOnScreen());
     }
