@@ -22,6 +22,9 @@
 #include "play/effects/Shakable.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/PausePopupMono.h"
+#include "screens/popups/PopupBuild.h"
+#include "screens/popups/PopupScenes.h"
 #include "screens/popups/ScreenPicture.h"
 #include "screens/popups/UiBuild.h"
 #include "support/core/Constants.h"
@@ -295,6 +298,8 @@ GameObject& screenCanvas(ZZ::ScreenBuilder& screen, const char* name, int sortin
 }  // namespace
 
 void RegisterGameplayScene(Engine::World& world) {
+    // The dialogs the play screen opens over itself.
+    Scenes::Popups::RegisterPopupScenes(world);
     ZZ::RegisterScreen<Gameplay>(
         world, Constants::Scenes::Gameplay, [](ZZ::ScreenBuilder& screen, Gameplay& self) {
             GameObject& root = screen.Root();
@@ -401,6 +406,11 @@ void RegisterGameplayScene(Engine::World& world) {
 
             GameObject& top = screenCanvas(screen, "Popups", Order::GameplayUITopLayer);
             self.GameOverUI = &Scenes::Popups::GameoverPopup::Build(top.GetTransform());
+
+            GameObject& pause = screenCanvas(screen, "PauseCanvas", PopupBuild::PauseLayer);
+            self._pausePopupMono = &Scenes::Popups::PausePopupMono::Build(pause.GetTransform());
+            self._pauseCanvas = &pause;
+            pause.SetActive(false);
         });
 }
 
