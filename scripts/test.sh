@@ -13,3 +13,4 @@ ctest --preset dev -j "$(nproc)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$(nproc)"
 ctest --preset tsan -j "$(nproc)"
+scripts/ci/web.sh  # the browser version, in headless Chromium

@@ -14,6 +14,7 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "play/BlockComponent.h"
+#include "play/BlockLift.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "screens/framework/SceneManager.h"
@@ -223,6 +224,8 @@ void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) 
     _dragableBlockController->StopMoving(block);
     block.UpdateMiniblockScale(0.945f);
     _blockStartPos = getBlockPosition(block, pointer);
+    if (_lift)
+        _lift->Begin(block, _blockStartPos);
     _currentDraggingBlock = &block;
     unscheduleHint();
     lastDragBlockRow = lastDragBlockCol = -1;
@@ -237,7 +240,10 @@ void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         return;
     }
     const Engine::Vector3 p = getBlockPosition(block, pointer);
-    block.GetTransform().SetPosition(p);
+    if (_lift)
+        _lift->Follow(block, p);
+    else
+        block.GetTransform().SetPosition(p);
     _currentDraggingBlock = &block;
     const Float2 anchor = getFinalBlockIndex(block, p);
     const int row = static_cast<int>(anchor.x), col = static_cast<int>(anchor.y);
@@ -258,6 +264,8 @@ void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
 void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     if (!_currentDraggingBlock)
         return;
+    if (_lift)
+        _lift->Stop();
     _shadowController->DeactiveHighlight(ShadowType::Shadow);
     const Engine::Vector3 p = getBlockPosition(block, pointer);
     const int row = lastDragBlockRow, col = lastDragBlockCol;
@@ -328,6 +336,8 @@ void Gameplay::finishPendingPlacements() {
 }
 
 void Gameplay::putDraggingBlockBack() {
+    if (_lift)
+        _lift->Stop();
     if (_currentDraggingBlock) {
         // The drag ends here without a drop (cancelled, another block taken, the app left): the
         // lines it previewed must not stay tinted and wiggling on the board.

@@ -29,6 +29,9 @@ class ScoreController;
 class DragableBlockController;
 class BlockComponent;
 class XButton;
+namespace Play {
+class BlockLift;
+}
 namespace Scenes::Popups {
 class GameoverPopup;
 class PausePopupMono;
@@ -53,6 +56,7 @@ public:
     Scenes::Popups::PausePopupMono* _pausePopupMono = nullptr;
     Engine::GameObject* _pauseCanvas = nullptr;
     Engine::Camera* _3dCamera = nullptr;
+    Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
 
     // The board rules and the score rules are plain objects owned by the screen.
     std::unique_ptr<TileController> _ownedTileController;

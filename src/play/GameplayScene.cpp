@@ -14,6 +14,8 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
 #include "play/BlockComponent.h"
+#include "play/BlockLift.h"
+#include "play/BoardOverlays.h"
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"
 #include "play/GameplayTutorial.h"
@@ -191,11 +193,9 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
                             Color(1, 1, 1, 0.45f), Order::GameplayBoardShadow, p);
         shadow.GetGameObject().SetActive(false);
         overlay._blockShadows[static_cast<size_t>(i)] = &shadow;
-        auto& hint = mesh(board, "Hint", MeshShape::ShadedSquare, Layout::CellSize,
-                          Color(1, 1, 1, 0.55f), Order::HighlightShadow, p);
-        hint.GetGameObject().SetActive(false);
-        overlay._hints[static_cast<size_t>(i)] = &hint;
+        overlay._hints[static_cast<size_t>(i)] = &BuildHintOverlay(board, p, Layout::CellSize);
     }
+    board.AddComponent<HintPulse>().Rings = &overlay._hints;
     shadows = &overlay;
     return view;
 }
@@ -315,6 +315,7 @@ void RegisterGameplayScene(Engine::World& world) {
             camera.OrthographicSize = Layout::CameraSize;
             camera.BackgroundColor = Color::FromHex(0x1B1F3B);
             self._3dCamera = &camera;
+            self._lift = &root.AddComponent<BlockLift>();
 
             buildBackground(root);
             ShadowController* shadows = nullptr;
