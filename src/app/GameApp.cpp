@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
 #include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
@@ -16,23 +15,17 @@
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
-#ifdef TOLVANIS_HAS_SCREENS
 #include "screens/GameScenes.h"
 #include "services/analytics/TrackingManager.h"
-#endif
-#ifdef TOLVANIS_HAS_PLAY
 #include "play/GameplayScene.h"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebPlatform.h"
 #endif
 
-#ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
 #include "platform/storage/FilePreferenceStore.h"
-#endif
 
 namespace App {
 
@@ -59,9 +52,7 @@ double peakResidentMegabytes() {
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
-#ifdef TOLVANIS_HAS_SCREENS
     _startScene = Scenes::StartScene;  // the game's start-up screen; the showcase stays registered
-#endif
     if (!_options.StartScene.empty())
         _startScene = _options.StartScene;
 #ifdef __EMSCRIPTEN__
@@ -119,10 +110,8 @@ bool GameApp::Boot() {
         [](Engine::GameObject& clicked, const Engine::PointerEventData&) {
             Engine::Log::Info("Click on '" + clicked.Name() + "'");
         });
-#ifdef TOLVANIS_HAS_SCREENS
     if (!_options.AnalyticsLog.empty())
         Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
-#endif
     ToastPresenter::Create(World());
     ConnectPlatformServices(World(), _options.Offline);
     ConnectGameServices(World(), _options, _dataDir);
@@ -137,18 +126,9 @@ bool GameApp::Boot() {
 }
 
 void GameApp::registerScenes() {
-#ifdef TOLVANIS_HAS_PLAY
     Play::RegisterGameplayScene(World());
-#endif
-#ifdef TOLVANIS_HAS_SCREENS
     Scenes::RegisterGameScenes(World());
-#endif
-#ifdef TOLVANIS_HAS_SHOWCASE
     Showcase::Register(World(), Engine::Storage::Preferences());
-#else
-    World().RegisterScene(ShowcaseScene,
-                          [](Engine::World& world) { BuildFallbackShowcase(world); });
-#endif
 }
 
 int GameApp::Run() {

@@ -18,23 +18,14 @@
 #include <vector>
 
 #include "e2e/XSession.h"
-#ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
-#else
-#include "app/FallbackShowcase.h"
-#endif
 
 namespace {
 
 using namespace E2E;
 
-#ifdef TOLVANIS_HAS_SHOWCASE
 const Engine::Vector2 kButtonCentre = Showcase::ButtonRect.Center();
 const char* const kButtonName = "Play Button";
-#else
-const Engine::Vector2 kButtonCentre = App::FallbackButtonCentre;
-const char* const kButtonName = "Button";
-#endif
 
 TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
