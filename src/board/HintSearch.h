@@ -26,7 +26,7 @@ public:
     // Three-block orders with at most this many placements of two of their blocks (summed over
     // the three pairs of blocks, counted on the board the search starts from) are walked in
     // full; larger ones with bounds.
-    static constexpr int FullWalkPlacements = 300;
+    static constexpr int FullWalkPlacements = 1000;
 
     // ---- scratch board ----
     void Setup(Mask logicBoard);  // the scratch board becomes a copy of the logic board

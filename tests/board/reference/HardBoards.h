@@ -83,6 +83,12 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, few places K",
          "##.####. ####.#.# .#..##.. .#####.# ####.#.# ##.....# #.#..##. #.#..##.",
          {Block4x1_1, Block4x1_1, Block4x1_1}},
+        {"3 blocks, few places L",
+         ".#.##### ##.##### .#.##.## .....#.# ...##### ....##.# ....##.. #...####",
+         {Block2x2, Block3x1_1, Block2x2}},
+        {"3 blocks, few places M",
+         "##..#.#. #...#..# ......## .....#.. .....#.# #..##..# #...#.## ..#..###",
+         {Block3x1_1, Block4x1_1, Block4x1_2}},
     };
     return cases;
 }
