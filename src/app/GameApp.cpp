@@ -8,10 +8,12 @@
 
 #include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
+#include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
 #ifdef TOLVANIS_HAS_SCREENS
@@ -111,6 +113,7 @@ bool GameApp::Boot() {
 #endif
     ToastPresenter::Create(World());
     ConnectPlatformServices(World(), _options.Offline);
+    ConnectGameServices(World(), _options, _dataDir);
     registerScenes();
     if (!World().HasScene(_startScene)) {
         Engine::Log::Error("No scene '" + _startScene + "' to start with");
@@ -164,6 +167,7 @@ void GameApp::Finish() {
             Engine::Log::Info("Screenshot written to " + _options.Screenshot);
     }
     _runtime->Shutdown();
+    DisconnectGameServices();
     DisconnectPlatformServices();
 }
 
@@ -172,14 +176,15 @@ std::string GameApp::Report() const {
     const double wall = wallSeconds() - _wallStart;
     char text[512];
     std::snprintf(text, sizeof text,
-                  "frames: %llu\n"
+                  "frames: %llu, drawn: %llu\n"
                   "frame CPU median: %.3f ms, p99: %.3f ms\n"
                   "start to first frame: %.1f ms\n"
                   "peak RSS: %.1f MB\n"
                   "process CPU: %.1f%% of one core over %.2f s\n",
-                  static_cast<unsigned long long>(s.Frames), s.Median() * 1e3,
-                  s.Percentile(99) * 1e3, s.StartSeconds * 1e3, peakResidentMegabytes(),
-                  wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
+                  static_cast<unsigned long long>(s.Frames),
+                  static_cast<unsigned long long>(Engine::RenderSystem::DrawnFrames()),
+                  s.Median() * 1e3, s.Percentile(99) * 1e3, s.StartSeconds * 1e3,
+                  peakResidentMegabytes(), wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
     return text;
 }
 
