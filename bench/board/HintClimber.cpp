@@ -159,9 +159,18 @@ int main(int argc, char** argv) {
                 currentCost = nextCost;
             }
             if (currentCost.Worst > worstCost.Worst) {
-                worst = current;
-                worstCost = currentCost;
-                print(worst, worstCost, versusMask);
+                // Measured again before it is reported: a burst of other work on the machine
+                // must not pass for a slow board.
+                const Cost again = costOf(current, versusMask);
+                for (size_t t = 0; t < again.PerType.size(); ++t)
+                    currentCost.PerType[t] = std::min(currentCost.PerType[t], again.PerType[t]);
+                currentCost.Worst =
+                    *std::max_element(currentCost.PerType.begin(), currentCost.PerType.end());
+                if (currentCost.Worst > worstCost.Worst) {
+                    worst = current;
+                    worstCost = currentCost;
+                    print(worst, worstCost, versusMask);
+                }
             }
         }
     }

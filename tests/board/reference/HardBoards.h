@@ -69,6 +69,9 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, open at the limit G",
          "#......# #.#....# #.#....# ....#.## #...#.## ........ .....#.# ....##.#",
          {Block1x1, Block4x1_2, Block2x1_1}},
+        {"3 blocks, open at the limit N",
+         "#......# #....### ##....## #......# #....### #....... ....#### #.......",
+         {Block1x1, Block2x1_2, Block4x1_2}},
         // Crowded boards with a handful of places per block, climbed on the fast search's time
         // over that of the plain search over masks: here fixed costs per placement dominate.
         {"3 blocks, few places H",
