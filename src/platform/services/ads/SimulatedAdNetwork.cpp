@@ -1,5 +1,9 @@
 #include "platform/services/ads/SimulatedAdNetwork.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -123,9 +127,9 @@ public:
         if (_shared->Showing == state)
             return;  // already up: the player closes it once
         if (!state->Loaded || _shared->Showing) {
-            _later(_delays.Event, [state] {
-                if (state->Handlers.FailedToShow)
-                    state->Handlers.FailedToShow("The advert is not ready");
+            _later(_delays.Event, [failed = OnFailedToShow] {
+                if (failed)
+                    failed("The advert is not ready");
             });
             return;
         }
@@ -164,6 +168,14 @@ void text(const DrawContext& context, Font* font, const std::string& line, int c
     context.DrawTexture(*picture, nullptr, quadOf(centreX - w / 2, centreY - h / 2, w, h), color);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's timer hands back the action it was given.
+void runTimed(void* job) {
+    std::unique_ptr<std::function<void()>> action(static_cast<std::function<void()>*>(job));
+    (*action)();
+}
+#endif
+
 std::shared_ptr<Font> font(int size) {
     std::string path = Resources::FontPath(true);
     std::error_code error;
@@ -176,7 +188,9 @@ std::shared_ptr<Font> font(int size) {
 
 SimulatedAdNetwork::SimulatedAdNetwork(FillMode mode, SimulatedDelays delays)
     : _mode(mode), _delays(delays), _shared(std::make_shared<Shared>()) {
+#ifndef __EMSCRIPTEN__  // the browser's timers run the delayed events instead (later())
     _thread = std::thread([this] { run(); });
+#endif
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -196,6 +210,19 @@ void SimulatedAdNetwork::Shutdown() {
 }
 
 void SimulatedAdNetwork::later(double delay, std::function<void()> action) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: its timer runs the event on the page's thread after the delay,
+    // unless the network has stopped or gone by then.
+    if (_stopping)
+        return;
+    std::weak_ptr<int> alive = _alive;
+    auto job = std::make_unique<std::function<void()>>([this, alive, action = std::move(action)] {
+        if (!alive.expired() && !_stopping)
+            action();
+    });
+    emscripten_async_call(&runTimed, job.release(), static_cast<int>(delay * 1000.0));
+    return;
+#endif
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (_stopping)
@@ -388,8 +415,19 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
         }
         context.FillRect(quadOf(r.X, r.Y, r.W, r.H), Color::FromHex(0xF2F2F2));
         context.FillRect(quadOf(r.X, r.Y, r.W, 2), Color::FromHex(0x4285F4));
-        text(context, s.Small.get(), "Test Ad  ·  banner  ·  Tolvanis test network", r.X + r.W / 2,
-             r.Y + r.H / 2, Color::FromHex(0x202124));
+        // The longest label that fits the strip: it always says it is a test advert.
+        const char* label = "Test Ad";
+        for (const char* candidate :
+             {"Test Ad  ·  banner  ·  Tolvanis test network", "Test Ad  ·  banner"}) {
+            int w = 0, h = 0;
+            if (s.Small)
+                s.Small->Measure(candidate, w, h);
+            if (w <= r.W - 16) {
+                label = candidate;
+                break;
+            }
+        }
+        text(context, s.Small.get(), label, r.X + r.W / 2, r.Y + r.H / 2, Color::FromHex(0x202124));
     }
     if (s.Showing) {
         const int w = Screen::WindowWidth(), h = Screen::WindowHeight();
