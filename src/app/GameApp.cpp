@@ -15,9 +15,9 @@
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
+#include "play/GameplayScene.h"
 #include "screens/GameScenes.h"
 #include "services/analytics/TrackingManager.h"
-#include "play/GameplayScene.h"
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
