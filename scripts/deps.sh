@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only when some are missing.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|bench]
 set -euo pipefail
 mode=${1:-build}
 
@@ -8,9 +8,10 @@ packages=(cmake ninja-build g++ pkg-config
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           libmbedtls-dev nlohmann-json3-dev libcli11-dev libcairo2-dev libpng-dev libfreetype-dev
           fonts-dejavu-core)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool)
 fi
+[ "$mode" = bench ] && packages+=(hyperfine)
 
 missing=()
 for p in "${packages[@]}"; do

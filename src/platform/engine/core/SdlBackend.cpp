@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -200,6 +201,17 @@ void SdlBackend::WaitUntil(double deadline) {
     const double remaining = deadline - Now();
     if (remaining > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+}
+
+void SdlBackend::WaitForEventsUntil(double deadline) {
+    for (;;) {
+        const double remaining = deadline - Now();
+        if (remaining <= 0)
+            return;
+        // The event stays queued for the next frame's PollEvents.
+        if (SDL_WaitEventTimeout(nullptr, std::max(1, int(remaining * 1000.0))) == 1)
+            return;
+    }
 }
 
 bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {
