@@ -9,3 +9,4 @@ cmake --build --preset dev -j "$(nproc)"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 ctest --preset dev -j "$(nproc)"
+scripts/ci/web.sh  # the browser version, in headless Chromium

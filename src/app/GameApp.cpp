@@ -8,6 +8,7 @@
 
 #include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
+#include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -23,6 +24,11 @@
 #endif
 #ifdef TOLVANIS_HAS_PLAY
 #include "play/GameplayScene.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebPlatform.h"
 #endif
 
 #ifdef TOLVANIS_HAS_SHOWCASE
@@ -60,8 +66,12 @@ GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
 #endif
     if (!_options.StartScene.empty())
         _startScene = _options.StartScene;
+#ifdef __EMSCRIPTEN__
+    _runtime = std::make_unique<Engine::Runtime>(Engine::MakeWebBackend());
+#else
     _runtime = std::make_unique<Engine::Runtime>(_options.Headless ? Engine::MakeHeadlessBackend()
                                                                    : Engine::MakeSdlBackend());
+#endif
 }
 
 GameApp::~GameApp() {
@@ -77,6 +87,9 @@ std::string GameApp::ResolveDataDirectory(const std::string& option) {
 
 bool GameApp::Boot() {
     _wallStart = wallSeconds();
+#ifdef __EMSCRIPTEN__
+    Engine::Web::Install();
+#endif
     Engine::Log::SetMinimumLevel(_options.Level);
     if (_options.Seed) {
         Engine::Random::Global().Seed(*_options.Seed);
@@ -114,6 +127,7 @@ bool GameApp::Boot() {
 #endif
     ToastPresenter::Create(World());
     ConnectPlatformServices(World(), _options.Offline);
+    ConnectGameServices(World(), _options, _dataDir);
     registerScenes();
     if (!World().HasScene(_startScene)) {
         Engine::Log::Error("No scene '" + _startScene + "' to start with");
@@ -142,6 +156,11 @@ void GameApp::registerScenes() {
 int GameApp::Run() {
     if (!_booted)
         return 1;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from here on; this call does not return.
+    Engine::Web::RunMainLoop([this] { return _runtime->Iterate(); }, [this] { Finish(); });
+    return 0;
+#endif
     uint64_t limit = _options.Frames;
     if (limit == 0 && _options.Headless)
         limit = AppOptions::DefaultHeadlessFrames;
@@ -180,6 +199,7 @@ void GameApp::Finish() {
             Engine::Log::Info("Screenshot written to " + _options.Screenshot);
     }
     _runtime->Shutdown();
+    DisconnectGameServices();
     DisconnectPlatformServices();
 }
 

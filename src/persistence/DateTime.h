@@ -26,7 +26,12 @@ struct DateTime {
     // Fraction digits beyond the seventh are dropped. Nothing on malformed text.
     static std::optional<DateTime> Parse(std::string_view text);
 
-    auto operator<=>(const DateTime&) const = default;
+    // Ordered by their tick counts: some standard libraries (the web build's) have no <=> for
+    // time points yet.
+    friend bool operator==(const DateTime& a, const DateTime& b) { return a.Instant == b.Instant; }
+    friend auto operator<=>(const DateTime& a, const DateTime& b) {
+        return a.Instant.time_since_epoch().count() <=> b.Instant.time_since_epoch().count();
+    }
 };
 
 }  // namespace ZUserData

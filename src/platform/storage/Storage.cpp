@@ -98,6 +98,16 @@ void syncDirectory(const std::string& directory) {
     ::close(fd);
 }
 
+std::function<void()>& changeObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
+void notifyChange() {
+    if (changeObserver())
+        changeObserver()();
+}
+
 std::string localStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -179,6 +189,7 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text) {
     }
     syncDirectory(directoryOf(path));
     result.Ok = true;
+    notifyChange();
     return result;
 }
 
@@ -194,7 +205,12 @@ std::string MoveAside(const std::string& path) {
         return {};
     }
     syncDirectory(directoryOf(path));
+    notifyChange();
     return target;
+}
+
+void SetChangeObserver(std::function<void()> observer) {
+    changeObserver() = std::move(observer);
 }
 
 }  // namespace Engine::Storage

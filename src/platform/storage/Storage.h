@@ -6,6 +6,7 @@
 // Writes are atomic: the text goes to a temporary file in the same directory, which is flushed to
 // the disk and then renamed over the target, and the directory entry is flushed too. A crash, a
 // kill or a full disk at any moment leaves either the previous file or the new one.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,9 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text);
 // Renames a damaged file aside (to "<path>.damaged-<local time>[-n]") so that it is kept for
 // diagnosis and a fresh file can take its place. Returns the new path, or empty on failure.
 std::string MoveAside(const std::string& path);
+
+// Runs after each file written or moved aside. Where the data directory is only a working copy of
+// lasting storage elsewhere (the browser's), this sends the change there. Empty: nothing runs.
+void SetChangeObserver(std::function<void()> observer);
 
 }  // namespace Engine::Storage

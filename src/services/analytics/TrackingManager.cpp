@@ -49,8 +49,8 @@ std::string utcText(const ZUserData::DateTime& moment) {
 
 nlohmann::json toJson(const Parameters& parameters) {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [name, value] : parameters)
-        std::visit([&](const auto& v) { object[name] = v; }, value);
+    for (const auto& entry : parameters)  // no structured binding: clang 14 cannot capture one
+        std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
     return object;
 }
 

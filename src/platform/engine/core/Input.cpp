@@ -179,6 +179,17 @@ GameObject* InputSystem::topmost(Vector2 screen, float* dragThreshold) const {
     return nullptr;
 }
 
+namespace {
+InputSystem::Interceptor& interceptor() {
+    static InputSystem::Interceptor installed;
+    return installed;
+}
+}  // namespace
+
+void InputSystem::SetInterceptor(Interceptor installed) {
+    interceptor() = std::move(installed);
+}
+
 void InputSystem::Dispatch(double realTime) {
     _backDown = false;
     _pressedThisFrame = false;
@@ -189,6 +200,8 @@ void InputSystem::Dispatch(double realTime) {
     events.clear();
     events.swap(_queue);
     for (const InputEvent& e : events) {
+        if (interceptor() && interceptor()(e))
+            continue;
         if (e.Type == InputEventType::BackKey) {
             _backDown = true;
             continue;
@@ -248,6 +261,7 @@ void InputSystem::down(Vector2 p, double realTime) {
     _data.PressPosition = p;
     _data.Dragging = false;
     _data.Used = false;
+    _data.Cancelled = false;
     float threshold = 0;
     GameObject* hit = topmost(p, &threshold);
     hover(hit);
@@ -331,6 +345,7 @@ void InputSystem::CancelPointer() {
     if (!_held)
         return;
     _data.EligibleForClick = false;
+    _data.Cancelled = true;
     _queue.erase(
         std::remove_if(_queue.begin(), _queue.end(),
                        [](const InputEvent& e) { return e.Type != InputEventType::BackKey; }),

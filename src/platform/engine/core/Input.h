@@ -39,6 +39,9 @@ struct PointerEventData {
     int ClickCount = 0;
     double ClickTime = 0;  // real time of the last click
     bool Used = false;
+    // The press was ended by the system (focus lost, app paused), not released by the player:
+    // handlers must not take the pointer-up for a drop or a choice.
+    bool Cancelled = false;
     void Use() { Used = true; }
 };
 
@@ -184,6 +187,10 @@ public:
 
     // Clears this frame's key and pointer flags, then routes every queued event.
     void Dispatch(double realTime);
+    // Sees every event first; an event it answers true for goes no further (a full-screen
+    // advert on top of the game takes the pointer and the back key). Empty: none.
+    using Interceptor = std::function<bool(const InputEvent&)>;
+    static void SetInterceptor(Interceptor interceptor);
     // Ends an unfinished press (the window lost focus): up and end-drag, no click.
     void CancelPointer();
 

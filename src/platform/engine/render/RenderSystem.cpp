@@ -38,7 +38,21 @@ SDL_Surface* windowSurfaceOf(SDL_Renderer* renderer) {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
+struct Overlay {
+    RenderSystem::WindowOverlay Draw;
+    std::function<uint64_t()> Key;
+};
+
+Overlay& windowOverlay() {
+    static Overlay overlay;
+    return overlay;
+}
+
 }  // namespace
+
+void RenderSystem::SetWindowOverlay(WindowOverlay overlay, std::function<uint64_t()> key) {
+    windowOverlay() = {std::move(overlay), std::move(key)};
+}
 
 RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer) {}
 
@@ -130,6 +144,10 @@ void RenderSystem::Render(World& world) {
     for (Canvas* canvas : _layers)
         drawCanvas(*canvas, context);
     SDL_RenderSetClipRect(_renderer, nullptr);
+    if (windowOverlay().Draw) {
+        Shapes::SetSoftwareTarget(_renderer, target, window);
+        windowOverlay().Draw(context);
+    }
 }
 
 uint64_t RenderSystem::DrawnFrames() {
@@ -150,6 +168,8 @@ uint64_t RenderSystem::FrameKey(World& world) {
     key.Add(Screen::WindowWidth()).Add(Screen::WindowHeight()).Add(Screen::OffsetX());
     key.Add(Screen::OffsetY()).Add(Screen::Width()).Add(Screen::Height());
     key.Add(LetterboxColor).Add(EmptyColor);
+    if (windowOverlay().Draw)
+        key.Add(windowOverlay().Key ? windowOverlay().Key() : uint64_t(1));
     collectCameras(world);
     for (const Camera* camera : _cameras) {
         const Matrix4x4 worldToScreen = camera->WorldToScreenMatrix();

@@ -5,6 +5,7 @@
 // presents. Nothing here allocates once the frame's lists have grown to size.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     Color EmptyColor = Color::FromHex(0x1B1F3B);
 
     void Render(World& world);
+    // Drawn last over the whole window, bars included, in window coordinates (what a platform
+    // service shows on top of the game: an ad network's banner and full-screen adverts). `key`
+    // answers a digest of what it would draw, so an unchanged frame is still skipped.
+    using WindowOverlay = std::function<void(const DrawContext&)>;
+    static void SetWindowOverlay(WindowOverlay overlay, std::function<uint64_t()> key = {});
     // Draws the frame only when what it shows differs from the last frame drawn (or a redraw was
     // asked for); answers whether it drew. An unchanged frame costs a walk over what is shown.
     bool RenderIfChanged(World& world);
