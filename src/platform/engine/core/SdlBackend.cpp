@@ -209,8 +209,14 @@ void SdlBackend::WaitForEventsUntil(double deadline) {
         if (remaining <= 0)
             return;
         // The event stays queued for the next frame's PollEvents.
+        const double before = Now();
         if (SDL_WaitEventTimeout(nullptr, std::max(1, int(remaining * 1000.0))) == 1)
             return;
+        // SDL answers 0 at once when it cannot wait: sleep instead of spinning.
+        if (Now() - before < 0.0005) {
+            WaitUntil(deadline);
+            return;
+        }
     }
 }
 
