@@ -60,7 +60,7 @@ if [ "$board" = 1 ]; then
     echo
 fi
 
-play=$(run_bench tolvanis_play_bench)
+play=$(run_bench tolvanis_play_bench --benchmark_filter='BM_(Drag|Idle|Tutorial|Scripted)')
 render=$(run_bench tolvanis_render_bench --benchmark_filter='BM_ShowcaseFrame')
 screens=$(run_bench tolvanis_screens_bench --benchmark_filter='BM_StartToPlayScreen')
 saving=$(run_bench tolvanis_persistence_bench --benchmark_filter='BM_(Save|Load)')
@@ -75,6 +75,8 @@ row "drag frame with line preview and bursts, drawn" "$play" "BM_DragFrame/draw:
 row "the same, game logic only" "$play" "BM_DragFrame/draw:0/hop:1/process_time"
 row "idle frame through the renderer (nothing changed: not drawn)" "$play" "BM_IdleFrame/render:1/process_time"
 row "idle frame, game logic only" "$play" "BM_IdleFrame/render:0/process_time"
+row "tutorial frame (hand looping), drawn" "$play" "BM_TutorialHandFrame/draw:1/process_time"
+row "the same, game logic only" "$play" "BM_TutorialHandFrame/draw:0/process_time"
 row "200 scripted drops (six games), all threads" "$play" "BM_ScriptedGameOf200Drops/iterations:3/process_time"
 row "start to the play screen, every changed frame drawn" "$screens" "BM_StartToPlayScreen/draw:1/iterations:5/process_time"
 row "start to the play screen, state only" "$screens" "BM_StartToPlayScreen/draw:0/iterations:5/process_time"
