@@ -17,7 +17,12 @@ constexpr float MarkShare = 0.62f;
 Engine::SpritePtr ForIndex(int colorIndex) {
     const int index = ((colorIndex % Palettes::BlockColorCount) + Palettes::BlockColorCount) %
                       Palettes::BlockColorCount;
-    return AssetManager::GetSprite("Marks/mark_" + std::to_string(index));
+    // Looked up once: a drag recolours cells every frame and must not allocate names.
+    static std::array<Engine::SpritePtr, Palettes::BlockColorCount> marks;
+    Engine::SpritePtr& mark = marks[static_cast<size_t>(index)];
+    if (!mark)
+        mark = AssetManager::GetSprite("Marks/mark_" + std::to_string(index));
+    return mark;
 }
 
 Engine::SpritePtr ForColor(Engine::Color color) {
