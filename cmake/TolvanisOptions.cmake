@@ -1,12 +1,17 @@
 # Shared compile settings for every Tolvanis target.
 option(TOLVANIS_WERROR "Treat compiler warnings as errors" OFF)
 option(TOLVANIS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TOLVANIS_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
 
 add_library(tolvanis_options INTERFACE)
 target_compile_features(tolvanis_options INTERFACE cxx_std_20)
 target_compile_options(tolvanis_options INTERFACE -Wall -Wextra -Wpedantic)
 if(TOLVANIS_WERROR)
     target_compile_options(tolvanis_options INTERFACE -Werror)
+endif()
+if(TOLVANIS_SANITIZE_THREAD)
+    target_compile_options(tolvanis_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(tolvanis_options INTERFACE -fsanitize=thread)
 endif()
 if(TOLVANIS_SANITIZE)
     target_compile_options(tolvanis_options INTERFACE

@@ -9,4 +9,8 @@ cmake --build --preset dev -j "$(nproc)"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 ctest --preset dev -j "$(nproc)"
+# The service threads' tests again under ThreadSanitizer (a report fails them).
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$(nproc)"
+ctest --preset tsan -j "$(nproc)"
 scripts/ci/web.sh  # the browser version, in headless Chromium
