@@ -21,6 +21,7 @@
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"
 #include "play/GameplayTutorial.h"
+#include "play/KeyboardPlay.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/ScoreAnimation.h"
 #include "play/effects/Shakable.h"
@@ -334,6 +335,8 @@ void RegisterGameplayScene(Engine::World& world) {
             camera.BackgroundColor = Color::FromHex(0x1B1F3B);
             self._3dCamera = &camera;
             self._lift = &root.AddComponent<BlockLift>();
+            self._keyboard = &root.AddComponent<KeyboardPlay>();
+            self._keyboard->Play = &self;
 
             buildBackground(root);
             ShadowController* shadows = nullptr;
