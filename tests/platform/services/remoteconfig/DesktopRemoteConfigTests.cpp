@@ -90,6 +90,13 @@ TEST_F(DesktopRemoteConfigTest, FetchActivatesOnlyWellTypedValuesAndFailsOnBadAn
          120,
          false,
          1},
+        {"huge body without a length",
+         {200, R"({"varnok_admob_banner_id":")" + std::string(100000, 'x') + R"("})", false, true},
+         FetchStatus::Failure,
+         "default-banner",
+         120,
+         false,
+         1},
     };
     for (const FetchCase& c : cases) {
         SCOPED_TRACE(c.Name);
