@@ -30,7 +30,7 @@ const char* const kButtonName = "Play Button";
 TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(91, 140);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir = fs::temp_directory_path() / ("tolvanis-e2e-" + std::to_string(getpid()));
     fs::create_directories(dir);
