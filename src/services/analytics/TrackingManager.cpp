@@ -49,8 +49,9 @@ std::string utcText(const ZUserData::DateTime& moment) {
 
 nlohmann::json toJson(const Parameters& parameters) {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [name, value] : parameters)
-        std::visit([&](const auto& v) { object[name] = v; }, value);
+    // An entry, not a structured binding: clang 14 cannot capture bindings in a lambda.
+    for (const auto& entry : parameters)
+        std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
     return object;
 }
 
