@@ -1,6 +1,8 @@
 # Shared compile settings for every Tolvanis target.
 option(TOLVANIS_WERROR "Treat compiler warnings as errors" OFF)
 option(TOLVANIS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TOLVANIS_TSAN "Build with ThreadSanitizer" OFF)
+option(TOLVANIS_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
 
 add_library(tolvanis_options INTERFACE)
 target_compile_features(tolvanis_options INTERFACE cxx_std_20)
@@ -12,6 +14,17 @@ if(TOLVANIS_SANITIZE)
     target_compile_options(tolvanis_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(tolvanis_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TOLVANIS_TSAN)
+    target_compile_options(tolvanis_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(tolvanis_options INTERFACE -fsanitize=thread)
+endif()
+if(TOLVANIS_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz targets link its main. clang 14
+    # cannot emit UBSan's function-type check in coroutines that carry coverage ("Cannot
+    # represent a difference across sections"), so that one check is left out here.
+    target_compile_options(tolvanis_options INTERFACE -fsanitize=fuzzer-no-link
+        -fno-sanitize=function)
 endif()
 
 # tolvanis_layer(<target> <sources...>): one static library per layer, with src/ as include root.

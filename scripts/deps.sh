@@ -9,7 +9,8 @@ packages=(cmake ninja-build g++ pkg-config
           libmbedtls-dev nlohmann-json3-dev libcli11-dev libcairo2-dev libpng-dev libfreetype-dev
           fonts-dejavu-core)
 if [ "$mode" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool
+               clang-14 libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer
 fi
 
 missing=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything (warnings as errors) and runs every test with no display needed.
+# Builds everything (warnings as errors) and runs every test with no display needed: the whole
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the standing gates (a soak of
+# simulated games, the threaded parts under ThreadSanitizer, a short run of every fuzz target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 export TOLVANIS_WERROR=ON
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
-ctest --preset dev -j "$(nproc)"
+scripts/ci/sanitizers.sh
+scripts/ci/soak.sh
+scripts/ci/fuzz.sh

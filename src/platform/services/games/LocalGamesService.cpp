@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 
@@ -10,13 +13,22 @@ namespace {
 
 using nlohmann::json;
 
-// The score file: {"<user>": {"<leaderboard>": score}}. A damaged file is kept aside and the
-// leaderboard starts empty.
-json readScores(const std::string& path) {
-    if (!Storage::Exists(path)) {
+// The score file: {"<user>": {"<leaderboard>": score}}. A damaged file (also anything that is
+// not a regular file) is kept aside and the leaderboard starts empty. A file this user may not
+// read is not damage: nothing (std::nullopt) is read and nothing may be written over it.
+std::optional<json> readScores(const std::string& path) {
+    const Storage::Entry entry = Storage::Inspect(path);
+    if (entry.Kind == Storage::EntryKind::Missing) {
         return json::object();
     }
-    const Storage::ReadResult read = Storage::ReadAllText(path);
+    const Storage::ReadResult read = entry.Kind == Storage::EntryKind::Unknown
+                                         ? Storage::ReadResult{false, "", entry.Description, true}
+                                         : Storage::ReadAllText(path);
+    if (read.PermissionDenied) {
+        Log::Warning("Games service: score file " + path + " cannot be read (" + read.Error +
+                     "); it is kept as it is");
+        return std::nullopt;
+    }
     json scores = read.Ok ? json::parse(read.Text, nullptr, false) : json();
     if (!scores.is_object()) {
         const std::string aside = Storage::MoveAside(path);
@@ -29,13 +41,25 @@ json readScores(const std::string& path) {
     return scores;
 }
 
-int64_t scoreIn(const json& scores, const std::string& leaderboardId, const std::string& user) {
-    const auto player = scores.find(user);
-    if (player == scores.end() || !player->is_object()) {
+int64_t scoreIn(const std::optional<json>& scores, const std::string& leaderboardId,
+                const std::string& user) {
+    if (!scores) {
+        return 0;
+    }
+    const auto player = scores->find(user);
+    if (player == scores->end() || !player->is_object()) {
         return 0;
     }
     const auto entry = player->find(leaderboardId);
-    return entry != player->end() && entry->is_number_integer() ? entry->get<int64_t>() : 0;
+    if (entry == player->end() || !entry->is_number_integer()) {
+        return 0;
+    }
+    // 2^63 or more does not fit a score; read as int64_t it would wrap to a negative one.
+    if (entry->is_number_unsigned() && entry->get<uint64_t>() > uint64_t{INT64_MAX}) {
+        Log::Warning("Games service: a stored score is out of range; ignored");
+        return 0;
+    }
+    return entry->get<int64_t>();
 }
 
 // The local player's entry, ready to take a score. An entry that is not an object (a file
@@ -95,10 +119,12 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboar
     deliver([this, score, leaderboardId, signedIn, done = std::move(done)] {
         bool ok = false;
         if (signedIn && !_offline) {
-            json scores = readScores(path());
-            if (score > scoreIn(scores, leaderboardId, LocalUserId)) {
-                playerEntry(scores, path())[leaderboardId] = score;
-                ok = Storage::WriteAllTextAtomic(path(), scores.dump()).Ok;
+            std::optional<json> scores = readScores(path());
+            if (!scores) {
+                ok = false;  // an unreadable file is never written over
+            } else if (score > scoreIn(scores, leaderboardId, LocalUserId)) {
+                playerEntry(*scores, path())[leaderboardId] = score;
+                ok = Storage::WriteAllTextAtomic(path(), scores->dump()).Ok;
                 if (!ok) {
                     Log::Error("Games service: cannot write the score file " + path());
                 }
