@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "support/core/Check.h"
 #include "support/core/Utils.h"
 
 using BoardBits::Bit;
@@ -69,6 +70,7 @@ void TileController::resetGrid() {
         _view->HideCell(i);
     }
     _logicMask = 0;
+    checkLogicMask();
 }
 
 void TileController::setLogic(int cell, bool filled) {
@@ -77,6 +79,19 @@ void TileController::setLogic(int cell, bool filled) {
         _logicMask |= Bit(cell);
     else
         _logicMask &= ~Bit(cell);
+}
+
+void TileController::checkLogicMask() const {
+#ifndef NDEBUG
+    BoardBits::Mask fromBoard = 0;
+    for (int i = 0; i < BoardSize::Cells; ++i) {
+        const int value = _logicBoard[static_cast<size_t>(i)];
+        TOLVANIS_CHECK(value == 0 || value == 1, "logic board cell holds neither 0 nor 1");
+        if (value == 1)
+            fromBoard |= Bit(i);
+    }
+    TOLVANIS_CHECK(fromBoard == _logicMask, "board mask out of step with the logic board");
+#endif
 }
 
 // ---- board model ----
@@ -143,6 +158,7 @@ bool TileController::PutBlockAt(IBoardBlock& block, int row, int col, int& remov
         removeFilledCells();
     }
     removedLines = lines;
+    checkLogicMask();
     return true;
 }
 
@@ -321,6 +337,7 @@ void TileController::loadColors(const std::vector<std::vector<int>>* rows, bool 
             updateBlockTypeAt(r, c, v, v >= 0, false);
         }
     }
+    checkLogicMask();
 }
 
 void TileController::OnLoadGameData(const ZUserData::GameData& gameData) {
@@ -348,6 +365,7 @@ void TileController::SetupTutorialBoard(const std::vector<std::vector<int>>& boa
 // ---- availability ----
 
 BoardBits::Mask TileController::AvailableAnchors(int blockType) const {
+    checkLogicMask();
     return BoardBits::Fits(_logicMask, blockType);
 }
 

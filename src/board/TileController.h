@@ -139,6 +139,8 @@ private:
     void clearHints();
     void updateQValueData(HintType hintType) { _hints.SelectQValues(hintType); }
     void setLogic(int cell, bool filled);
+    // Debug builds stop when the mask and the logic board have drifted apart.
+    void checkLogicMask() const;
     void removeRows(IBoardBlock& block, const std::vector<int>& rowList);
     void removeColumns(IBoardBlock& block, const std::vector<int>& columnList);
     void removeFilledCells();

@@ -6,11 +6,8 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/core/BuildInfo.h"
 #include "services/analytics/TrackingManager.h"
-
-#ifndef TOLVANIS_VERSION
-#define TOLVANIS_VERSION "0.0.0"
-#endif
 
 namespace Analytics {
 namespace {
@@ -26,7 +23,7 @@ std::string deviceIdentifier() {
 }  // namespace
 
 const StatisticHelper::DeviceInfo& StatisticHelper::GetDeviceInfo() {
-    static const DeviceInfo info{GetPlatform(),  TOLVANIS_VERSION, GetGameID(), deviceIdentifier(),
+    static const DeviceInfo info{GetPlatform(), Engine::BuildInfo::Version, GetGameID(), deviceIdentifier(),
                                  GetOSVersion(), getProductName(), ""};
     return info;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/core/BuildInfo.h"
 #include "platform/core/Log.h"
 #include "platform/engine/core/Runtime.h"
 
@@ -54,11 +55,7 @@ bool spawnOpener(const std::string& url) {
 }  // namespace
 
 std::string Application::Version() {
-#ifdef TOLVANIS_VERSION
-    return TOLVANIS_VERSION;
-#else
-    return "0.0.0";
-#endif
+    return BuildInfo::Version;
 }
 
 void Application::Quit() {
