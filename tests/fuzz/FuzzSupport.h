@@ -24,21 +24,32 @@ inline void Require(bool condition, const char* promise) {
     }
 }
 
-// A folder of this process, emptied on every call: each input starts from a clean disk.
+// A folder of this process, emptied on every call: each input starts from a clean disk. It lives
+// in memory (/dev/shm) where there is one: every save syncs to the disk, which would otherwise
+// cost more than all the rest of a run.
 inline const std::string& FreshDataDir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvanis-fuzz-XXXXXX");
+    // Never destroyed: the removal at exit still needs the name.
+    static const std::string* dir = [] {
+        std::error_code error;
+        const bool shm = std::filesystem::is_directory("/dev/shm", error);
+        std::string pattern =
+            (shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+            "tolvanis-fuzz-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         const char* made = ::mkdtemp(buffer.data());
         Require(made != nullptr, "a temporary folder can be made");
-        std::atexit([] { std::filesystem::remove_all(FreshDataDir()); });
-        return std::string(made);
+        auto* name = new std::string(made);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*dir, ignored);
+        });
+        return name;
     }();
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ignored))
+    for (const auto& entry : std::filesystem::directory_iterator(*dir, ignored))
         std::filesystem::remove_all(entry.path(), ignored);
-    return dir;
+    return *dir;
 }
 
 inline void WriteBytes(const std::string& path, std::string_view bytes) {
