@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "SimPlayers.h"
+#include "board/ScoreController.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/GameProfiles.h"
 #include "persistence/JsonService.h"
@@ -191,6 +194,17 @@ void playOneGame(PlayTest::Harness& game, Sim::PlayerKind player, const Options&
             "replay did not start a new game");
 }
 
+// The game's files go to memory (/dev/shm) where there is one: every save syncs to the disk,
+// and on a busy disk the syncs would take far longer than the games.
+std::string memoryFolder() {
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tolvanis-sim-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 int percentile(std::vector<int> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
@@ -246,6 +260,30 @@ void printStatistics(const Options& o, const Totals& t, double seconds) {
                 static_cast<double>(t.Scores.size()) / seconds);
 }
 
+// Plays the games; the play screen (and its last save at quit) is gone when this returns.
+int run(const Options& o, Sim::PlayerKind player, const std::string& dataDir) {
+    PlayTest::Harness game({o.Seed, dataDir});
+    if (!game.Booted()) {
+        std::fprintf(stderr, "tolvanis-sim: the play screen did not boot\n");
+        return 1;
+    }
+    Engine::Random random(o.Seed * 7919 + 1);
+    Totals totals;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        for (int g = 0; g < o.Games; ++g)
+            playOneGame(game, player, o, random, totals);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "tolvanis-sim: game %zu, move %ld: %s\n", totals.Scores.size() + 1,
+                     totals.TurnEnds, failure.what());
+        return 1;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printStatistics(o, totals, seconds);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,24 +302,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
-    PlayTest::Harness game({o.Seed, ""});
-    if (!game.Booted()) {
-        std::fprintf(stderr, "tolvanis-sim: the play screen did not boot\n");
-        return 1;
-    }
-    Engine::Random random(o.Seed * 7919 + 1);
-    Totals totals;
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        for (int g = 0; g < o.Games; ++g)
-            playOneGame(game, *player, o, random, totals);
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "tolvanis-sim: game %zu, move %ld: %s\n", totals.Scores.size() + 1,
-                     totals.TurnEnds, failure.what());
-        return 1;
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    printStatistics(o, totals, seconds);
-    return 0;
+    const std::string dataDir = memoryFolder();
+    const int status = run(o, *player, dataDir);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+    return status;
 }
