@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-dejavu-core)
 if [ "$mode" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool
-               clang-14 libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer
+               clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer
 fi
 
 missing=()
