@@ -7,7 +7,7 @@ mode=${1:-build}
 packages=(cmake ninja-build g++ pkg-config
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           libmbedtls-dev nlohmann-json3-dev libcli11-dev libcairo2-dev libpng-dev libfreetype-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core libcurl4-openssl-dev libsystemd-dev)
 if [ "$mode" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool
                clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer

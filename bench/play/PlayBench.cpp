@@ -77,9 +77,11 @@ BENCHMARK(BM_DragFrame)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
-// A frame of a game waiting for the player: nothing moves but the bursts.
+// A frame of a game waiting for the player once the start's animations are over. Arg: frames go
+// through the renderer (1: it finds nothing changed and neither draws nor presents) or not (0).
 void BM_IdleFrame(benchmark::State& state) {
     Harness game;
+    headless(game).SetRenderEveryFrame(state.range(0) != 0);
     game.Frames(120);
     const size_t before = g_allocations.load();
     for (auto _ : state)
@@ -87,7 +89,12 @@ void BM_IdleFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = benchmark::Counter(
         double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
 }
-BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_IdleFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("render")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 // One drop: the first shown, playable block at its first fitting anchor.
 bool playOneDrop(Harness& game) {

@@ -49,6 +49,37 @@ std::string parseCount(const std::string& name, const std::string& text, uint64_
     return {};
 }
 
+void addServiceOptions(CLI::App& cli, AppOptions& o, std::string& ads, std::string& notifications) {
+    cli.add_option("--remote-config", o.RemoteConfigUrl,
+                   "Fetch remote values (a JSON object) from URL: http, https or file")
+        ->type_name("URL");
+    cli.add_option("--ads", ads, "fill, nofill or off: the test ad network (default fill)")
+        ->type_name("MODE");
+    cli.add_option("--notifications", notifications, "on or off: post due reminders (default on)")
+        ->type_name("on|off");
+}
+
+std::string checkServiceOptions(AppOptions& o, const std::string& ads,
+                                const std::string& notifications) {
+    const std::string& url = o.RemoteConfigUrl;
+    const auto scheme = url.substr(0, url.find("://"));
+    if (!url.empty() && (url.find("://") == std::string::npos ||
+                         (scheme != "http" && scheme != "https" && scheme != "file")))
+        return "--remote-config: expected an http, https or file URL, got '" + url + "'";
+    if (ads == "fill")
+        o.Ads = AppOptions::AdsMode::Fill;
+    else if (ads == "nofill")
+        o.Ads = AppOptions::AdsMode::NoFill;
+    else if (ads == "off")
+        o.Ads = AppOptions::AdsMode::Off;
+    else
+        return "--ads: expected fill, nofill or off, got '" + ads + "'";
+    if (notifications != "on" && notifications != "off")
+        return "--notifications: expected on or off, got '" + notifications + "'";
+    o.Notifications = notifications == "on";
+    return {};
+}
+
 }  // namespace
 
 ParseOutcome ParseArguments(int argc, const char* const* argv) {
@@ -81,6 +112,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         ->type_name("FILE");
     cli.add_option("--log-level", level, "info, warning, error or off (default info)")
         ->type_name("LEVEL");
+    std::string ads = "fill", notifications = "on";
+    addServiceOptions(cli, o, ads, notifications);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend() - (args.empty() ? 0 : 1));
     try {
@@ -124,6 +157,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         problem = "--screenshot: a file name is needed";
     if (problem.empty() && o.AnalyticsLog.empty() && cli.count("--analytics-log"))
         problem = "--analytics-log: a file name is needed";
+    if (problem.empty())
+        problem = checkServiceOptions(o, ads, notifications);
     if (!problem.empty()) {
         out.ExitCode = kBadArguments;
         out.Output = "tolvanis: " + problem + "\nRun 'tolvanis --help' for the options.\n";

@@ -16,11 +16,16 @@ struct AppOptions {
     std::optional<uint64_t> Seed;
     bool Headless = false;
     bool Offline = false;  // the games service refuses sign-in
-    uint64_t Frames = 0;  // 0: until quit (headless: DefaultHeadlessFrames)
+    uint64_t Frames = 0;   // 0: until quit (headless: DefaultHeadlessFrames)
     std::string Screenshot;
     std::string AnalyticsLog;  // empty: analytics events are not written anywhere
     std::string StartScene;    // empty: the game's start-up screen
     Engine::LogLevel Level = Engine::LogLevel::Info;
+    // Services: where remote values come from (http, https or file; empty: none), whether the
+    // simulated ad network fills, fails every load or is off, and reminder delivery.
+    std::string RemoteConfigUrl;
+    enum class AdsMode { Fill, NoFill, Off } Ads = AdsMode::Fill;
+    bool Notifications = true;
 
     static constexpr uint64_t DefaultHeadlessFrames = 600;
 };

@@ -10,11 +10,13 @@
 #include "app/DataDirectory.h"
 #include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
+#include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Application.h"
 #include "platform/engine/core/Toast.h"
+#include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
 #ifdef TOLVANIS_HAS_SCREENS
@@ -140,6 +142,7 @@ bool GameApp::Boot() {
     Engine::Storage::SetNoticeSink(
         [](const std::string& text) { Engine::Toast::Show(text, true); });
     ConnectPlatformServices(World(), _options.Offline);
+    ConnectGameServices(World(), _options, _dataDir);
     registerScenes();
     if (!World().HasScene(_startScene)) {
         Engine::Log::Error("No scene '" + _startScene + "' to start with");
@@ -202,6 +205,7 @@ bool GameApp::Finish() {
             Engine::Log::Error("Cannot write the screenshot " + _options.Screenshot);
     }
     _runtime->Shutdown();
+    DisconnectGameServices();
     DisconnectPlatformServices();
     Engine::Storage::SetNoticeSink(nullptr);
     return ok;
@@ -212,14 +216,15 @@ std::string GameApp::Report() const {
     const double wall = wallSeconds() - _wallStart;
     char text[512];
     std::snprintf(text, sizeof text,
-                  "frames: %llu\n"
+                  "frames: %llu, drawn: %llu\n"
                   "frame CPU median: %.3f ms, p99: %.3f ms\n"
                   "start to first frame: %.1f ms\n"
                   "peak RSS: %.1f MB\n"
                   "process CPU: %.1f%% of one core over %.2f s\n",
-                  static_cast<unsigned long long>(s.Frames), s.Median() * 1e3,
-                  s.Percentile(99) * 1e3, s.StartSeconds * 1e3, peakResidentMegabytes(),
-                  wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
+                  static_cast<unsigned long long>(s.Frames),
+                  static_cast<unsigned long long>(Engine::RenderSystem::DrawnFrames()),
+                  s.Median() * 1e3, s.Percentile(99) * 1e3, s.StartSeconds * 1e3,
+                  peakResidentMegabytes(), wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
     return text;
 }
 

@@ -37,6 +37,9 @@ TestDriver::TestDriver(TestDriverOptions options) : _options(std::move(options))
     app.Seed = _options.Seed;
     app.Level = _options.Level;
     app.Offline = _options.Offline;
+    app.Ads = _options.Ads;
+    app.Notifications = _options.Notifications;
+    app.RemoteConfigUrl = _options.RemoteConfigUrl;
     _app = std::make_unique<GameApp>(app);
     _app->SetStartScene(_options.StartScene);
     _booted = !_dataDir.empty() && _app->Boot();

@@ -27,6 +27,10 @@ struct TestDriverOptions {
     bool Offline = false;           // the games service refuses sign-in
     std::string DataDir;            // empty: a fresh temporary directory
     Engine::LogLevel Level = Engine::LogLevel::Warning;
+    // Ads are off unless a test asks for them: a replay then starts the next game at once.
+    AppOptions::AdsMode Ads = AppOptions::AdsMode::Off;
+    bool Notifications = false;  // nothing posted to the desktop
+    std::string RemoteConfigUrl;
 };
 
 class TestDriver {

@@ -74,7 +74,9 @@ void Gameplay::OnActive(ZZ::DataPtr data) {
     setShown(TopUI, true);
     onReset();
     auto* gameData = Profile::GameProfiles::GameDataService();
-    if (gameData && gameData->HasSaved())
+    if (auto* p = profile(); p && !p->HasPlayTutorial())
+        startTutorial();
+    else if (gameData && gameData->HasSaved())
         loadGameData(gameData->GetGameData());
     else
         TrackingManager::TrackEvent(EventType::NEW_GAME_START);

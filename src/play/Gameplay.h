@@ -5,6 +5,7 @@
 // clear lines and the score controller score them, refills the tray, greys blocks that fit
 // nowhere, and ends the game with the no-more-moves sequence and the game over popup. It also
 // runs the best-score banner, the last-spot hint, the play timer and the saved-game filler.
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "board/BoardTypes.h"
 #include "persistence/DateTime.h"
 #include "platform/core/Routine.h"
+#include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Camera.h"
 #include "screens/framework/Controller.h"
 #include "support/core/GameRecords.h"
@@ -111,6 +113,30 @@ public:
     bool _isPause = false;
     bool _isTutorial = false;
 
+    // ---- first-time tutorial (GameplayTutorial.cpp) ----
+    using TutorialBoard = std::array<std::array<int32_t, 8>, 8>;  // colour per cell, -1 empty
+    static const std::array<TutorialBoard, 3> TutorialBoards;
+    static const std::array<std::array<ZUserData::Block, 3>, 3> TutorialBlocks;
+    static const std::array<Float2, 5> TutorialIndexes;  // target anchor (row, col) per step
+    static constexpr int TOTAL_TUTOTIRAL_STEP = 5;
+    Engine::GameObject* TutorialObj = nullptr;      // the step's caption
+    Engine::GameObject* TutorialHandObj = nullptr;  // the pointing hand, in the world
+    Engine::GameObject* TutorialShadow = nullptr;   // dims the score bar
+    Engine::GameObject* TutorialHUD = nullptr;      // title and skip button
+    XButton* SkipTutorial = nullptr;
+
+    void startTutorial();
+    void setupTutorial(int tutorialStep);
+    void onEndBlockDragInTutorial(BlockComponent& block, Engine::Vector2 pointer);
+    bool isValidIndexInTutorial(int row, int col) const;
+    void finishTutorial(bool shouldShowCompleteAnim);
+    Engine::Routine startTutorialWithDelay(float delay);
+    Engine::Routine gotoNextTutorial(float delayTime);
+    Engine::Vector3 blockIndexToWorldPosition(int index);
+    Engine::Vector3 handIndexToWorldPosition(int row, int col);
+    int TutorialStep() const { return _currentTutorialStep; }
+    bool IsHandLooping() const { return _currentHandTweener.IsActive(); }
+
 protected:
     void FixedUpdate() override;
     void OnApplicationPause(bool paused) override;
@@ -155,6 +181,15 @@ private:
     Engine::RoutineHandle _showHintEmunerator;
     int _currentTutorialStep = -1;
     float tutorialHandZDelta = -1.5f;
+    Engine::Sequence _currentHandTweener;
+    // The tutorial's pending timed step (the first set-up, a drop's sequence or the pause before
+    // the next step): a skip stops it so no step can follow the first game's start.
+    Engine::RoutineHandle _tutorialFlow;
+    Engine::Routine crTutorialDropSequence(BlockComponent& block, int removedLines,
+                                           std::vector<Float2> targets);
+    void registerTutorialDragEvents();
+    void stopTutorialFlow();
+    void stopHandLoop();
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
     void updatePauseButton();
 };

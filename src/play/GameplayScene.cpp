@@ -16,6 +16,7 @@
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"
+#include "play/GameplayTutorial.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/ScoreAnimation.h"
 #include "play/effects/Shakable.h"
@@ -191,12 +192,6 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
                           Color(1, 1, 1, 0.55f), Order::HighlightShadow, p);
         hint.GetGameObject().SetActive(false);
         overlay._hints[static_cast<size_t>(i)] = &hint;
-    }
-    for (int i = 0; i < 9; ++i) {
-        auto& hint = mesh(board, "TutorialHint", MeshShape::ShadedSquare, Layout::CellSize,
-                          Color(1, 1, 1, 0.6f), Order::TutorialHighlight);
-        hint.GetGameObject().SetActive(false);
-        overlay._tutorialHints.push_back(&hint);
     }
     shadows = &overlay;
     return view;
@@ -401,6 +396,8 @@ void RegisterGameplayScene(Engine::World& world) {
             self.TextTutorialCompleted =
                 &banner(ui, "TextTutorialCompleted", "Banners/tutorial_completed", "WELL DONE!",
                         Color::FromHex(0x3DD68C));
+
+            BuildTutorialView(screen, self);
 
             GameObject& top = screenCanvas(screen, "Popups", Order::GameplayUITopLayer);
             self.GameOverUI = &Scenes::Popups::GameoverPopup::Build(top.GetTransform());

@@ -65,16 +65,21 @@ Harness::Harness(HarnessOptions options) {
                                  [&ready](std::exception_ptr) { ready = true; });
     for (int i = 0; i < 20 && !ready; ++i)
         Frames(1);
+    auto* profile = Profile::GameProfiles::ProfileService();
+    if (profile && !options.FirstTimePlayer && !profile->HasPlayTutorial())
+        profile->PassTutorial();
     Play::RegisterGameplayScene(World());
     ZZ::SceneManager::Scene(Constants::Scenes::Gameplay, true);
     for (int i = 0; i < 240 && !_play; ++i) {
         Frames(1);
         auto* play = World().FindObjectOfType<Gameplay>();
-        if (play && play->State() == Gameplay::GameState::Playing &&
-            play->_dragableBlockController && !play->_dragableBlockController->NeedSpawnNewBlock())
+        const bool started =
+            play && play->_dragableBlockController &&
+            (play->_isTutorial || !play->_dragableBlockController->NeedSpawnNewBlock());
+        if (started && play->State() == Gameplay::GameState::Playing)
             _play = play;
     }
-    Seconds(1.0);  // the fade-in ends and the screen is shown
+    Seconds(options.SettleSeconds);
 }
 
 Harness::~Harness() {

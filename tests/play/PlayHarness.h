@@ -24,6 +24,9 @@ namespace PlayTest {
 struct HarnessOptions {
     uint64_t Seed = 7;
     std::string DataDir;  // empty: a fresh temporary directory, removed afterwards
+    // A player who has never passed the tutorial gets it; everyone else starts with a game.
+    bool FirstTimePlayer = false;
+    double SettleSeconds = 1.0;  // run after the play screen has started (its fade-in ends)
 };
 
 class Harness {

@@ -2,6 +2,10 @@
 
 #include <png.h>
 
+#include <fstream>
+
+#include "platform/core/PixelPack.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
@@ -109,6 +113,46 @@ void Canvas::SavePng(const std::filesystem::path& file, bool opaque) const {
     if (std::fclose(out) != 0) {
         throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+void Canvas::SavePacked(const std::filesystem::path& file, bool opaque) const {
+    std::filesystem::create_directories(file.parent_path());
+    cairo_surface_flush(_surface);
+    const unsigned char* data = cairo_image_surface_get_data(_surface);
+    const int stride = cairo_image_surface_get_stride(_surface);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(_width) * _height);
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+            png_byte straight[4] = {0, 0, 0, 255};
+            unpremultiply(pixel, straight, opaque);
+            pixels[static_cast<std::size_t>(y) * _width + x] =
+                (std::uint32_t(straight[3]) << 24) | (std::uint32_t(straight[0]) << 16) |
+                (std::uint32_t(straight[1]) << 8) | straight[2];
+        }
+    }
+    const std::vector<std::uint8_t> packed =
+        PixelPack::Encode(pixels.data(), _width, _height, static_cast<std::size_t>(_width), opaque);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(packed.data()),
+              static_cast<std::streamsize>(packed.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+Canvas Canvas::Resized(int width, int height) const {
+    cairo_surface_flush(_surface);
+    Canvas copy(width, height);
+    cairo_t* cr = copy.Cr();
+    cairo_scale(cr, static_cast<double>(width) / _width, static_cast<double>(height) / _height);
+    cairo_set_source_surface(cr, _surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_surface_flush(copy.Surface());
+    return copy;
 }
 
 void Canvas::release() {

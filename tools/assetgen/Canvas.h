@@ -24,6 +24,11 @@ public:
     // Writes the picture as PNG (straight alpha, or plain RGB when `opaque`), creating the
     // parent folders; throws on failure.
     void SavePng(const std::filesystem::path& file, bool opaque = false) const;
+    // Writes the picture as the game's packed pixels (straight alpha), the form the game loads
+    // fastest; throws on failure.
+    void SavePacked(const std::filesystem::path& file, bool opaque = false) const;
+    // A copy resampled to width x height (smooth filtering), for pictures shown smaller.
+    Canvas Resized(int width, int height) const;
 
 private:
     void release();

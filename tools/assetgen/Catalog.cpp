@@ -4,7 +4,8 @@ namespace Assetgen {
 
 std::vector<PictureRecipe> AllPictures() {
     std::vector<PictureRecipe> all;
-    for (auto group : {BoardPictures, InterfacePictures, LetteringPictures, BackgroundPictures}) {
+    for (auto group : {BoardPictures, InterfacePictures, LetteringPictures, BackgroundPictures,
+                       TutorialPictures}) {
         std::vector<PictureRecipe> pictures = group();
         all.insert(all.end(), pictures.begin(), pictures.end());
     }

@@ -29,6 +29,7 @@ std::vector<PictureRecipe> BoardPictures();
 std::vector<PictureRecipe> InterfacePictures();
 std::vector<PictureRecipe> LetteringPictures();
 std::vector<PictureRecipe> BackgroundPictures();
+std::vector<PictureRecipe> TutorialPictures();
 
 std::vector<PictureRecipe> AllPictures();
 

@@ -87,6 +87,12 @@ void copyFonts(const GeneratorOptions& options) {
 std::string PictureFile(const std::string& name) {
     return name + ".png";
 }
+std::string PackedPictureFile(const std::string& name) {
+    return name + ".qoi";
+}
+std::string PackedPictureFile(const std::string& name, int width, int height) {
+    return name + "." + std::to_string(width) + "x" + std::to_string(height) + ".qoi";
+}
 std::string SoundFile(const std::string& id) {
     return "Sounds/" + id + ".wav";
 }
@@ -104,6 +110,15 @@ GeneratedSet Generate(const GeneratorOptions& options) {
         const Canvas canvas = recipe.Draw(fonts);
         const std::string file = PictureFile(recipe.Name);
         canvas.SavePng(options.OutputDir / file, recipe.Opaque);
+        canvas.SavePacked(options.OutputDir / PackedPictureFile(recipe.Name), recipe.Opaque);
+        // Full-screen pictures also come at the default window's size, so that window loads a
+        // quarter of the pixels and resamples nothing.
+        if (canvas.Width() == FullScreenWidth && canvas.Height() == FullScreenHeight) {
+            const int width = FullScreenWidth / 2, height = FullScreenHeight / 2;
+            canvas.Resized(width, height)
+                .SavePacked(options.OutputDir / PackedPictureFile(recipe.Name, width, height),
+                            recipe.Opaque);
+        }
         set.Pictures[i] = {recipe.Name, file, canvas.Width(), canvas.Height()};
     };
     const auto makeSound = [&](std::size_t i) {

@@ -35,7 +35,14 @@ struct GeneratedSet {
     std::string BoldFont;
 };
 
+// The reference screen the pictures are drawn for.
+constexpr int FullScreenWidth = 1080;
+constexpr int FullScreenHeight = 1920;
+
 std::string PictureFile(const std::string& name);
+// The packed copy of a picture, and of a full-screen picture at another size ("name.WxH.qoi").
+std::string PackedPictureFile(const std::string& name);
+std::string PackedPictureFile(const std::string& name, int width, int height);
 std::string SoundFile(const std::string& id);
 
 // Draws every picture, synthesises every sound, writes them and "manifest.json" below the

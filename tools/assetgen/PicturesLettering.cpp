@@ -157,6 +157,13 @@ std::vector<Lettering> letterings() {
     done.Size = 92.0;
     done.Tracking = 2.0;
     done.Slant = 0.0;
+    LetterStyle title = wordStyle(Gold, GoldDeep, Rgba::Hex(0xFF9A1F));
+    title.Size = 104.0;
+    title.Tracking = 3.0;
+    LetterStyle caption = wordStyle(White, Rgba::Hex(0xC9D6FF), Violet);
+    caption.Size = 64.0;
+    caption.Tracking = 1.0;
+    caption.Slant = 0.0;
     // The bigger the clear, the more twinkles around its word.
     const auto compliment = [](std::uint32_t top, std::uint32_t bottom, const Rgba& glow,
                                int sparkles) {
@@ -180,6 +187,8 @@ std::vector<Lettering> letterings() {
         {"Banners/no_more_moves", "No more moves", banner},
         {"Banners/new_best_score", "New best score!", best},
         {"Banners/tutorial_completed", "Well done!", done},
+        {"Tutorial/title", "How to play", title},
+        {"Tutorial/caption", "Fill the marked cells", caption},
     };
 }
 

@@ -9,7 +9,7 @@ void show(Engine::MeshRenderer* overlay, Engine::Color color) {
     overlay->GetGameObject().SetActive(true);
 }
 
-void hide(Engine::MeshRenderer* overlay) {
+void hide(Engine::Renderer2D* overlay) {
     if (overlay && overlay->GetGameObject().ActiveSelf())
         overlay->GetGameObject().SetActive(false);
 }

@@ -18,7 +18,7 @@ public:
 
     std::array<Engine::MeshRenderer*, CellCount> _blockShadows{};
     std::array<Engine::MeshRenderer*, CellCount> _hints{};
-    std::vector<Engine::MeshRenderer*> _tutorialHints;
+    std::vector<Engine::Renderer2D*> _tutorialHints;  // pictures or shapes, placed per step
 
     void ActiveHighlightForBlock(::Color color, const std::vector<BoardPosition>& indexes,
                                  ShadowType type) override;

@@ -1,5 +1,8 @@
 #include "screens/popups/ScreenPicture.h"
 
+#include <cstdio>
+
+#include "platform/core/PixelPack.h"
 #include "platform/engine/render/Resources.h"
 #include "support/ui/AssetManager.h"
 
@@ -16,9 +19,38 @@ Engine::SpritePtr resampled(Engine::SpritePtr full, const std::string& name, int
     return copy ? copy : full;
 }
 
+// The width of the full-size packed picture, read from its header alone; 0 when unknown.
+int packedWidth(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    uint8_t header[22] = {};
+    const size_t read = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    return PixelPack::ReadSize(header, read).Width;
+}
+
+// The copy the asset tool made at exactly width x height, with the full-size picture's world
+// size; null when there is none.
+Engine::SpritePtr madeAtSize(const std::string& name, int width, int height) {
+    const std::string sized =
+        name + "." + std::to_string(width) + "x" + std::to_string(height) + ".qoi";
+    if (width <= 0 || height <= 0 || !Engine::Resources::Exists(sized))
+        return nullptr;
+    const int fullWidth = packedWidth(Engine::Resources::PathOf(name + ".qoi"));
+    Engine::SpritePtr sprite =
+        Engine::Sprite::Create(Engine::Texture::Load(Engine::Resources::PathOf(sized)));
+    if (!sprite || fullWidth <= 0)
+        return nullptr;
+    sprite->PixelsPerUnit = sprite->PixelsPerUnit * float(width) / float(fullWidth);
+    return sprite;
+}
+
 }  // namespace
 
 Engine::SpritePtr ScreenPicture(const std::string& name, int width, int height) {
+    if (Engine::SpritePtr ready = madeAtSize(name, width, height))
+        return ready;
     Engine::SpritePtr full = AssetManager::GetSprite(name);
     if (!full || width <= 0 || height <= 0 || (full->Width == width && full->Height == height))
         return full;
@@ -28,12 +60,14 @@ Engine::SpritePtr ScreenPicture(const std::string& name, int width, int height) 
 
 std::future<Engine::SpritePtr> ScreenPictureAsync(const std::string& name, int width, int height) {
     std::string path;
-    for (const char* extension : {".png", ".jpg"})
+    for (const char* extension : {".qoi", ".png", ".jpg"})
         if (Engine::Resources::Exists(name + extension)) {
             path = Engine::Resources::PathOf(name + extension);
             break;
         }
     return std::async(std::launch::async, [path, name, width, height]() -> Engine::SpritePtr {
+        if (Engine::SpritePtr ready = madeAtSize(name, width, height))
+            return ready;
         if (path.empty())
             return nullptr;
         return resampled(Engine::Sprite::Create(Engine::Texture::Load(path)), name, width, height);

@@ -29,7 +29,8 @@ std::string findFile(const std::string& name, std::initializer_list<const char*>
 }
 
 std::shared_ptr<Engine::Texture> loadTexture(const std::string& name) {
-    const std::string file = findFile(name, {".png", ".jpg"});
+    // The packed copy the asset tool writes beside each picture loads several times faster.
+    const std::string file = findFile(name, {".qoi", ".png", ".jpg"});
     return file.empty() ? nullptr : Engine::Texture::Load(Engine::Resources::PathOf(file));
 }
 

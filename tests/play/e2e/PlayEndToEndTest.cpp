@@ -19,6 +19,7 @@
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
+#include "persistence/ProfileData.h"
 #include "support/core/Constants.h"
 
 namespace {
@@ -43,6 +44,17 @@ void writeSavedGame(const fs::path& dataDir) {
     writer.Value(record);
     fs::create_directories(dataDir);
     std::ofstream(dataDir / std::string(Constants::FilePaths::DataGame).substr(1))
+        << ZUserData::EncryptionUtil::Encrypt(writer.Text());
+}
+
+// A player who has passed the tutorial: the start goes to the stored game.
+void writeProfilePastTheTutorial(const fs::path& dataDir) {
+    Profile::ProfileData profile;
+    profile.TutorialPlayTimes = 1;
+    ZUserData::Json::Writer writer(false);
+    writer.Value(profile);
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / std::string(Constants::FilePaths::Profile).substr(1))
         << ZUserData::EncryptionUtil::Encrypt(writer.Text());
 }
 
@@ -78,6 +90,7 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     fs::remove_all(dir);
     const fs::path data = dir / "data", log = dir / "log.txt", shot = dir / "shot.png";
     writeSavedGame(data);
+    writeProfilePastTheTutorial(data);
 
     const pid_t app = Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--screenshot",
                              shot.string(), "--log-level", "info", "--seed", "5"},

@@ -75,8 +75,9 @@ void HeadlessBackend::PollEvents(InputSystem&, std::vector<AppNotice>& notices) 
 }
 
 void HeadlessBackend::Render(World& world) {
+    // The surface keeps the last picture, so an unchanged frame needs no drawing.
     if (_render && _renderEveryFrame)
-        _render->Render(world);
+        _render->RenderIfChanged(world);
 }
 
 void HeadlessBackend::WaitUntil(double deadline) {

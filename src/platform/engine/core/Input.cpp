@@ -179,6 +179,17 @@ GameObject* InputSystem::topmost(Vector2 screen, float* dragThreshold) const {
     return nullptr;
 }
 
+namespace {
+InputSystem::Interceptor& interceptor() {
+    static InputSystem::Interceptor installed;
+    return installed;
+}
+}  // namespace
+
+void InputSystem::SetInterceptor(Interceptor installed) {
+    interceptor() = std::move(installed);
+}
+
 void InputSystem::Dispatch(double realTime) {
     _backDown = false;
     _pressedThisFrame = false;
@@ -189,6 +200,8 @@ void InputSystem::Dispatch(double realTime) {
     events.clear();
     events.swap(_queue);
     for (const InputEvent& e : events) {
+        if (interceptor() && interceptor()(e))
+            continue;
         if (e.Type == InputEventType::BackKey) {
             _backDown = true;
             continue;

@@ -184,6 +184,10 @@ public:
 
     // Clears this frame's key and pointer flags, then routes every queued event.
     void Dispatch(double realTime);
+    // Sees every event first; an event it answers true for goes no further (a full-screen
+    // advert on top of the game takes the pointer and the back key). Empty: none.
+    using Interceptor = std::function<bool(const InputEvent&)>;
+    static void SetInterceptor(Interceptor interceptor);
     // Ends an unfinished press (the window lost focus): up and end-drag, no click.
     void CancelPointer();
 

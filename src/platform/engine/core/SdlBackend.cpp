@@ -130,6 +130,8 @@ void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices)
                         if (_minimised)
                             notices.push_back(AppNotice::Resume);
                         _minimised = false;
+                        if (_render)
+                            _render->Invalidate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         notices.push_back(AppNotice::FocusGained);
@@ -139,6 +141,11 @@ void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices)
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         updateSize();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // The window's picture may be gone (uncovered, restored): draw it again.
+                        if (_render)
+                            _render->Invalidate();
                         break;
                     default:
                         break;
@@ -183,8 +190,9 @@ void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices)
 void SdlBackend::Render(World& world) {
     if (!_render || _minimised)
         return;
-    _render->Render(world);
-    SDL_RenderPresent(_renderer);
+    // A frame that shows what is on screen already is neither drawn nor presented.
+    if (_render->RenderIfChanged(world))
+        SDL_RenderPresent(_renderer);
 }
 
 void SdlBackend::WaitUntil(double deadline) {
@@ -200,6 +208,7 @@ bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {
     _render->Render(world);  // the back buffer is undefined after a present: draw it afresh
     const bool ok = RenderSystem::SaveScreenshot(_renderer, path);
     SDL_RenderPresent(_renderer);
+    _render->Invalidate();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/engine/render/Digest.h"
 #include "platform/engine/render/Resources.h"
 
 namespace Engine {
@@ -32,6 +33,10 @@ Quad Graphic::ScreenQuad(Vector2 min, Vector2 max) const {
     const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
     return {m.MultiplyPoint({min.x, min.y, 0}).XY(), m.MultiplyPoint({max.x, min.y, 0}).XY(),
             m.MultiplyPoint({min.x, max.y, 0}).XY()};
+}
+
+uint64_t Graphic::DrawKey(float, float) const {
+    return 0;
 }
 
 // ---- Image ----
@@ -93,6 +98,24 @@ void Image::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     }
 }
 
+uint64_t Image::DrawKey(float alpha, float scaleFactor) const {
+    const RectTransform* rect = Rect();
+    Color color = DrawColor();
+    color.a *= alpha;
+    if (!rect || color.a <= 0)
+        return Digest{}.Add(uint64_t(0xD1)).Result();  // draws nothing
+    const Engine::Rect r = rect->GetRect();
+    Digest key;
+    key.Add(color).Add(ScreenQuad(r.Position(), r.Position() + r.Size()));
+    if (const SpritePtr& sprite = ActiveSprite(); sprite && sprite->Picture) {
+        key.Add(sprite->Picture->Serial()).Add(sprite->X).Add(sprite->Y);
+        key.Add(sprite->Width).Add(sprite->Height).Add(PreserveAspect);
+    } else {
+        key.Add(int(Style)).Add(CornerRadius * scaleFactor);
+    }
+    return key.Result();
+}
+
 // ---- Text ----
 
 void Text::SetValue(std::string value) {
@@ -134,6 +157,20 @@ Vector2 Text::PreferredSize() const {
     int width = 0, height = 0;
     face->Measure(_value, width, height);
     return {float(width), float(height)};
+}
+
+uint64_t Text::DrawKey(float alpha, float scaleFactor) const {
+    const RectTransform* rect = Rect();
+    Color color = DrawColor();
+    color.a *= alpha;
+    if (!rect || _value.empty() || color.a <= 0)
+        return Digest{}.Add(uint64_t(0xD2)).Result();  // draws nothing
+    const Engine::Rect r = rect->GetRect();
+    Digest key;
+    key.Add(color).Add(ScreenQuad(r.Position(), r.Position() + r.Size())).Add(scaleFactor);
+    key.Add(std::string_view(_value)).Add(std::string_view(_fontPath)).Add(_fontSize).Add(_bold);
+    key.Add(int(Alignment)).Add(int(Vertical)).Add(Wrap);
+    return key.Result();
 }
 
 void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {

@@ -25,6 +25,9 @@ public:
     RectTransform* Rect() const { return GetComponent<RectTransform>(); }
     // `alpha` is the opacity given by canvas groups; `scaleFactor` screen pixels per unit.
     virtual void DrawUI(const DrawContext& context, float alpha, float scaleFactor) = 0;
+    // A digest of everything DrawUI(alpha, scaleFactor) would put on screen, so an unchanged
+    // frame is not drawn again. 0 when it cannot tell: the frame is then always drawn.
+    virtual uint64_t DrawKey(float alpha, float scaleFactor) const;
     // The size the content wants in canvas units (0 when it has no opinion).
     virtual Vector2 PreferredSize() const { return Vector2::Zero(); }
 
@@ -62,6 +65,7 @@ public:
     void SetNativeSize();
     Vector2 PreferredSize() const override;
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
+    uint64_t DrawKey(float alpha, float scaleFactor) const override;
 
 private:
     SpritePtr _sprite;
@@ -96,6 +100,7 @@ public:
     float PreferredHeight() const { return PreferredSize().y; }
 
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
+    uint64_t DrawKey(float alpha, float scaleFactor) const override;
     // Number of pictures this label has rendered (tests check that unchanged labels cost none).
     uint64_t RenderCount() const { return _renders; }
 

@@ -49,6 +49,7 @@ public:
               const Matrix4x4& worldToScreen) override;
     // Idle systems draw nothing and never change; playing ones are drawn every frame.
     uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const override;
+    bool DrawsNothing() const override { return _alive == 0; }
 
 protected:
     void Update() override;

@@ -9,6 +9,7 @@
 #include "platform/engine/core/World.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
+#include "platform/engine/render/Digest.h"
 #include "platform/engine/render/DrawContext.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/Renderer2D.h"
@@ -16,6 +17,8 @@
 
 namespace Engine {
 namespace {
+
+uint64_t g_drawnFrames = 0;
 
 void fill(SDL_Renderer* renderer, const SDL_Rect* rect, Color color) {
     ColorBytes c = DrawContext::ToBytes(color);
@@ -35,7 +38,21 @@ SDL_Surface* windowSurfaceOf(SDL_Renderer* renderer) {
     return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
+struct Overlay {
+    RenderSystem::WindowOverlay Draw;
+    std::function<uint64_t()> Key;
+};
+
+Overlay& windowOverlay() {
+    static Overlay overlay;
+    return overlay;
+}
+
 }  // namespace
+
+void RenderSystem::SetWindowOverlay(WindowOverlay overlay, std::function<uint64_t()> key) {
+    windowOverlay() = {std::move(overlay), std::move(key)};
+}
 
 RenderSystem::RenderSystem(SDL_Renderer* renderer) : _renderer(renderer) {}
 
@@ -58,20 +75,7 @@ void RenderSystem::fillBars(const SDL_Rect& area) {
     }
 }
 
-void RenderSystem::Render(World& world) {
-    _stats = RenderStats{};
-    const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
-    SDL_Surface* target = _softwareTarget ? _softwareTarget : windowSurfaceOf(_renderer);
-    _target = target;
-    _lastStillItems = 0;
-    const SDL_Rect window{0, 0, Screen::WindowWidth(), Screen::WindowHeight()};
-    Shapes::SetSoftwareTarget(_renderer, target, window);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    fillBars(area);
-    Shapes::SetSoftwareTarget(_renderer, target, area);
-    SDL_RenderSetClipRect(_renderer, &area);
-    const DrawContext context(_renderer);
-
+void RenderSystem::collectCameras(World& world) {
     _cameras.clear();
     for (Camera* camera : Camera::All()) {
         if (camera->IsActiveAndEnabled() && &camera->GetWorld() == &world)
@@ -81,36 +85,9 @@ void RenderSystem::Render(World& world) {
     std::sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
         return a->Depth != b->Depth ? a->Depth < b->Depth : a->Sequence() < b->Sequence();
     });
-    if (_cameras.empty())
-        fill(_renderer, &area, EmptyColor);
-    for (const Camera* camera : _cameras)
-        drawCamera(*camera, world, context);
-
-    _layers.clear();
-    for (Canvas* canvas : Canvas::All()) {
-        if (canvas->IsActiveAndEnabled() && &canvas->GetWorld() == &world && canvas->IsLayer()) {
-            _layers.push_back(canvas);
-        }
-    }
-    std::sort(_layers.begin(), _layers.end(), [](const Canvas* a, const Canvas* b) {
-        return a->SortingOrder != b->SortingOrder ? a->SortingOrder < b->SortingOrder
-                                                  : a->Sequence() < b->Sequence();
-    });
-    for (Canvas* canvas : _layers)
-        drawCanvas(*canvas, context);
-    SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
-void RenderSystem::clearCamera(const Camera& camera) {
-    if (camera.ClearFlags == CameraClear::SolidColor) {
-        const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(),
-                            Screen::Height()};
-        fill(_renderer, &area, camera.BackgroundColor);
-    }
-}
-
-void RenderSystem::drawCamera(const Camera& camera, World& world, const DrawContext& context) {
-    ++_stats.Cameras;
+void RenderSystem::collectItems(const Camera& camera, World& world) {
     _items.clear();
     for (Renderer2D* item : Renderer2D::All()) {
         if (!item->IsActiveAndEnabled() || &item->GetWorld() != &world)
@@ -127,6 +104,145 @@ void RenderSystem::drawCamera(const Camera& camera, World& world, const DrawCont
             return a.Depth > b.Depth;
         return a.Item->Sequence() < b.Item->Sequence();
     });
+}
+
+void RenderSystem::collectLayers(World& world) {
+    _layers.clear();
+    for (Canvas* canvas : Canvas::All()) {
+        if (canvas->IsActiveAndEnabled() && &canvas->GetWorld() == &world && canvas->IsLayer()) {
+            _layers.push_back(canvas);
+        }
+    }
+    std::sort(_layers.begin(), _layers.end(), [](const Canvas* a, const Canvas* b) {
+        return a->SortingOrder != b->SortingOrder ? a->SortingOrder < b->SortingOrder
+                                                  : a->Sequence() < b->Sequence();
+    });
+}
+
+void RenderSystem::Render(World& world) {
+    ++g_drawnFrames;
+    _stats = RenderStats{};
+    const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
+    SDL_Surface* target = _softwareTarget ? _softwareTarget : windowSurfaceOf(_renderer);
+    _target = target;
+    _lastStillItems = 0;
+    const SDL_Rect window{0, 0, Screen::WindowWidth(), Screen::WindowHeight()};
+    Shapes::SetSoftwareTarget(_renderer, target, window);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    fillBars(area);
+    Shapes::SetSoftwareTarget(_renderer, target, area);
+    SDL_RenderSetClipRect(_renderer, &area);
+    const DrawContext context(_renderer);
+
+    collectCameras(world);
+    if (_cameras.empty())
+        fill(_renderer, &area, EmptyColor);
+    for (const Camera* camera : _cameras)
+        drawCamera(*camera, world, context);
+
+    collectLayers(world);
+    for (Canvas* canvas : _layers)
+        drawCanvas(*canvas, context);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (windowOverlay().Draw) {
+        Shapes::SetSoftwareTarget(_renderer, target, window);
+        windowOverlay().Draw(context);
+    }
+}
+
+uint64_t RenderSystem::DrawnFrames() {
+    return g_drawnFrames;
+}
+
+bool RenderSystem::RenderIfChanged(World& world) {
+    const uint64_t key = FrameKey(world);
+    if (key != 0 && key == _drawnKey)
+        return false;
+    Render(world);
+    _drawnKey = key;
+    return true;
+}
+
+uint64_t RenderSystem::FrameKey(World& world) {
+    Digest key;
+    key.Add(Screen::WindowWidth()).Add(Screen::WindowHeight()).Add(Screen::OffsetX());
+    key.Add(Screen::OffsetY()).Add(Screen::Width()).Add(Screen::Height());
+    key.Add(LetterboxColor).Add(EmptyColor);
+    if (windowOverlay().Draw)
+        key.Add(windowOverlay().Key ? windowOverlay().Key() : uint64_t(1));
+    collectCameras(world);
+    for (const Camera* camera : _cameras) {
+        const Matrix4x4 worldToScreen = camera->WorldToScreenMatrix();
+        key.Add(camera->Sequence()).Add(int(camera->ClearFlags)).Add(camera->BackgroundColor);
+        for (const auto& row : worldToScreen.m)
+            for (float v : row)
+                key.Add(v);
+        // Creation order is stable, so the digest needs no sort: each item brings what decides
+        // its place in the drawing order.
+        for (const Renderer2D* item : Renderer2D::All()) {
+            if (item->DrawsNothing() || !item->IsActiveAndEnabled() ||
+                &item->GetWorld() != &world || !camera->Sees(item->GetGameObject()))
+                continue;
+            const uint64_t look = item->AppearanceKey(worldToScreen, *camera);
+            if (look == 0)
+                return 0;
+            key.Add(look).Add(item->SortingOrder()).Add(item->GetTransform().Position().z);
+        }
+    }
+    collectLayers(world);
+    for (Canvas* canvas : _layers) {
+        canvas->UpdateLayout();
+        const GameObject& root = canvas->GetGameObject();
+        float alpha = 1.0f;
+        if (const Transform* parent = root.GetTransform().Parent())
+            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
+        uint64_t layer = Digest{}.Add(canvas->Sequence()).Result();
+        if (!keyTree(root, root, alpha, canvas->ScaleFactor(), layer))
+            return 0;
+        key.Add(layer);
+    }
+    return key.Result();
+}
+
+bool RenderSystem::keyTree(const GameObject& object, const GameObject& layerRoot, float alpha,
+                           float scale, uint64_t& key) const {
+    if (!object.ActiveSelf())
+        return true;
+    if (&object != &layerRoot) {
+        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
+            return true;
+    }
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
+    if (alpha <= 0.0f)
+        return true;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        const auto* graphic = dynamic_cast<const Graphic*>(&object.ComponentAt(i));
+        if (!graphic || !graphic->IsActiveAndEnabled())
+            continue;
+        const uint64_t part = graphic->DrawKey(alpha, scale);
+        if (part == 0)
+            return false;
+        key = Digest{key}.Add(part).Result();
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        if (!keyTree(child->GetGameObject(), layerRoot, alpha, scale, key))
+            return false;
+    }
+    return true;
+}
+
+void RenderSystem::clearCamera(const Camera& camera) {
+    if (camera.ClearFlags == CameraClear::SolidColor) {
+        const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(),
+                            Screen::Height()};
+        fill(_renderer, &area, camera.BackgroundColor);
+    }
+}
+
+void RenderSystem::drawCamera(const Camera& camera, World& world, const DrawContext& context) {
+    ++_stats.Cameras;
+    collectItems(camera, world);
     const Matrix4x4 worldToScreen = camera.WorldToScreenMatrix();
     size_t first = 0;
     // Only the first camera over a cleared area can be kept: later ones draw over it.

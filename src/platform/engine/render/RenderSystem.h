@@ -5,6 +5,7 @@
 // presents. Nothing here allocates once the frame's lists have grown to size.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,21 @@ public:
     Color EmptyColor = Color::FromHex(0x1B1F3B);
 
     void Render(World& world);
+    // Drawn last over the whole window, bars included, in window coordinates (what a platform
+    // service shows on top of the game: an ad network's banner and full-screen adverts). `key`
+    // answers a digest of what it would draw, so an unchanged frame is still skipped.
+    using WindowOverlay = std::function<void(const DrawContext&)>;
+    static void SetWindowOverlay(WindowOverlay overlay, std::function<uint64_t()> key = {});
+    // Draws the frame only when what it shows differs from the last frame drawn (or a redraw was
+    // asked for); answers whether it drew. An unchanged frame costs a walk over what is shown.
+    bool RenderIfChanged(World& world);
+    // The next RenderIfChanged draws whatever the digest says (the window lost its picture).
+    void Invalidate() { _drawnKey = 0; }
+    // A digest of everything the frame would show; 0 when some element cannot tell (particles
+    // in flight): such frames are always drawn.
+    uint64_t FrameKey(World& world);
+    // Frames drawn by every render system of the process, screenshots included.
+    static uint64_t DrawnFrames();
     // The surface of an offscreen software renderer (SDL_CreateSoftwareRenderer), so solid
     // areas are written straight into it. Window renderers are found without it.
     void SetSoftwareTarget(SDL_Surface* surface) { _softwareTarget = surface; }
@@ -55,6 +71,13 @@ public:
 
 private:
     void fillBars(const SDL_Rect& area);
+    void collectCameras(World& world);
+    void collectItems(const Camera& camera, World& world);
+    void collectLayers(World& world);
+    // Folds a UI subtree into `key`, visiting what drawTree would draw; false when an element
+    // cannot tell.
+    bool keyTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
+                 uint64_t& key) const;
     void drawCamera(const Camera& camera, World& world, const DrawContext& context);
     void drawCanvas(Canvas& canvas, const DrawContext& context);
     void drawTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
@@ -76,6 +99,7 @@ private:
 
     SDL_Renderer* _renderer;
     SDL_Surface* _softwareTarget = nullptr;
+    uint64_t _drawnKey = 0;  // FrameKey of the last frame RenderIfChanged drew
     RenderStats _stats;
     std::vector<Camera*> _cameras;
     std::vector<WorldItem> _items;

@@ -29,6 +29,9 @@ public:
     // so the frame renderer can keep a leading run of unchanged world items as one cached
     // picture instead of drawing them again. 0 when it cannot tell: drawn every frame.
     virtual uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const;
+    // True when Draw would put nothing on screen (no particles alive, no sprite): such items
+    // are left out of the frame's digest without working out where they are.
+    virtual bool DrawsNothing() const { return false; }
 
     // Every live world renderer (any world, enabled or not), in creation order.
     static const std::vector<Renderer2D*>& All();

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/Log.h"
 
@@ -66,15 +65,29 @@ bool Resources::Exists(std::string_view name) {
 std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view name) {
     if (!Exists(name))
         return std::nullopt;
-    std::ifstream file(PathOf(name), std::ios::binary);
+    auto bytes = ReadFile(PathOf(name));
+    if (!bytes)
+        Log::Warning("Cannot read resource " + std::string(name));
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> Resources::ReadFile(const std::string& path) {
+    // One read of the known size: pictures are megabytes, a byte-wise copy would cost more than
+    // decoding them.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        Log::Warning("Cannot read resource " + std::string(name));
-        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
+    std::fclose(file);
+    if (!ok)
+        return std::nullopt;
     return bytes;
 }
 

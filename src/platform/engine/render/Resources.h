@@ -22,6 +22,8 @@ public:
     // The whole file; none when it does not exist or cannot be read.
     static std::optional<std::vector<uint8_t>> ReadBytes(std::string_view name);
     static std::optional<std::string> ReadText(std::string_view name);
+    // A whole file by its full path (any folder); none when it cannot be read.
+    static std::optional<std::vector<uint8_t>> ReadFile(const std::string& path);
 
     // The game's two faces.
     static std::string FontPath(bool bold = false);

@@ -29,7 +29,7 @@ uint64_t SpriteRenderer::AppearanceKey(const Matrix4x4& worldToScreen, const Cam
     const Vector2 size = _sprite->WorldSize();
     const Vector2 min{-_sprite->Pivot.x * size.x, -_sprite->Pivot.y * size.y};
     uint64_t key = KeyOf(ScreenQuad(worldToScreen, min, min + size));
-    key = Mix(key, uint64_t(reinterpret_cast<uintptr_t>(_sprite->Picture.get())));
+    key = Mix(key, _sprite->Picture->Serial());
     for (int v : {_sprite->X, _sprite->Y, _sprite->Width, _sprite->Height, int(FlipX), int(FlipY)})
         key = Mix(key, uint64_t(uint32_t(v)));
     return key;

@@ -22,6 +22,7 @@ public:
 
     void Draw(const DrawContext& context, const Camera& camera,
               const Matrix4x4& worldToScreen) override;
+    bool DrawsNothing() const override { return !_sprite || !_sprite->Picture; }
     uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const override;
 
 private:

@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/Log.h"
+#include "platform/core/PixelPack.h"
+#include "platform/engine/render/Resources.h"
 
 namespace Engine {
 namespace {
@@ -28,10 +31,17 @@ void ensureImageDecoders() {
     (void)ready;
 }
 
+// Pictures are also made on worker threads (backgrounds decoded ahead).
+std::atomic<uint64_t> g_nextSerial{1};
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
-    : _surface(surface), _width(surface->w), _height(surface->h), _name(std::move(name)) {
+    : _surface(surface),
+      _serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
+      _width(surface->w),
+      _height(surface->h),
+      _name(std::move(name)) {
     // ARGB8888: alpha in the top byte of each 32-bit pixel.
     _opaque = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
     for (int y = 0; _opaque && y < surface->h; ++y) {
@@ -68,6 +78,14 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) {
+        const auto bytes = Resources::ReadFile(path);
+        if (!bytes) {
+            Log::Warning("Cannot load picture " + path + ": cannot read it");
+            return nullptr;
+        }
+        return Decode(bytes->data(), bytes->size(), path);
+    }
     ensureImageDecoders();
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
@@ -78,11 +96,14 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
 }
 
 std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::string name) {
-    ensureImageDecoders();
     if (!data || size == 0) {
         Log::Warning("Cannot decode picture " + name + ": no bytes");
         return nullptr;
     }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (PixelPack::LooksPacked(bytes, size))
+        return decodePacked(bytes, size, std::move(name));
+    ensureImageDecoders();
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
     if (!surface) {
@@ -90,6 +111,23 @@ std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::str
         return nullptr;
     }
     return FromSurface(surface, std::move(name));
+}
+
+// Packed pixels go straight into the surface the texture keeps: no conversion pass.
+std::shared_ptr<Texture> Texture::decodePacked(const uint8_t* data, size_t size, std::string name) {
+    const PixelPack::Size picture = PixelPack::ReadSize(data, size);
+    SDL_Surface* surface = picture.Width > 0
+                               ? SDL_CreateRGBSurfaceWithFormat(0, picture.Width, picture.Height,
+                                                                32, SDL_PIXELFORMAT_ARGB8888)
+                               : nullptr;
+    if (!surface || !PixelPack::Decode(data, size, static_cast<uint32_t*>(surface->pixels),
+                                       size_t(surface->pitch) / 4)) {
+        Log::Warning("Cannot decode picture " + name + ": damaged packed pixels");
+        if (surface)
+            SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<Texture>(new Texture(surface, std::move(name)));
 }
 
 std::shared_ptr<Texture> Texture::Solid(int width, int height, uint32_t rgba, std::string name) {

@@ -20,9 +20,9 @@ class Texture {
 public:
     // Takes ownership of the surface and converts it to ARGB8888. Null surface gives null.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
-    // Decodes a PNG or JPEG file; logs and answers null when it cannot.
+    // Decodes a packed (".qoi"), PNG or JPEG file; logs and answers null when it cannot.
     static std::shared_ptr<Texture> Load(const std::string& path);
-    // Decodes PNG or JPEG bytes; logs and answers null when they are not a picture.
+    // Decodes packed, PNG or JPEG bytes; logs and answers null when they are not a picture.
     static std::shared_ptr<Texture> Decode(const void* data, size_t size, std::string name = {});
     // A blank picture of the given size, every pixel the given RGBA value.
     static std::shared_ptr<Texture> Solid(int width, int height, uint32_t rgba, std::string name);
@@ -34,6 +34,9 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const std::string& Name() const { return _name; }
+    // Unique per picture over the whole run (addresses are reused once a picture is freed), so a
+    // digest of what is drawn can name the picture.
+    uint64_t Serial() const { return _serial; }
     SDL_Surface* Surface() const { return _surface; }
     // RGBA of one pixel (0 outside the picture), for tests.
     uint32_t PixelAt(int x, int y) const;
@@ -61,6 +64,8 @@ public:
 
 private:
     Texture(SDL_Surface* surface, std::string name);
+    static std::shared_ptr<Texture> decodePacked(const uint8_t* data, size_t size,
+                                                 std::string name);
 
     SDL_Surface* _surface = nullptr;
     SDL_Texture* _texture = nullptr;
@@ -80,6 +85,7 @@ private:
     Scaled _scaledKey;
     std::shared_ptr<Texture> _scaled;
     bool _opaque = false;
+    uint64_t _serial = 0;
     int _width = 0;
     int _height = 0;
     std::string _name;

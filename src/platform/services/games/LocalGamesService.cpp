@@ -54,8 +54,11 @@ int64_t scoreIn(const std::optional<json>& scores, const std::string& leaderboar
     if (entry == player->end() || !entry->is_number_integer()) {
         return 0;
     }
-    // 2^63 or more does not fit a score; read as int64_t it would wrap to a negative one.
-    if (entry->is_number_unsigned() && entry->get<uint64_t>() > uint64_t{INT64_MAX}) {
+    // 2^63 or more does not fit a score (read as int64_t it would wrap to a negative one), and
+    // no game scores below 0: both can only come from an edited file.
+    const bool tooLarge =
+        entry->is_number_unsigned() && entry->get<uint64_t>() > uint64_t{INT64_MAX};
+    if (tooLarge || entry->get<int64_t>() < 0) {
         Log::Warning("Games service: a stored score is out of range; ignored");
         return 0;
     }

@@ -1,12 +1,15 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>  // getpid: one scratch folder per test process
 
 #include "platform/core/Log.h"
+#include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
@@ -54,11 +57,33 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     EXPECT_EQ(loaded->Height(), 2);
     EXPECT_EQ(loaded->PixelAt(2, 1), 0xFF8000FFu);
 
+    // The packed form gives the same pixels, translucent ones included.
+    const uint32_t packedPixels[] = {0xFF8000FFu, 0x80102030u, 0x00000000u,
+                                     0xFF8000FFu, 0xFF8000FFu, 0x7FFFFFFFu};
+    std::vector<uint32_t> argb;
+    for (uint32_t rgba : packedPixels)
+        argb.push_back((rgba << 24) | (rgba >> 8));
+    const std::vector<uint8_t> packed = PixelPack::Encode(argb.data(), 3, 2, 3, false);
+    const std::string packedPath = (dir / "dot.qoi").string();
+    {
+        std::FILE* file = std::fopen(packedPath.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(packed.data(), 1, packed.size(), file);
+        std::fclose(file);
+    }
+    auto unpacked = Texture::Load(packedPath);
+    ASSERT_NE(unpacked, nullptr);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(unpacked->PixelAt(i % 3, i / 3), packedPixels[i]) << i;
+    EXPECT_FALSE(unpacked->IsOpaque());
+
     LogCapture log;
     const char junk[] = "not a picture at all";
     EXPECT_EQ(Texture::Decode(junk, sizeof junk, "junk"), nullptr);
     EXPECT_EQ(Texture::Load((dir / "missing.png").string()), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_EQ(Texture::Decode(packed.data(), packed.size() / 2, "cut"), nullptr);
+    EXPECT_EQ(Texture::Load((dir / "missing.qoi").string()), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
     std::filesystem::remove_all(dir);
 }
 

@@ -163,9 +163,10 @@ TEST_F(LocalGamesServiceTest, WithoutASchedulerCompletionsRunAtOnce) {
 }
 
 // A stored score of 2^63 or more does not fit: it is refused (read as 0), where it wrapped to a
-// negative value and let any lower score replace it.
+// negative value and let any lower score replace it. A negative one (found by the fuzz target)
+// is refused the same way.
 TEST_F(LocalGamesServiceTest, AStoredScoreBeyondTheRangeIsRefused) {
-    for (const char* stored : {"9223372036854775808", "18446744073709551615"}) {
+    for (const char* stored : {"9223372036854775808", "18446744073709551615", "-2"}) {
         TestFiles::WriteFile(_dir.Path() + LocalGamesService::FileName,
                              std::string("{\"") + LocalGamesService::LocalUserId + "\":{\"" +
                                  Board + "\":" + stored + "}}");

@@ -1,0 +1,143 @@
+#include "app/ServiceWiring.h"
+
+#include <memory>
+
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/World.h"
+#include "platform/services/ads/SimulatedAdNetwork.h"
+#include "platform/services/common/MainThreadQueue.h"
+#include "platform/services/notifications/DesktopNotifier.h"
+#include "platform/services/remoteconfig/DesktopRemoteConfig.h"
+#include "services/ads/AdManager.h"
+#include "services/notifications/DesktopLocalNotification.h"
+#include "services/notifications/NotificationManager.h"
+#include "services/remoteconfig/RemoteConfigManager.h"
+
+#ifdef TOLVANIS_HAS_SCREENS
+#include "screens/Bootstrap.h"
+#include "screens/popups/GameoverPopup.h"
+#endif
+
+namespace App {
+
+namespace {
+
+struct Services {
+    std::unique_ptr<Engine::RemoteConfig::DesktopRemoteConfig> RemoteConfig;
+    std::unique_ptr<Engine::Ads::SimulatedAdNetwork> Ads;
+    std::unique_ptr<Engine::Notifications::DesktopNotifier> Notifier;
+
+    // Ends every service thread; safe to call again.
+    void Stop() {
+        if (Ads) {
+            Ads->Detach();
+            Ads->Shutdown();
+        }
+        if (RemoteConfig)
+            RemoteConfig->Shutdown();
+    }
+};
+
+Services& services() {
+    static Services s;
+    return s;
+}
+
+// Runs the services' main-thread work each frame and tells the reminders' device when the game
+// is in the background.
+class ServicePump : public Engine::Component {
+protected:
+    void Update() override {
+        Engine::Services::MainThreadQueue::Instance().Drain();
+        if (auto* notifier = services().Notifier.get())
+            notifier->Poll(std::chrono::system_clock::now());
+    }
+    void OnApplicationPause(bool paused) override { background(paused); }
+    void OnApplicationFocus(bool focused) override { background(!focused); }
+    // The ad network's events would reach the ads manager after the world has gone.
+    void OnApplicationQuit() override { services().Stop(); }
+
+private:
+    void background(bool inBackground) {
+        if (auto* notifier = services().Notifier.get())
+            notifier->SetBackground(inBackground);
+    }
+};
+
+Engine::Ads::FillMode fillMode(AppOptions::AdsMode mode) {
+    switch (mode) {
+        case AppOptions::AdsMode::Fill:
+            return Engine::Ads::FillMode::Fill;
+        case AppOptions::AdsMode::NoFill:
+            return Engine::Ads::FillMode::NoFill;
+        case AppOptions::AdsMode::Off:
+            return Engine::Ads::FillMode::Off;
+    }
+    return Engine::Ads::FillMode::Off;
+}
+
+}  // namespace
+
+void ConnectGameServices(Engine::World& world, const AppOptions& options,
+                         const std::string& dataDir) {
+    Services& s = services();
+    Engine::RemoteConfig::DesktopRemoteConfigSettings settings;
+    settings.Url = options.RemoteConfigUrl;
+    settings.CachePath = dataDir + Engine::RemoteConfig::DesktopRemoteConfig::CacheFileName;
+    s.RemoteConfig = std::make_unique<Engine::RemoteConfig::DesktopRemoteConfig>(settings);
+    RemoteConfigManager::SetService(s.RemoteConfig.get());
+
+    s.Ads = std::make_unique<Engine::Ads::SimulatedAdNetwork>(fillMode(options.Ads));
+    s.Ads->Attach();
+    AdManager::SetNetwork(s.Ads.get());
+
+    s.Notifier = std::make_unique<Engine::Notifications::DesktopNotifier>(
+        dataDir + Engine::Notifications::DesktopNotifier::FileName, options.Notifications);
+    Notification::NotificationManager::SetDeviceFactory([] {
+        return std::make_unique<Notification::DesktopLocalNotification>(*services().Notifier);
+    });
+
+    Engine::GameObject& pump = world.CreateObject("ServicePump");
+    world.DontDestroyOnLoad(pump);
+    pump.AddComponent<ServicePump>();
+    Engine::GameObject& ads = world.CreateObject("AdManager");
+    ads.AddComponent<AdManager>();  // keeps itself across scene changes
+#ifdef TOLVANIS_HAS_SCREENS
+    // A replay from the game over popup first gives an interstitial its chance.
+    Scenes::Popups::GameoverPopup::InterstitialShower() = [](std::function<void()> closed) {
+        if (AdManager* manager = AdManager::Instance())
+            manager->ShowInterstitial(std::move(closed));
+        else
+            closed();
+    };
+    // The notification manager subscribes to the message bus, which exists once the data
+    // services have started.
+    Engine::World* target = &world;
+    Scenes::Bootstrap::AddAfterInitStep([target] {
+        if (Notification::NotificationManager::Instance)
+            return;
+        target->CreateObject("NotificationManager")
+            .AddComponent<Notification::NotificationManager>();
+    });
+#endif
+}
+
+void DisconnectGameServices() {
+    Services& s = services();
+    s.Stop();
+    if (s.Notifier)
+        s.Notifier->Shutdown();
+    Engine::Services::MainThreadQueue::Instance().Clear();
+    AdManager::SetNetwork(nullptr);
+    RemoteConfigManager::SetService(nullptr);
+    Notification::NotificationManager::SetDeviceFactory(nullptr);
+#ifdef TOLVANIS_HAS_SCREENS
+    Scenes::Bootstrap::ClearAfterInitSteps();
+    Scenes::Popups::GameoverPopup::InterstitialShower() = nullptr;
+#endif
+    s.Ads.reset();
+    s.RemoteConfig.reset();
+    s.Notifier.reset();
+}
+
+}  // namespace App

@@ -1,0 +1,182 @@
+#include "platform/core/PixelPack.h"
+
+#include <array>
+#include <cstring>
+
+namespace PixelPack {
+namespace {
+
+constexpr size_t HeaderBytes = 14;
+constexpr std::array<uint8_t, 8> EndMark = {0, 0, 0, 0, 0, 0, 0, 1};
+constexpr uint8_t OpIndex = 0x00, OpDiff = 0x40, OpLuma = 0x80, OpRun = 0xC0, OpRgb = 0xFE,
+                  OpRgba = 0xFF, OpMask = 0xC0;
+// Larger pictures than this are refused: a damaged header must not ask for gigabytes.
+constexpr int64_t MaxPixels = int64_t(8192) * 8192;
+
+struct Rgba {
+    uint8_t R = 0, G = 0, B = 0, A = 255;
+    bool operator==(const Rgba&) const = default;
+};
+
+int slot(const Rgba& c) {
+    return (c.R * 3 + c.G * 5 + c.B * 7 + c.A * 11) % 64;
+}
+
+Rgba fromWord(uint32_t p) {
+    return {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+}
+
+uint32_t toWord(const Rgba& c) {
+    return (uint32_t(c.A) << 24) | (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
+}
+
+uint32_t readBig32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+void writeBig32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+// One pixel that is neither a run nor a cache hit: the smallest difference form that fits.
+void encodeChange(std::vector<uint8_t>& out, const Rgba& c, const Rgba& previous) {
+    if (c.A != previous.A) {
+        out.insert(out.end(), {OpRgba, c.R, c.G, c.B, c.A});
+        return;
+    }
+    const int dr = int8_t(uint8_t(c.R - previous.R));
+    const int dg = int8_t(uint8_t(c.G - previous.G));
+    const int db = int8_t(uint8_t(c.B - previous.B));
+    const int drg = dr - dg, dbg = db - dg;
+    if (dr >= -2 && dr <= 1 && dg >= -2 && dg <= 1 && db >= -2 && db <= 1) {
+        out.push_back(uint8_t(OpDiff | ((dr + 2) << 4) | ((dg + 2) << 2) | (db + 2)));
+    } else if (dg >= -32 && dg <= 31 && drg >= -8 && drg <= 7 && dbg >= -8 && dbg <= 7) {
+        out.push_back(uint8_t(OpLuma | (dg + 32)));
+        out.push_back(uint8_t(((drg + 8) << 4) | (dbg + 8)));
+    } else {
+        out.insert(out.end(), {OpRgb, c.R, c.G, c.B});
+    }
+}
+
+}  // namespace
+
+bool LooksPacked(const uint8_t* data, size_t size) {
+    return data && size >= 4 && std::memcmp(data, "qoif", 4) == 0;
+}
+
+Size ReadSize(const uint8_t* data, size_t size) {
+    if (!LooksPacked(data, size) || size < HeaderBytes + EndMark.size())
+        return {};
+    const uint32_t width = readBig32(data + 4), height = readBig32(data + 8);
+    const uint8_t channels = data[12];
+    if (width == 0 || height == 0 || width > 8192 || height > 8192 ||
+        int64_t(width) * height > MaxPixels || (channels != 3 && channels != 4))
+        return {};
+    return {int(width), int(height)};
+}
+
+std::vector<uint8_t> Encode(const uint32_t* pixels, int width, int height, size_t pitch,
+                            bool opaque) {
+    std::vector<uint8_t> out;
+    out.reserve(HeaderBytes + size_t(width) * size_t(height) + EndMark.size());
+    out.insert(out.end(), {'q', 'o', 'i', 'f'});
+    writeBig32(out, uint32_t(width));
+    writeBig32(out, uint32_t(height));
+    out.push_back(opaque ? 3 : 4);
+    out.push_back(0);  // sRGB with linear alpha
+    std::array<Rgba, 64> seen{};
+    for (Rgba& c : seen)
+        c.A = 0;
+    Rgba previous;
+    int run = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + size_t(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            Rgba c = fromWord(row[x]);
+            if (opaque)
+                c.A = 255;
+            if (c == previous) {
+                if (++run == 62) {
+                    out.push_back(uint8_t(OpRun | (run - 1)));
+                    run = 0;
+                }
+                continue;
+            }
+            if (run > 0) {
+                out.push_back(uint8_t(OpRun | (run - 1)));
+                run = 0;
+            }
+            const int index = slot(c);
+            if (seen[size_t(index)] == c) {
+                out.push_back(uint8_t(OpIndex | index));
+            } else {
+                seen[size_t(index)] = c;
+                encodeChange(out, c, previous);
+            }
+            previous = c;
+        }
+    }
+    if (run > 0)
+        out.push_back(uint8_t(OpRun | (run - 1)));
+    out.insert(out.end(), EndMark.begin(), EndMark.end());
+    return out;
+}
+
+bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
+    const Size picture = ReadSize(data, size);
+    if (picture.Width == 0 || !pixels)
+        return false;
+    std::array<Rgba, 64> seen{};
+    for (Rgba& c : seen)
+        c.A = 0;
+    Rgba c;
+    const uint8_t* p = data + HeaderBytes;
+    // Every op reads at most five bytes; the end mark is never read as pixels.
+    const uint8_t* const end = data + size - EndMark.size();
+    int run = 0;
+    for (int y = 0; y < picture.Height; ++y) {
+        uint32_t* row = pixels + size_t(y) * pitch;
+        for (int x = 0; x < picture.Width; ++x) {
+            if (run > 0) {
+                --run;
+                row[x] = toWord(c);
+                continue;
+            }
+            if (p >= end)
+                return false;
+            const uint8_t op = *p++;
+            if (op == OpRgb || op == OpRgba) {
+                const size_t need = op == OpRgb ? 3 : 4;
+                if (size_t(end - p) < need)
+                    return false;
+                c.R = p[0];
+                c.G = p[1];
+                c.B = p[2];
+                if (op == OpRgba)
+                    c.A = p[3];
+                p += need;
+            } else if ((op & OpMask) == OpIndex) {
+                c = seen[op];
+            } else if ((op & OpMask) == OpDiff) {
+                c.R = uint8_t(c.R + ((op >> 4) & 3) - 2);
+                c.G = uint8_t(c.G + ((op >> 2) & 3) - 2);
+                c.B = uint8_t(c.B + (op & 3) - 2);
+            } else if ((op & OpMask) == OpLuma) {
+                if (p >= end)
+                    return false;
+                const int dg = (op & 0x3F) - 32, second = *p++;
+                c.R = uint8_t(c.R + dg - 8 + (second >> 4));
+                c.G = uint8_t(c.G + dg);
+                c.B = uint8_t(c.B + dg - 8 + (second & 0x0F));
+            } else {
+                run = op & 0x3F;  // this pixel and `run` more repeat the previous one
+            }
+            seen[size_t(slot(c))] = c;
+            row[x] = toWord(c);
+        }
+    }
+    return true;
+}
+
+}  // namespace PixelPack

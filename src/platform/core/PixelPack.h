@@ -1,0 +1,31 @@
+#pragma once
+// The game's packed picture files: the QOI layout (a 14-byte header, then runs, colour-cache
+// hits and small differences from the previous pixel, then an 8-byte end mark). It decodes in one
+// pass straight into the engine's 32-bit ARGB pixels, several times faster than PNG, and packs the
+// generated gradients about as tightly. The asset tool writes these files; the engine reads them.
+// No SDL here, so both sides share one codec.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace PixelPack {
+
+// Pixels are 32-bit words 0xAARRGGBB (straight alpha), rows `pitch` words apart.
+struct Size {
+    int Width = 0;
+    int Height = 0;
+};
+
+// The picture's size when `data` starts with a well-formed header; {0, 0} otherwise.
+Size ReadSize(const uint8_t* data, size_t size);
+// True when `data` starts like a packed picture (checks only the magic).
+bool LooksPacked(const uint8_t* data, size_t size);
+
+// Packs width x height pixels; `opaque` stores three channels (every alpha 255).
+std::vector<uint8_t> Encode(const uint32_t* pixels, int width, int height, size_t pitch,
+                            bool opaque);
+// Unpacks into `pixels` (the size ReadSize answered). False, leaving the pixels partly written,
+// when the data is damaged or ends early.
+bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch);
+
+}  // namespace PixelPack
