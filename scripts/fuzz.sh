@@ -14,7 +14,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_record_startup fuzz_saved_game fuzz_preferences
-                                     fuzz_games_service fuzz_command_line)
+                                     fuzz_games_service fuzz_command_line fuzz_remote_config)
 export TOLVANIS_WERROR=${TOLVANIS_WERROR:-ON}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
