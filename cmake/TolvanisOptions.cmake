@@ -16,12 +16,11 @@ if(TOLVANIS_SANITIZE)
     target_link_options(tolvanis_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(TOLVANIS_TSAN)
-    # Not the picture and sound generator: it runs at build time, outside the game, and draws
-    # with cairo, whose uninstrumented internal pools show up as races in every report.
-    set(tsan_wanted "$<NOT:$<IN_LIST:$<TARGET_PROPERTY:NAME>,tolvanis_assetgen;tolvanis_assetgen_lib>>")
-    target_compile_options(tolvanis_options INTERFACE
-        "$<${tsan_wanted}:-fsanitize=thread;-fno-omit-frame-pointer>")
-    target_link_options(tolvanis_options INTERFACE "$<${tsan_wanted}:-fsanitize=thread>")
+    # Run with TSAN_OPTIONS=ignore_noninstrumented_modules=1 (the tsan presets set it): system
+    # libraries such as cairo and SDL are not instrumented, and their internal atomics would
+    # otherwise show up as races.
+    target_compile_options(tolvanis_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(tolvanis_options INTERFACE -fsanitize=thread)
 endif()
 if(TOLVANIS_FUZZ)
     # Coverage for libFuzzer in every library; only the fuzz targets link its main. clang 14

@@ -147,7 +147,7 @@ bool DesktopNotifier::PostOverDBus(const std::string& app, const std::string& ti
         return false;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal (clang -Wpedantic)
     bool ok = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.Notifications",
                                              "/org/freedesktop/Notifications",
                                              "org.freedesktop.Notifications", "Notify") >= 0;

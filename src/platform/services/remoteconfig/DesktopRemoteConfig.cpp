@@ -224,8 +224,9 @@ bool DesktopRemoteConfig::ParseValues(const std::string& body, const Defaults& d
                          "' is not a text, an integer or a boolean; ignored");
             continue;
         }
-        const auto typed = std::find_if(defaults.begin(), defaults.end(),
-                                        [&](const auto& entry) { return entry.first == key; });
+        const auto typed =
+            std::find_if(defaults.begin(), defaults.end(),
+                         [&, &name = key](const auto& entry) { return entry.first == name; });
         if (typed != defaults.end() && typed->second.index() != value.index()) {
             Log::Warning("Remote configuration: '" + key + "' should be " +
                          typeName(typed->second) + ", got " + typeName(value) + "; ignored");
