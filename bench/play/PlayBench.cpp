@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 #include "board/TileController.h"
@@ -96,6 +98,35 @@ BENCHMARK(BM_IdleFrame)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 
+// A frame of the tutorial's first step: the hand looping from the block to its target over the
+// marked cells, the caption, the shade and the skip button showing. Arg: draw the frames.
+void BM_TutorialHandFrame(benchmark::State& state) {
+    PlayTest::HarnessOptions options;
+    options.FirstTimePlayer = true;
+    Harness game(options);
+    for (int i = 0; i < 120 && !game.Play().IsHandLooping(); ++i)
+        game.Frames(1);
+    if (!game.Play().IsHandLooping()) {
+        state.SkipWithError("the tutorial's hand never started");
+        return;
+    }
+    headless(game).SetRenderEveryFrame(state.range(0) != 0);
+    game.Frames(240);  // more than one round of the hand: every lazy first use is behind us
+    const size_t before = g_allocations.load();
+    for (auto _ : state)
+        game.Frames(1);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
+    if (!game.Play().IsHandLooping() || game.Play().TutorialStep() != 0)
+        state.SkipWithError("the tutorial left its first step");
+}
+BENCHMARK(BM_TutorialHandFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("draw")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+
 // One drop: the first shown, playable block at its first fitting anchor.
 bool playOneDrop(Harness& game) {
     for (int slot = 0; slot < 3; ++slot) {
@@ -142,6 +173,61 @@ BENCHMARK(BM_ScriptedGameOf200Drops)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->MeasureProcessCPUTime();
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Wall time of the frame in which a turn end runs: refill, availability check and the turn-end
+// save of the running game to its encrypted file (written and synced). Reported as the manual
+// time per turn end, with the longest one seen.
+void BM_TurnEndFrame(benchmark::State& state) {
+    Harness game;
+    double longest = 0, longestCpu = 0;
+    int over16 = 0;
+    for (auto _ : state) {
+        if (game.Play().State() == Gameplay::GameState::Gameover) {
+            game.Seconds(5.0);
+            game.Play().StartRoutine(game.Play().crResetGame(true));
+            game.Seconds(1.0);
+        }
+        BlockComponent* block = nullptr;
+        std::vector<Float2> anchors;
+        int slot = 0;
+        for (; slot < 3 && !block; ++slot)
+            if (DragableBlockController::IsShown(game.Slot(slot)) && game.Slot(slot).isPlayable())
+                if (anchors = game.Board().GetAvailableIndexes(game.Slot(slot)); !anchors.empty())
+                    block = &game.Slot(slot);
+        if (!block) {
+            state.SkipWithError("no playable block");
+            return;
+        }
+        game.DragTo(slot - 1, int(anchors[0].x), int(anchors[0].y));
+        bool ended = false;
+        auto token = game.Play().OnTurnEnded.Add([&] { ended = true; });
+        double frameSeconds = 0, frameCpu = 0;
+        for (int i = 0; i < 200 && !ended && game.Play().State() == Gameplay::GameState::Playing;
+             ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuSeconds();
+            game.Frames(1);
+            frameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            frameCpu = threadCpuSeconds() - cpuStart;
+        }
+        game.Play().OnTurnEnded.Remove(token);
+        state.SetIterationTime(frameSeconds);
+        longest = std::max(longest, frameSeconds);
+        over16 += frameSeconds > 0.016 ? 1 : 0;
+        longestCpu = std::max(longestCpu, frameCpu);
+    }
+    state.counters["longest_cpu_ms"] = longestCpu * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["over_16ms"] = over16;
+}
+BENCHMARK(BM_TurnEndFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 }  // namespace
 

@@ -42,6 +42,16 @@ void GameDataService::SaveGame() {
     save();
 }
 
+std::future<bool> GameDataService::WriteInBackground() {
+    if (!_localPersistentService) {
+        Engine::Log::Error("_localPersistentService is null");
+        std::promise<bool> done;
+        done.set_value(false);
+        return done.get_future();
+    }
+    return _localPersistentService->SaveInBackground();
+}
+
 void GameDataService::save() {
     if (!_localPersistentService) {
         Engine::Log::Error("_localPersistentService is null");

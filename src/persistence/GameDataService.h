@@ -33,6 +33,9 @@ public:
     void KeepRestoredGame();
     // Runs the filler, then writes the file.
     void SaveGame();
+    // Writes the record as it stands, without the filler, with the file work on a worker thread
+    // (the play screen's save at every turn end); a later SaveGame or ClearGameData wins over it.
+    std::future<bool> WriteInBackground();
 
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;

@@ -1,5 +1,9 @@
 #include "persistence/LocalPersistentService.h"
 
+#include <atomic>
+#include <map>
+#include <mutex>
+
 #include "persistence/EncryptionUtil.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -36,20 +40,77 @@ std::string ReadJson(const std::string& path, bool encrypted) {
     return EncryptionUtil::Decrypt(read.Text);
 }
 
-bool WriteJson(const std::string& path, bool encrypted, const std::string& json) {
-    std::string content;
+namespace {
+
+// The order of the writes of one file: tickets are handed out when a write is asked for; the
+// file lock keeps two writers off the shared temporary file, and a write whose ticket is older
+// than the last one written is dropped.
+struct FileOrder {
+    std::atomic<uint64_t> Asked{0};
+    std::mutex Lock;
+    uint64_t Written = 0;
+};
+
+FileOrder& orderOf(const std::string& path) {
+    static std::mutex tableLock;
+    static std::map<std::string, std::unique_ptr<FileOrder>> table;
+    const std::lock_guard guard(tableLock);
+    auto& order = table[path];
+    if (!order)
+        order = std::make_unique<FileOrder>();
+    return *order;
+}
+
+std::optional<std::string> encryptedContent(const std::string& path, bool encrypted,
+                                            const std::string& json) {
     try {
-        content = encrypted ? EncryptionUtil::Encrypt(json) : json;
+        return encrypted ? EncryptionUtil::Encrypt(json) : json;
     } catch (const std::exception& error) {
         Engine::Log::Error("Cannot encrypt the record for " + path + ": " + error.what());
-        return false;
+        return std::nullopt;
     }
+}
+
+bool writeInOrder(FileOrder& order, uint64_t ticket, const std::string& path,
+                  const std::string& content) {
+    const std::lock_guard guard(order.Lock);
+    if (ticket < order.Written)
+        return true;  // a later write has already landed
     const Engine::Storage::WriteResult result = Engine::Storage::WriteAllTextAtomic(path, content);
     if (!result.Ok) {
         Engine::Log::Error("Cannot write the record file " + path + " (" + result.Error +
                            "); the record stays in memory");
+        return false;
     }
-    return result.Ok;
+    order.Written = ticket;
+    return true;
+}
+
+}  // namespace
+
+bool WriteJson(const std::string& path, bool encrypted, const std::string& json) {
+    FileOrder& order = orderOf(path);
+    const uint64_t ticket = ++order.Asked;
+    const std::optional<std::string> content = encryptedContent(path, encrypted, json);
+    return content && writeInOrder(order, ticket, path, *content);
+}
+
+std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,
+                                        const std::string& json) {
+    FileOrder& order = orderOf(path);
+    const uint64_t ticket = ++order.Asked;
+    std::optional<std::string> content = encryptedContent(path, encrypted, json);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    std::promise<bool> done;
+    done.set_value(content && writeInOrder(order, ticket, path, *content));
+    return done.get_future();
+#else
+    if (!content)
+        return std::async(std::launch::deferred, [] { return false; });
+    return std::async(std::launch::async, [&order, ticket, path, text = std::move(*content)] {
+        return writeInOrder(order, ticket, path, text);
+    });
+#endif
 }
 
 void SetAside(const std::string& path, const std::string& reason) {

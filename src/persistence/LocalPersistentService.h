@@ -10,6 +10,7 @@
 // damage: it is kept untouched, the run goes on with a new record in memory that is never written
 // over it, and the player is told. A failed write is logged and the record stays in memory.
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,13 @@ public:
     virtual ~ILocalPersistentService() = default;
     virtual void Load() = 0;
     virtual void Save() = 0;
+    // Save() with the file work on a worker thread; a store without one writes at once.
+    virtual std::future<bool> SaveInBackground() {
+        Save();
+        std::promise<bool> done;
+        done.set_value(true);
+        return done.get_future();
+    }
     virtual void Renew() = 0;
     virtual T& Get() = 0;
     virtual std::string ToRaw() = 0;
@@ -55,7 +63,15 @@ std::string NotARecordFile(const std::string& path, bool& unreadable);
 // permissions forbid the read, other errors on any other failure.
 std::string ReadJson(const std::string& path, bool encrypted);
 // Writes the JSON text (encrypted when asked) atomically. Logs and returns false on failure.
+// The writes of one file land in the order they were asked for: a write asked for later wins
+// over an earlier one still running in the background, which then writes nothing.
 bool WriteJson(const std::string& path, bool encrypted, const std::string& json);
+// The same write with the file work (write, sync, rename) on a worker thread, so the caller's
+// frame does not wait for the disk; the text is encrypted on the calling thread. Where there are
+// no threads (the web build) the file is written at once. The job's result says whether it was
+// written (or overtaken by a later write).
+std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,
+                                        const std::string& json);
 // Moves a damaged record file aside and logs the one warning naming it.
 void SetAside(const std::string& path, const std::string& reason);
 // Moves the original of a record that was read in part aside, naming the members that were not.
@@ -114,6 +130,16 @@ public:
         if (_obj && !_writesSuspended) {
             RecordFile::WriteJson(_fullPath, _useEncrypt, JsonService::ToJson(*_obj, false));
         }
+    }
+
+    std::future<bool> SaveInBackground() override {
+        if (!_obj) {
+            std::promise<bool> done;
+            done.set_value(false);
+            return done.get_future();
+        }
+        return RecordFile::WriteJsonInBackground(_fullPath, _useEncrypt,
+                                                 JsonService::ToJson(*_obj, false));
     }
 
     void Renew() override {

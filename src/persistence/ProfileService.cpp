@@ -1,5 +1,7 @@
 #include "persistence/ProfileService.h"
 
+#include <chrono>
+
 #include "persistence/GameProfiles.h"
 #include "platform/storage/Storage.h"
 #include "support/core/Constants.h"
@@ -36,6 +38,7 @@ ProfileService::ProfileService(ZUserData::ServiceHost& host)
 }
 
 ProfileService::~ProfileService() {
+    WaitForWrites();
     _delaySaver->Save = nullptr;
     _delaySaver->OnDestroy();
 }
@@ -59,7 +62,13 @@ void ProfileService::SetBestScore(int32_t score) {
         return;
     }
     _profile->BestScore = score;
-    forceSave();
+    // Written at once, but off the frame: a game that keeps beating its best score saves the
+    // profile at every turn end. A later forced save (pause, quit) lands after it.
+    _delaySaver->CancelCurrentDelaySaveIfAny();
+    std::erase_if(_writes, [](std::future<bool>& job) {
+        return job.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+    });
+    _writes.push_back(_localPersistentService->SaveInBackground());
     if (const auto& report = GameProfiles::GetScoreReporter()) {
         report(score);
     }
@@ -78,6 +87,12 @@ void ProfileService::OnRatingPopupShowed() {
     _profile->ShowedRatingCount += 1;
     _profile->LastTimeShowRating = ZUserData::DateTime::Now();
     save();
+}
+
+void ProfileService::WaitForWrites() {
+    for (auto& job : _writes)
+        job.wait();
+    _writes.clear();
 }
 
 void ProfileService::forceSave() {

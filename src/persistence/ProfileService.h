@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persistence/DelaySaver.h"
 #include "persistence/LocalPersistentService.h"
@@ -41,6 +42,8 @@ public:
     bool ShouldShowAds() const { return _profile->TutorialPlayTimes > 0; }
     bool ShouldInitAdsAfterTutorial() const { return _profile->TutorialPlayTimes == 1; }
     void SaveProfileData() { forceSave(); }
+    // Waits for the best-score writes still running on a worker.
+    void WaitForWrites();
     // Writes the profile now and drops the pending deferred write (the play screen calls this
     // when the application goes to the background).
     void forceSave();
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<ZUserData::LocalPersistentService<ProfileData>> _localPersistentService;
     std::shared_ptr<ZUserData::DelaySaver> _delaySaver;
     ProfileData* _profile = nullptr;
+    std::vector<std::future<bool>> _writes;  // best-score writes on a worker
 };
 
 class TrackingService {

@@ -145,6 +145,15 @@ void BlockComponent::OnDrag(Engine::Vector2 pointer) {
         OnDragCB(*this, pointer);
 }
 
+void BlockComponent::OnPointerUp(Engine::PointerEventData& data) {
+    if (!data.Cancelled) {
+        OnPointerUp(data.Position);
+        return;
+    }
+    if (OnCancelDragCB)
+        OnCancelDragCB(*this, data.Position);
+}
+
 void BlockComponent::OnPointerUp(Engine::Vector2 pointer) {
     if (_isPlayable && OnEndDragCB)
         OnEndDragCB(*this, pointer);

@@ -32,6 +32,8 @@ public:
     };
 
     DragCallback OnBeginDragCB, OnDragCB, OnEndDragCB;
+    // A press the system ended (focus lost, app paused): the block goes home, it is not dropped.
+    DragCallback OnCancelDragCB;
     CellSource Cells;
     Engine::Transform* BlockRoot = nullptr;
     float zCellIndexFactor = 1.0f;
@@ -78,7 +80,7 @@ public:
     void OnPointerUp(Engine::Vector2 pointer);
     void OnPointerDown(Engine::PointerEventData& data) override { OnPointerDown(data.Position); }
     void OnDrag(Engine::PointerEventData& data) override { OnDrag(data.Position); }
-    void OnPointerUp(Engine::PointerEventData& data) override { OnPointerUp(data.Position); }
+    void OnPointerUp(Engine::PointerEventData& data) override;
 
 private:
     void updateAnchorPoint();

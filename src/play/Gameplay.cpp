@@ -14,6 +14,7 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "play/BlockComponent.h"
+#include "play/BlockLift.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "screens/framework/SceneManager.h"
@@ -64,6 +65,9 @@ std::string Gameplay::SceneName() const {
 void Gameplay::OnActive(ZZ::DataPtr data) {
     (void)data;
     LeaderboardManager::SyncBestScore();
+    // A sign-in at start-up usually completes after this: the scores are compared again then.
+    _scoreLoadedToken =
+        LeaderboardManager::OnScoreLoaded().Add([] { LeaderboardManager::SyncBestScore(); });
     _tileUpdateToken = _tileController->OnGameUpdate.Add([this] { onGameUpdate(); });
     _tileController->Init();
     _dragableBlockController->Init();
@@ -100,6 +104,7 @@ void Gameplay::OnHidden() {
     _tileController->OnGameUpdate.Remove(_tileUpdateToken);
     _dragableBlockController->OnSpawnNewBlocks.Remove(_spawnToken);
     _scoreController->OnNewBestScore.Remove(_bestScoreToken);
+    LeaderboardManager::OnScoreLoaded().Remove(_scoreLoadedToken);
     if (auto* gameData = Profile::GameProfiles::GameDataService())
         gameData->OnSaving = nullptr;
 }
@@ -111,16 +116,8 @@ void Gameplay::updatePauseButton() {
 }
 
 void Gameplay::OnKeyBack() {
-    if (!_isTutorial)
+    if (!_isTutorial && _gameState != GameState::Tutorial)
         showPauseMenu();
-}
-
-void Gameplay::showPauseMenu() {
-    if (_gameState == GameState::Gameover)
-        return;
-    // The pause menu arrives with its own popup; until then the back key and the pause button
-    // leave the game running rather than freezing it behind a menu that does not exist.
-    Engine::Log::Info("Pause menu is not available in this build");
 }
 
 // ---- new game, restore ----
@@ -152,6 +149,13 @@ void Gameplay::registerDragEvents() {
         [this](BlockComponent& b, Engine::Vector2 p) { onBeginBlockDrag(b, p); },
         [this](BlockComponent& b, Engine::Vector2 p) { onBlockDrag(b, p); },
         [this](BlockComponent& b, Engine::Vector2 p) { onEndBlockDrag(b, p); });
+    // The system ends a held press before telling us of the pause or the lost focus: that
+    // pointer-up is not a drop, the block goes back to its slot.
+    for (BlockComponent* block : _dragableBlockController->DragableBlocks)
+        if (block)
+            block->OnCancelDragCB = [this](BlockComponent&, Engine::Vector2) {
+                forcePutBlockBack();
+            };
 }
 
 void Gameplay::loadGameData(ZUserData::GameData& record) {
@@ -222,6 +226,8 @@ void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) 
     _dragableBlockController->StopMoving(block);
     block.UpdateMiniblockScale(0.945f);
     _blockStartPos = getBlockPosition(block, pointer);
+    if (_lift)
+        _lift->Begin(block, _blockStartPos);
     _currentDraggingBlock = &block;
     unscheduleHint();
     lastDragBlockRow = lastDragBlockCol = -1;
@@ -236,7 +242,10 @@ void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         return;
     }
     const Engine::Vector3 p = getBlockPosition(block, pointer);
-    block.GetTransform().SetPosition(p);
+    if (_lift)
+        _lift->Follow(block, p);
+    else
+        block.GetTransform().SetPosition(p);
     _currentDraggingBlock = &block;
     const Float2 anchor = getFinalBlockIndex(block, p);
     const int row = static_cast<int>(anchor.x), col = static_cast<int>(anchor.y);
@@ -257,6 +266,8 @@ void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
 void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     if (!_currentDraggingBlock)
         return;
+    if (_lift)
+        _lift->Stop();
     _shadowController->DeactiveHighlight(ShadowType::Shadow);
     const Engine::Vector3 p = getBlockPosition(block, pointer);
     const int row = lastDragBlockRow, col = lastDragBlockCol;
@@ -298,6 +309,7 @@ Engine::Routine Gameplay::crDropSequence(BlockComponent& block, int removedLines
         co_return;
     updateDraggableObjects();
     checkAvailableSlots();
+    saveTurn();
     OnTurnEnded.Invoke();
 }
 
@@ -326,6 +338,8 @@ void Gameplay::finishPendingPlacements() {
 }
 
 void Gameplay::putDraggingBlockBack() {
+    if (_lift)
+        _lift->Stop();
     if (_currentDraggingBlock) {
         // The drag ends here without a drop (cancelled, another block taken, the app left): the
         // lines it previewed must not stay tinted and wiggling on the board.
@@ -366,9 +380,13 @@ void Gameplay::checkAvailableSlots() {
             return;
     _scoreController->OnGameOver();
     _gameState = GameState::Gameover;
-    // A position saved earlier in this game must not come back after the game has ended.
-    if (auto* gameData = Profile::GameProfiles::GameDataService(); gameData && gameData->HasSaved())
-        gameData->ClearGameData();
+    // A position saved earlier in this game must not come back after the game has ended. Written
+    // off the frame like the turn-end saves, and ordered after them.
+    if (auto* gameData = Profile::GameProfiles::GameDataService();
+        gameData && gameData->HasSaved()) {
+        gameData->GetGameData().HasSaved = false;
+        _turnSave.Write(*gameData);
+    }
     _dragableBlockController->EnableDragDrop(false);
     if (GameOverUI)
         GameOverUI->PrepareBackground();
@@ -414,6 +432,7 @@ Engine::Routine Gameplay::goToGameOver() {
 }
 
 void Gameplay::showGameOverImmediately() {
+    closePauseMenu();
     setShown(TopUI, false);
     if (GameOverUI) {
         GameOverUI->OnReplay = [this] { StartRoutine(crResetGame(true)); };
@@ -512,14 +531,18 @@ Engine::Routine Gameplay::crShowHintIfUserNotActive(float delayTime) {
 // ---- timer, saving, background ----
 
 void Gameplay::FixedUpdate() {
-    if (!_isPause && _timer)
+    // The runtime keeps stepping slowly in the background: that time is not play time.
+    if (!_isPause && !isInBackground() && _timer)
         _timer->TakeTime(Engine::Time::FixedDeltaTime());
 }
 
 void Gameplay::onSaving(ZUserData::GameData& record) {
     if (_gameState == GameState::Gameover)
         return;
-    forcePutBlockBack();
+    // A turn-end save leaves a block the player holds in their hand: the record shows it in its
+    // slot, where it is until dropped.
+    if (!_savingTurn)
+        forcePutBlockBack();
     finishPendingPlacements();
     _scoreController->OnSaving(record);
     _tileController->OnSaving(record);
@@ -538,6 +561,23 @@ Engine::Routine Gameplay::crWriteBackRestoredGame() {
     auto* gameData = Profile::GameProfiles::GameDataService();
     if (gameData && _gameState == GameState::Playing && !gameData->HasSaved())
         gameData->KeepRestoredGame();
+}
+
+// Every finished turn is written at once, so a crash or a kill loses at most the move in
+// flight; the profile goes with it when it has a deferred write pending. A game that is over is
+// never written as running (its record was cleared when it ended).
+void Gameplay::saveTurn() {
+    if (_gameState == GameState::Gameover || _isTutorial)
+        return;
+    auto* gameData = Profile::GameProfiles::GameDataService();
+    if (!gameData)
+        return;
+    _savingTurn = true;
+    onSaving(gameData->GetGameData());
+    _savingTurn = false;
+    _turnSave.Write(*gameData);
+    if (auto* p = profile(); p && p->Saver().HasPendingSave())
+        p->forceSave();
 }
 
 void Gameplay::storeSession() {
@@ -578,6 +618,7 @@ void Gameplay::saveForBackground() {
 }
 
 void Gameplay::OnApplicationPause(bool paused) {
+    _appPaused = paused;
     forcePutBlockBack();
     if (paused) {
         hideAllOverlays();
@@ -588,6 +629,7 @@ void Gameplay::OnApplicationPause(bool paused) {
 }
 
 void Gameplay::OnApplicationFocus(bool hasFocus) {
+    _appFocused = hasFocus;
     if (!hasFocus) {
         hideAllOverlays();
         saveForBackground();

@@ -16,6 +16,7 @@
 #include "platform/core/Routine.h"
 #include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Camera.h"
+#include "play/TurnSave.h"
 #include "screens/framework/Controller.h"
 #include "support/core/GameRecords.h"
 #include "support/core/Multicast.h"
@@ -28,9 +29,13 @@ class ScoreController;
 class DragableBlockController;
 class BlockComponent;
 class XButton;
+namespace Play {
+class BlockLift;
+}
 namespace Scenes::Popups {
 class GameoverPopup;
-}
+class PausePopupMono;
+}  // namespace Scenes::Popups
 
 class Gameplay : public ZZ::Controller {
 public:
@@ -48,7 +53,10 @@ public:
     Engine::GameObject* TextGameOver = nullptr;
     Engine::GameObject* TextHighScore = nullptr;
     XButton* PauseBt = nullptr;
+    Scenes::Popups::PausePopupMono* _pausePopupMono = nullptr;
+    Engine::GameObject* _pauseCanvas = nullptr;
     Engine::Camera* _3dCamera = nullptr;
+    Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
 
     // The board rules and the score rules are plain objects owned by the screen.
     std::unique_ptr<TileController> _ownedTileController;
@@ -72,6 +80,9 @@ public:
     void onSaving(ZUserData::GameData& record);
     void showNewBestScore();
     void showPauseMenu();
+    // A restart the player confirmed in the pause menu: the interstitial's chance comes here,
+    // then the pause menu's replay.
+    void requestInterstitialThenReplay();
     void scheduleHint(float delayTime);
     void unscheduleHint();
     void setBlocksPlayable();
@@ -149,6 +160,7 @@ private:
     void showGameOverImmediately();
     void trackGameOverEvents();
     void storeSession();
+    void saveTurn();
     void hideAllOverlays();
     void saveForBackground();
     Engine::Routine crDropSequence(BlockComponent& block, int removedLines,
@@ -171,6 +183,8 @@ private:
     std::optional<Util::Timer> _timer;
     bool _shouldWaitForHighScoreAnim = false;
     bool _didSaveGameData = false;
+    bool _savingTurn = false;
+    Play::TurnSave _turnSave;
     std::optional<ZUserData::DateTime> _sessionStart;
     float _currentSessionTimeInSeconds = 0;
     Engine::Vector3 _blockStartPos;
@@ -192,4 +206,13 @@ private:
     void stopHandLoop();
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
     void updatePauseButton();
+    // ---- pause menu (GameplayPause.cpp) ----
+    void onPauseMenuHidden();
+    void closePauseMenu();
+    Engine::Routine crReplayFromPause();
+    // Play time counts only while the game is in front of the player.
+    bool isInBackground() const { return _appPaused || !_appFocused; }
+    bool _appPaused = false;
+    bool _appFocused = true;
+    Util::Multicast<>::Token _scoreLoadedToken;
 };

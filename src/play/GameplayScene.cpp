@@ -14,6 +14,8 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
 #include "play/BlockComponent.h"
+#include "play/BlockLift.h"
+#include "play/BoardOverlays.h"
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"
 #include "play/GameplayTutorial.h"
@@ -22,6 +24,9 @@
 #include "play/effects/Shakable.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/PausePopupMono.h"
+#include "screens/popups/PopupBuild.h"
+#include "screens/popups/PopupScenes.h"
 #include "screens/popups/ScreenPicture.h"
 #include "screens/popups/UiBuild.h"
 #include "support/core/Constants.h"
@@ -188,11 +193,9 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
                             Color(1, 1, 1, 0.45f), Order::GameplayBoardShadow, p);
         shadow.GetGameObject().SetActive(false);
         overlay._blockShadows[static_cast<size_t>(i)] = &shadow;
-        auto& hint = mesh(board, "Hint", MeshShape::ShadedSquare, Layout::CellSize,
-                          Color(1, 1, 1, 0.55f), Order::HighlightShadow, p);
-        hint.GetGameObject().SetActive(false);
-        overlay._hints[static_cast<size_t>(i)] = &hint;
+        overlay._hints[static_cast<size_t>(i)] = &BuildHintOverlay(board, p, Layout::CellSize);
     }
+    board.AddComponent<HintPulse>().Rings = &overlay._hints;
     shadows = &overlay;
     return view;
 }
@@ -295,6 +298,8 @@ GameObject& screenCanvas(ZZ::ScreenBuilder& screen, const char* name, int sortin
 }  // namespace
 
 void RegisterGameplayScene(Engine::World& world) {
+    // The dialogs the play screen opens over itself.
+    Scenes::Popups::RegisterPopupScenes(world);
     ZZ::RegisterScreen<Gameplay>(
         world, Constants::Scenes::Gameplay, [](ZZ::ScreenBuilder& screen, Gameplay& self) {
             GameObject& root = screen.Root();
@@ -310,6 +315,7 @@ void RegisterGameplayScene(Engine::World& world) {
             camera.OrthographicSize = Layout::CameraSize;
             camera.BackgroundColor = Color::FromHex(0x1B1F3B);
             self._3dCamera = &camera;
+            self._lift = &root.AddComponent<BlockLift>();
 
             buildBackground(root);
             ShadowController* shadows = nullptr;
@@ -401,6 +407,11 @@ void RegisterGameplayScene(Engine::World& world) {
 
             GameObject& top = screenCanvas(screen, "Popups", Order::GameplayUITopLayer);
             self.GameOverUI = &Scenes::Popups::GameoverPopup::Build(top.GetTransform());
+
+            GameObject& pause = screenCanvas(screen, "PauseCanvas", PopupBuild::PauseLayer);
+            self._pausePopupMono = &Scenes::Popups::PausePopupMono::Build(pause.GetTransform());
+            self._pauseCanvas = &pause;
+            pause.SetActive(false);
         });
 }
 

@@ -279,6 +279,11 @@ void Gameplay::finishTutorial(bool shouldShowCompleteAnim) {
     setShown(TutorialObj, false);
     if (auto* p = Profile::GameProfiles::ProfileService())
         p->PassTutorial();
+    // A position stored while the tutorial ran (the app went to the background) is a tutorial
+    // board: once the tutorial is passed it must never come back as a game. The first game starts
+    // afresh here, so no stored game is wanted any more either way.
+    if (auto* gameData = Profile::GameProfiles::GameDataService(); gameData && gameData->HasSaved())
+        gameData->ClearGameData();
 
     std::vector<int> types;
     for (BlockType t : BlockHelper::GetRandomBlocks(_scoreController->Score))

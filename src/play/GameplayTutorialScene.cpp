@@ -99,13 +99,20 @@ void BuildTutorialView(ZZ::ScreenBuilder& screen, Gameplay& self) {
     if (auto* layout = canvas.GetComponent<Engine::Canvas>())
         layout->UpdateLayout();
     Engine::Transform& ui = canvas.GetTransform();
-    // The score bar says nothing yet: it steps back behind a shade.
-    // The picture (128 x 460) keeps a 20-pixel transparent margin; stretched to 1571 units wide
-    // that margin is 245 units, so the element reaches that far past each side of the screen.
-    auto& shade = picture(ui, "TutorialShadow", "Tutorial/shade",
-                          {{0, 1}, {1, 1}, {0.5f, 1}, {0, 20}, {491, 460}}, false);
-    if (!shade.GetSprite())
-        shade.SetColor(Color(0.04f, 0.06f, 0.19f, 0.8f));
+    // The score bar says nothing yet: it steps back behind a shade of the game's ink, a plain
+    // fill whose lower edge fades out above the board.
+    const Color ink = Color::FromHex(0x0B1030).WithAlpha(0.9f);
+    auto& shade =
+        UiBuild::Picture(ui, "TutorialShadow", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 300}}, ink);
+    if (const Engine::SpritePtr edge = AssetManager::GetSprite("Tutorial/shade_edge")) {
+        // The picture (128 x 124) keeps 20-pixel side margins: stretched to 1571 units they are
+        // 245 units, so it reaches that far past each side; its 4-pixel top margin overlaps the
+        // fill.
+        auto& fade = UiBuild::Element(shade.GetTransform(), "Edge",
+                                      {{0, 0}, {1, 0}, {0.5f, 1}, {0, 4}, {491, 124}})
+                         .AddComponent<Engine::Image>(edge);
+        fade.RaycastTarget = false;
+    }
     self.TutorialShadow = &shade.GetGameObject();
 
     GameObject& hud = UiBuild::Element(ui, "TutorialHUD", UiBuild::Stretched());

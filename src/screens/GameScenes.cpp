@@ -6,6 +6,7 @@
 #include "screens/Loading.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
+#include "screens/popups/PopupScenes.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
 
@@ -33,6 +34,7 @@ void RegisterGameScenes(Engine::World& world) {
     ZZ::RegisterScreen<Loading>(world, Constants::Scenes::Loading, &Loading::BuildContent);
     if (!world.HasScene(Constants::Scenes::Gameplay))
         ZZ::RegisterScreen<EmptyGameplay>(world, Constants::Scenes::Gameplay);
+    Popups::RegisterPopupScenes(world);
 }
 
 void StartGame(Engine::World& world) {

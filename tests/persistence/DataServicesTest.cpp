@@ -187,13 +187,16 @@ TEST_F(DataServicesTest, BestScoreRules) {
     GameProfiles::MessageBus()->Subscribe(ZMBus::Topic::BEST_SCORE_UPDATED, &recorder);
 
     profile().SetBestScore(3000);
-    EXPECT_EQ(readRecord<ProfileData>("/bad1e").BestScore, 3000);  // written at once
+    profile().WaitForWrites();  // asked for at once, written on a worker
+    EXPECT_EQ(readRecord<ProfileData>("/bad1e").BestScore, 3000);
     const std::string fileAfterFirst = TestFiles::ReadFile(path("/bad1e"));
 
     profile().SetBestScore(2999);  // lower: nothing at all
+    profile().WaitForWrites();
     EXPECT_EQ(TestFiles::ReadFile(path("/bad1e")), fileAfterFirst);
 
     profile().SetBestScore(3000);  // equal: written, reported and announced again
+    profile().WaitForWrites();
     EXPECT_NE(TestFiles::ReadFile(path("/bad1e")), fileAfterFirst);
 
     EXPECT_EQ(_reported, (std::vector<int32_t>{3000, 3000}));

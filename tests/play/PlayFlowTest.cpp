@@ -197,6 +197,7 @@ TEST(PlayFlow, ABlockDroppedNearItsSlotFliesBackInTimeForItsDistance) {
         game.Press(game.SlotScreen(1));
         game.Move(at);
         game.Move(at);
+        game.Seconds(0.1);  // the lift's glide to the held place
         EXPECT_NEAR((block.GetTransform().Position() - home).Magnitude(), c.Distance, 0.01f);
         game.Release(at);
         game.Frames(1);  // released: the flight home starts

@@ -325,6 +325,42 @@ struct SkipCase {
     int Stage;        // 0 idle, 1 holding a block, 2 in the drop's sequence, 3 in the pause after
 };
 
+// Going to the background during the tutorial stores its position; once the tutorial is passed
+// that position must not come back as a game at the next start.
+TEST_F(Tutorial, APositionSavedDuringTheTutorialIsNotRestoredAsAGame) {
+    playSteps(2);
+    ASSERT_TRUE(waitForStep(2));
+    auto& backend = static_cast<Engine::HeadlessBackend&>(game->Runtime().GetBackend());
+    backend.InjectNotice(Engine::AppNotice::Pause);
+    game->Frames(1);
+    backend.InjectNotice(Engine::AppNotice::Resume);
+    game->Frames(1);
+    auto* saved = Profile::GameProfiles::GameDataService();
+    ASSERT_TRUE(saved->HasSaved()) << "the tutorial board is stored, as any position";
+    tapSkip();
+    EXPECT_FALSE(saved->HasSaved());
+    const std::string dir = game->DataDir();
+    // Keep the directory: a second start on it, by a player who has passed the tutorial.
+    const fs::path kept =
+        fs::temp_directory_path() / ("tolvanis-tutorial-kept-" + std::to_string(getpid()));
+    fs::remove_all(kept);
+    fs::copy(dir, kept, fs::copy_options::recursive);
+    game.reset();
+    {
+        PlayTest::HarnessOptions options;
+        options.DataDir = kept.string();
+        Harness next(options);
+        ASSERT_TRUE(next.Booted());
+        EXPECT_FALSE(next.Play()._isTutorial);
+        int filled = 0;
+        for (int v : next.Board().logicBoard())
+            filled += v;
+        EXPECT_EQ(filled, 0) << "a new game, not the stored tutorial board";
+        EXPECT_EQ(next.Play().BlockMoves(), 0);
+    }
+    fs::remove_all(kept);
+}
+
 // A skip at every stage of a step leaves nothing of the tutorial behind: no step set up later,
 // no hand, no marks, no held block, and a single completion report.
 class TutorialSkip : public Tutorial, public testing::WithParamInterface<SkipCase> {

@@ -573,6 +573,25 @@ Canvas scorePanel() {
     return canvas;
 }
 
+// A leaderboard row: a light rounded plate with a lit upper edge, tinted by the screen (the
+// player's own row warm, the others dark).
+Canvas listRow() {
+    constexpr int width = 860;
+    constexpr int height = 80;
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.Cr();
+    Draw::RoundedRect(cr, 2, 2, width - 4, height - 4, 22);
+    Draw::FillLinear(cr, 0, 0, 0, height,
+                     {{0.0, white.WithAlpha(0.95)}, {1.0, white.WithAlpha(0.8)}});
+    Draw::RoundedRect(cr, 10, 6, width - 20, 20, 10);
+    Draw::FillLinear(cr, 0, 6, 0, 26, {{0.0, white.WithAlpha(0.5)}, {1.0, white.WithAlpha(0.0)}});
+    cairo_set_line_width(cr, 2.0);
+    Draw::RoundedRect(cr, 3, 3, width - 6, height - 6, 21);
+    Draw::SetColor(cr, white);
+    cairo_stroke(cr);
+    return canvas;
+}
+
 // A loading spinner: a ring of dots fading round the circle, turned by the loading screen.
 Canvas spinner() {
     constexpr int size = 160;
@@ -589,7 +608,8 @@ Canvas spinner() {
     return canvas;
 }
 
-PictureRecipe button(const char* name, const Rgba& face, const Rgba& deep, void (*glyph)(cairo_t*)) {
+PictureRecipe button(const char* name, const Rgba& face, const Rgba& deep,
+                     void (*glyph)(cairo_t*)) {
     return {name, false, [=](const Fonts&) { return roundButton(face, deep, glyph); }};
 }
 
@@ -628,6 +648,7 @@ std::vector<PictureRecipe> InterfacePictures() {
         plain("UI/icon_trophy", trophy),
         plain("UI/icon_heart", heart),
         plain("UI/score_panel", scorePanel),
+        plain("UI/list_row", listRow),
         plain("Loading/spinner", spinner),
     };
 }

@@ -1,6 +1,6 @@
-// The tutorial's pictures: the marks on the target cells, the skip button and the shade that
-// dims the score bar while the tutorial runs. Its lettering (title, caption) lives with the
-// other lettered pictures.
+// The tutorial's pictures: the marks on the target cells, the skip button and the edge of the
+// shade that dims the score bar while the tutorial runs. Its lettering (title, caption) lives with
+// the other lettered pictures.
 
 #include "Catalog.h"
 #include "Draw.h"
@@ -71,18 +71,20 @@ Canvas skipButton(const Fonts& fonts) {
     return canvas;
 }
 
-// The shade over the score bar: deep at the top, fading out just above the board. Stretched
-// across the screen with its transparent margin placed just outside the screen's edges.
-Canvas shade() {
+// The lower edge of the shade over the score bar: from the shade's depth down to nothing, just
+// above the board. The shade itself is a plain translucent fill in the same ink, which costs far
+// less to draw than a stretched picture; this edge is stretched across the screen with its side
+// margins placed outside it, and its thin top margin overlaps the fill.
+Canvas shadeEdge() {
     constexpr int width = 128;
-    constexpr int height = 460;
-    constexpr double margin = 20.0;
+    constexpr int height = 124;
+    constexpr double side = 20.0, top = 4.0;
     Canvas canvas(width, height);
     cairo_t* cr = canvas.Cr();
-    cairo_rectangle(cr, margin, margin, width - 2 * margin, height - 2 * margin);
-    Draw::FillLinear(cr, 0, margin, 0, height - margin,
-                     {{0.0, Palette::Ink.WithAlpha(0.95)},
-                      {0.72, Palette::Ink.WithAlpha(0.9)},
+    cairo_rectangle(cr, side, top, width - 2 * side, height - top - side);
+    Draw::FillLinear(cr, 0, top, 0, height - side,
+                     {{0.0, Palette::Ink.WithAlpha(0.9)},
+                      {0.4, Palette::Ink.WithAlpha(0.6)},
                       {1.0, Palette::Ink.WithAlpha(0.0)}});
     return canvas;
 }
@@ -93,7 +95,7 @@ std::vector<PictureRecipe> TutorialPictures() {
     return {
         {"Board/tutorial_target", false, [](const Fonts&) { return targetMark(); }},
         {"UI/btn_skip", false, skipButton},
-        {"Tutorial/shade", false, [](const Fonts&) { return shade(); }},
+        {"Tutorial/shade_edge", false, [](const Fonts&) { return shadeEdge(); }},
     };
 }
 

@@ -77,6 +77,10 @@ void LeaderboardManager::SyncBestScore() {
     }
 }
 
+Util::Multicast<>& LeaderboardManager::OnScoreLoaded() {
+    return GamesServiceManager::scoreLoaded;
+}
+
 // ---- NativeHelper ----
 
 std::string NativeHelper::toastString;
@@ -116,6 +120,7 @@ void NativeHelper::SetToastSink(std::function<void(const std::string&)> sink) {
 // ---- GamesServiceManager ----
 
 int32_t GamesServiceManager::score = 0;
+Util::Multicast<> GamesServiceManager::scoreLoaded;
 
 void GamesServiceManager::Authenticate() {
     games().Activate();
@@ -133,6 +138,7 @@ void GamesServiceManager::loadScore() {
             score = static_cast<int32_t>(std::clamp<int64_t>(
                 loaded, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         }
+        scoreLoaded.Invoke();
     });
 }
 

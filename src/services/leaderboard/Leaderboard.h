@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "support/core/Multicast.h"
+
 class LeaderboardManager {
 public:
     // The preference that makes start-up sign in silently.
@@ -28,6 +30,10 @@ public:
     // in (the play screen does this each time it becomes active): a higher leaderboard score
     // becomes the best score, a lower one is overwritten by sending the best score.
     static void SyncBestScore();
+    // Raised on the main thread when the score load that follows a sign-in has completed: a
+    // sign-in at start-up finishes after the play screen became active, so the screen brings the
+    // scores together again then.
+    static Util::Multicast<>& OnScoreLoaded();
 };
 
 class NativeHelper {
@@ -65,6 +71,7 @@ public:
 
     // The local user's leaderboard score as last loaded, narrowed to 32 bits.
     static int32_t score;
+    static Util::Multicast<> scoreLoaded;
 
 private:
     static void loadScore();

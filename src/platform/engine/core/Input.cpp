@@ -261,6 +261,7 @@ void InputSystem::down(Vector2 p, double realTime) {
     _data.PressPosition = p;
     _data.Dragging = false;
     _data.Used = false;
+    _data.Cancelled = false;
     float threshold = 0;
     GameObject* hit = topmost(p, &threshold);
     hover(hit);
@@ -344,6 +345,7 @@ void InputSystem::CancelPointer() {
     if (!_held)
         return;
     _data.EligibleForClick = false;
+    _data.Cancelled = true;
     _queue.erase(
         std::remove_if(_queue.begin(), _queue.end(),
                        [](const InputEvent& e) { return e.Type != InputEventType::BackKey; }),

@@ -39,6 +39,9 @@ struct PointerEventData {
     int ClickCount = 0;
     double ClickTime = 0;  // real time of the last click
     bool Used = false;
+    // The press was ended by the system (focus lost, app paused), not released by the player:
+    // handlers must not take the pointer-up for a drop or a choice.
+    bool Cancelled = false;
     void Use() { Used = true; }
 };
 

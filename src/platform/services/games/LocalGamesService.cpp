@@ -1,5 +1,8 @@
 #include "platform/services/games/LocalGamesService.h"
 
+#include <algorithm>
+#include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -80,6 +83,68 @@ json& playerEntry(json& scores, const std::string& path) {
     return player;
 }
 
+// Beside a player's best score on a leaderboard, the table of their best scores with the day each
+// was reached: {"<leaderboard>/top": [{"score": 1200, "date": "2026-12-25"}, ...]}.
+std::string tableKey(const std::string& leaderboardId) {
+    return leaderboardId + "/top";
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// The rows of one player's table that are well formed; anything else in it is skipped.
+std::vector<LeaderboardEntry> tableOf(const json& player, const std::string& leaderboardId,
+                                      const std::string& user) {
+    std::vector<LeaderboardEntry> rows;
+    const auto table = player.find(tableKey(leaderboardId));
+    if (table == player.end() || !table->is_array())
+        return rows;
+    for (const json& row : *table) {
+        if (!row.is_object() || !row.contains("score") || !row["score"].is_number_integer())
+            continue;
+        // Out of range (2^63 or more would wrap when read as int64_t) or below zero: edited.
+        const json& score = row["score"];
+        if ((score.is_number_unsigned() && score.get<uint64_t>() > uint64_t{INT64_MAX}) ||
+            score.get<int64_t>() < 0)
+            continue;
+        const auto date = row.find("date");
+        rows.push_back({user, row["score"].get<int64_t>(),
+                        date != row.end() && date->is_string() ? date->get<std::string>() : ""});
+    }
+    return rows;
+}
+
+bool higherFirst(const LeaderboardEntry& a, const LeaderboardEntry& b) {
+    return a.Score != b.Score ? a.Score > b.Score : a.Date < b.Date;
+}
+
+// Adds a submitted score to the player's table when it is new and among the best; true when the
+// table changed.
+bool recordInTable(json& player, const std::string& leaderboardId, int64_t score) {
+    std::vector<LeaderboardEntry> rows = tableOf(player, leaderboardId, "");
+    if (score <= 0 || std::any_of(rows.begin(), rows.end(),
+                                  [score](const LeaderboardEntry& r) { return r.Score == score; }))
+        return false;
+    rows.push_back({"", score, today()});
+    std::sort(rows.begin(), rows.end(), higherFirst);
+    if (rows.size() > LocalGamesService::MaxEntries)
+        rows.resize(LocalGamesService::MaxEntries);
+    if (std::none_of(rows.begin(), rows.end(),
+                     [score](const LeaderboardEntry& r) { return r.Score == score; }))
+        return false;
+    json table = json::array();
+    for (const LeaderboardEntry& row : rows)
+        table.push_back({{"score", row.Score}, {"date", row.Date}});
+    player[tableKey(leaderboardId)] = std::move(table);
+    return true;
+}
+
 }  // namespace
 
 LocalGamesService& LocalGamesService::Instance() {
@@ -122,18 +187,23 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboar
     deliver([this, score, leaderboardId, signedIn, done = std::move(done)] {
         bool ok = false;
         if (signedIn && !_offline) {
-            std::optional<json> scores = readScores(path());
-            if (!scores) {
-                ok = false;  // an unreadable file is never written over
-            } else if (score > scoreIn(scores, leaderboardId, LocalUserId)) {
-                playerEntry(*scores, path())[leaderboardId] = score;
-                ok = Storage::WriteAllTextAtomic(path(), scores->dump()).Ok;
-                if (!ok) {
-                    Log::Error("Games service: cannot write the score file " + path());
+            std::optional<json> read = readScores(path());
+            if (read) {
+                json& scores = *read;
+                // A lower score leaves the best one in place, but may still enter the table.
+                const bool best = score > scoreIn(read, leaderboardId, LocalUserId);
+                if (best)
+                    playerEntry(scores, path())[leaderboardId] = score;
+                const bool listed =
+                    recordInTable(playerEntry(scores, path()), leaderboardId, score);
+                ok = true;
+                if (best || listed) {
+                    ok = Storage::WriteAllTextAtomic(path(), scores.dump()).Ok;
+                    if (!ok) {
+                        Log::Error("Games service: cannot write the score file " + path());
+                    }
                 }
-            } else {
-                ok = true;  // a lower score leaves the best one in place
-            }
+            }  // an unreadable file is never written over: ok stays false
         }
         if (done) {
             done(ok);
@@ -159,6 +229,28 @@ void LocalGamesService::ShowLeaderboardUI(const std::string& leaderboardId) {
         return;
     }
     Log::Info("Games service: would open the leaderboard screen of \"" + leaderboardId + "\"");
+}
+
+std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& leaderboardId) const {
+    const std::optional<json> scores = readScores(path());
+    std::vector<LeaderboardEntry> rows;
+    if (!scores)
+        return rows;
+    for (const auto& [user, player] : scores->items()) {
+        if (!player.is_object())
+            continue;
+        std::vector<LeaderboardEntry> table = tableOf(player, leaderboardId, user);
+        // A best score from before the table was kept still shows, without its day.
+        const int64_t best = scoreIn(scores, leaderboardId, user);
+        if (best > 0 && std::none_of(table.begin(), table.end(),
+                                     [best](const LeaderboardEntry& r) { return r.Score == best; }))
+            table.push_back({user, best, ""});
+        rows.insert(rows.end(), table.begin(), table.end());
+    }
+    std::sort(rows.begin(), rows.end(), higherFirst);
+    if (rows.size() > MaxEntries)
+        rows.resize(MaxEntries);
+    return rows;
 }
 
 int64_t LocalGamesService::StoredScore(const std::string& leaderboardId,

@@ -13,6 +13,14 @@
 
 namespace Engine::Games {
 
+// One row of a leaderboard: whose score, the score, and the local day it was reached
+// ("YYYY-MM-DD"; empty for a score kept from before days were recorded).
+struct LeaderboardEntry {
+    std::string UserId;
+    int64_t Score = 0;
+    std::string Date;
+};
+
 class LocalGamesService {
 public:
     static constexpr const char* FileName = "/games_service.json";
@@ -50,6 +58,11 @@ public:
     void LoadScore(const std::string& leaderboardId, const std::string& userId,
                    std::function<void(bool success, int64_t score)> done);
     void ShowLeaderboardUI(const std::string& leaderboardId);
+    // The leaderboard's best scores, highest first (at most MaxEntries): the best scores every
+    // player of this machine submitted, each with its day. Read synchronously, as the
+    // leaderboard screen draws it.
+    std::vector<LeaderboardEntry> TopScores(const std::string& leaderboardId) const;
+    static constexpr size_t MaxEntries = 10;
 
     // The stored score, read synchronously (tests and tools).
     int64_t StoredScore(const std::string& leaderboardId, const std::string& userId) const;
