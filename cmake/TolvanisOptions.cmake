@@ -14,6 +14,11 @@ if(TOLVANIS_SANITIZE)
     target_compile_options(tolvanis_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(tolvanis_options INTERFACE -fsanitize=address,undefined)
+    # g++ 12's uninitialised-use analysis misfires on sanitizer-instrumented standard headers
+    # (<regex>, <functional>) at -O2; clang and the plain builds keep the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(tolvanis_options INTERFACE -Wno-maybe-uninitialized)
+    endif()
 endif()
 if(TOLVANIS_TSAN)
     # Run with TSAN_OPTIONS=ignore_noninstrumented_modules=1 (the tsan presets set it): system

@@ -33,7 +33,7 @@ const Engine::RemoteConfig::Defaults& gameDefaults() {
 std::string asCache(const std::map<std::string, Value>& values) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values)
-        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, value);
+        std::visit([&doc, &name = key](const auto& v) { doc[name] = v; }, value);
     return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
