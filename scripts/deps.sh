@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only when some are missing.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 mode=${1:-build}
 
@@ -8,6 +8,12 @@ packages=(cmake ninja-build g++ pkg-config
           libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           libmbedtls-dev nlohmann-json3-dev libcli11-dev libcairo2-dev libpng-dev libfreetype-dev
           fonts-dejavu-core libcurl4-openssl-dev libsystemd-dev)
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+    # The browser version: emscripten, the Debian sources of its libraries (dpkg-dev unpacks
+    # them), ImageMagick for its pictures, Chromium and Node for its test.
+    packages+=(emscripten dpkg-dev imagemagick chromium nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+fi
 if [ "$mode" = test ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool
                clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer

@@ -11,3 +11,4 @@ export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
 scripts/ci/sanitizers.sh
 scripts/ci/soak.sh
 scripts/ci/fuzz.sh
+scripts/ci/web.sh  # the browser version, in headless Chromium

@@ -27,6 +27,11 @@
 #include "play/GameplayScene.h"
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebBackend.h"
+#include "platform/web/WebPlatform.h"
+#endif
+
 #ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -93,8 +98,12 @@ GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
 #endif
     if (!_options.StartScene.empty())
         _startScene = _options.StartScene;
+#ifdef __EMSCRIPTEN__
+    _runtime = std::make_unique<Engine::Runtime>(Engine::MakeWebBackend());
+#else
     _runtime = std::make_unique<Engine::Runtime>(_options.Headless ? Engine::MakeHeadlessBackend()
                                                                    : Engine::MakeSdlBackend());
+#endif
 }
 
 GameApp::~GameApp() {
@@ -110,6 +119,9 @@ std::string GameApp::ResolveDataDirectory(const std::string& option) {
 
 bool GameApp::Boot() {
     _wallStart = wallSeconds();
+#ifdef __EMSCRIPTEN__
+    Engine::Web::Install();
+#endif
     Engine::Log::SetMinimumLevel(_options.Level);
     if (_options.Seed) {
         Engine::Random::Global().Seed(*_options.Seed);
@@ -171,6 +183,11 @@ void GameApp::registerScenes() {
 int GameApp::Run() {
     if (!_booted)
         return 1;
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame from here on; this call does not return.
+    Engine::Web::RunMainLoop([this] { return _runtime->Iterate(); }, [this] { Finish(); });
+    return 0;
+#endif
     uint64_t limit = _options.Frames;
     if (limit == 0 && _options.Headless)
         limit = AppOptions::DefaultHeadlessFrames;

@@ -28,7 +28,12 @@ struct DateTime {
     // the writable range is clamped into it.
     static std::optional<DateTime> Parse(std::string_view text);
 
-    auto operator<=>(const DateTime&) const = default;
+    // Ordered by their tick counts: some standard libraries (the web build's) have no <=> for
+    // time points yet.
+    friend bool operator==(const DateTime& a, const DateTime& b) { return a.Instant == b.Instant; }
+    friend auto operator<=>(const DateTime& a, const DateTime& b) {
+        return a.Instant.time_since_epoch().count() <=> b.Instant.time_since_epoch().count();
+    }
 };
 
 }  // namespace ZUserData

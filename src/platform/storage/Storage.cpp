@@ -99,6 +99,16 @@ void syncDirectory(const std::string& directory) {
     ::close(fd);
 }
 
+std::function<void()>& changeObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
+void notifyChange() {
+    if (changeObserver())
+        changeObserver()();
+}
+
 std::string localStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -218,6 +228,7 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text) {
     }
     syncDirectory(directoryOf(path));
     result.Ok = true;
+    notifyChange();
     return result;
 }
 
@@ -233,6 +244,7 @@ std::string MoveAside(const std::string& path) {
         return {};
     }
     syncDirectory(directoryOf(path));
+    notifyChange();
     return target;
 }
 
@@ -270,6 +282,10 @@ void SetNoticeSink(std::function<void(const std::string&)> sink) {
     for (const std::string& text : std::exchange(n.Waiting, {})) {
         n.Sink(text);
     }
+}
+
+void SetChangeObserver(std::function<void()> observer) {
+    changeObserver() = std::move(observer);
 }
 
 }  // namespace Engine::Storage

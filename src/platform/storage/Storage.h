@@ -59,4 +59,8 @@ std::string MoveAside(const std::string& path);
 void Notify(const std::string& text);
 void SetNoticeSink(std::function<void(const std::string&)> sink);
 
+// Runs after each file written or moved aside. Where the data directory is only a working copy of
+// lasting storage elsewhere (the browser's), this sends the change there. Empty: nothing runs.
+void SetChangeObserver(std::function<void()> observer);
+
 }  // namespace Engine::Storage

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/PixelPack.h"
+#include "platform/core/Worker.h"
 #include "platform/engine/render/Resources.h"
 #include "support/ui/AssetManager.h"
 
@@ -65,7 +66,7 @@ std::future<Engine::SpritePtr> ScreenPictureAsync(const std::string& name, int w
             path = Engine::Resources::PathOf(name + extension);
             break;
         }
-    return std::async(std::launch::async, [path, name, width, height]() -> Engine::SpritePtr {
+    return Engine::RunOnWorker([path, name, width, height]() -> Engine::SpritePtr {
         if (Engine::SpritePtr ready = madeAtSize(name, width, height))
             return ready;
         if (path.empty())

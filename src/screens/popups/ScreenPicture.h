@@ -14,8 +14,8 @@ namespace UiBuild {
 // The original when it already has that size or a size is not positive; null when it is missing.
 Engine::SpritePtr ScreenPicture(const std::string& name, int width, int height);
 
-// The same, decoded and resampled on a worker thread, without the asset cache: for a picture
-// wanted a little later whose decoding would stall the frame that shows it.
+// The same, decoded and resampled on a worker thread (where there are threads), without the asset
+// cache: for a picture wanted a little later whose decoding would stall the frame that shows it.
 std::future<Engine::SpritePtr> ScreenPictureAsync(const std::string& name, int width, int height);
 
 }  // namespace UiBuild

@@ -49,8 +49,7 @@ std::string utcText(const ZUserData::DateTime& moment) {
 
 nlohmann::json toJson(const Parameters& parameters) {
     nlohmann::json object = nlohmann::json::object();
-    // An entry, not a structured binding: clang 14 cannot capture bindings in a lambda.
-    for (const auto& entry : parameters)
+    for (const auto& entry : parameters)  // no structured binding: clang 14 cannot capture one
         std::visit([&](const auto& v) { object[entry.first] = v; }, entry.second);
     return object;
 }

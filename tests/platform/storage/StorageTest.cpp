@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -43,6 +45,24 @@ TEST(StorageTest, FailedWriteReportsAndKeepsNothingHalfDone) {
     EXPECT_FALSE(result.Error.empty());
     const Storage::ReadResult read = Storage::ReadAllText(dir.File("missing/record"));
     EXPECT_FALSE(read.Ok);
+}
+
+// The observer sees each change once it is in place (the web build copies the folder then), and
+// nothing for a write that failed or a file that could not be moved.
+TEST(StorageTest, ChangeObserverRunsAfterEachChangeThatHappened) {
+    TempDir dir;
+    const std::string path = dir.File("record");
+    std::vector<std::string> seen;
+    Storage::SetChangeObserver([&] { seen.push_back(TestFiles::ReadFile(path)); });
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "one"));
+    EXPECT_FALSE(Storage::WriteAllTextAtomic(dir.File("missing/record"), "x"));
+    EXPECT_TRUE(Storage::MoveAside(dir.File("absent")).empty());
+    EXPECT_EQ(seen, std::vector<std::string>{"one"});
+    EXPECT_FALSE(Storage::MoveAside(path).empty());
+    EXPECT_EQ(seen.size(), 2u);
+    Storage::SetChangeObserver(nullptr);
+    ASSERT_TRUE(Storage::WriteAllTextAtomic(path, "two"));
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(StorageTest, MoveAsideKeepsEveryDamagedCopy) {

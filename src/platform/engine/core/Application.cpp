@@ -1,6 +1,9 @@
 #include "platform/engine/core/Application.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
@@ -97,6 +100,11 @@ void Application::SetUrlOpener(UrlOpener opener) {
 NetworkReachability Application::InternetReachability() {
     if (g_reachability)
         return *g_reachability;
+#ifdef __EMSCRIPTEN__  // the page cannot see the interfaces; the browser knows when it is offline
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; })
+               ? NetworkReachability::ReachableViaLocalAreaNetwork
+               : NetworkReachability::NotReachable;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return NetworkReachability::NotReachable;
@@ -110,6 +118,7 @@ NetworkReachability Application::InternetReachability() {
     freeifaddrs(list);
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork
               : NetworkReachability::NotReachable;
+#endif
 }
 
 void Application::SetReachabilityOverride(const NetworkReachability* forced) {
@@ -120,7 +129,9 @@ void Application::SetReachabilityOverride(const NetworkReachability* forced) {
 }
 
 void Application::ReclaimMemory() {
+#ifndef __EMSCRIPTEN__  // a wasm memory never shrinks: nothing can go back there
     malloc_trim(0);
+#endif
 }
 
 const std::string& Application::PersistentDataPath() {

@@ -1,5 +1,9 @@
 #include "platform/services/ads/SimulatedAdNetwork.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -164,6 +168,14 @@ void text(const DrawContext& context, Font* font, const std::string& line, int c
     context.DrawTexture(*picture, nullptr, quadOf(centreX - w / 2, centreY - h / 2, w, h), color);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's timer hands back the action it was given.
+void runTimed(void* job) {
+    std::unique_ptr<std::function<void()>> action(static_cast<std::function<void()>*>(job));
+    (*action)();
+}
+#endif
+
 std::shared_ptr<Font> font(int size) {
     std::string path = Resources::FontPath(true);
     std::error_code error;
@@ -176,7 +188,9 @@ std::shared_ptr<Font> font(int size) {
 
 SimulatedAdNetwork::SimulatedAdNetwork(FillMode mode, SimulatedDelays delays)
     : _mode(mode), _delays(delays), _shared(std::make_shared<Shared>()) {
+#ifndef __EMSCRIPTEN__  // the browser's timers run the delayed events instead (later())
     _thread = std::thread([this] { run(); });
+#endif
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -196,6 +210,19 @@ void SimulatedAdNetwork::Shutdown() {
 }
 
 void SimulatedAdNetwork::later(double delay, std::function<void()> action) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: its timer runs the event on the page's thread after the delay,
+    // unless the network has stopped or gone by then.
+    if (_stopping)
+        return;
+    std::weak_ptr<int> alive = _alive;
+    auto job = std::make_unique<std::function<void()>>([this, alive, action = std::move(action)] {
+        if (!alive.expired() && !_stopping)
+            action();
+    });
+    emscripten_async_call(&runTimed, job.release(), static_cast<int>(delay * 1000.0));
+    return;
+#endif
     {
         std::lock_guard<std::mutex> guard(_lock);
         if (_stopping)

@@ -101,6 +101,8 @@ private:
     std::vector<Timed> _timed;
     uint64_t _order = 0;
     bool _stopping = false;
+    // Expires with the network: events the browser's timers hold (web build) check it first.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
     std::thread _thread;
 };
 

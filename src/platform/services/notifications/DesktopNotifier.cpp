@@ -1,6 +1,8 @@
 #include "platform/services/notifications/DesktopNotifier.h"
 
+#ifndef __EMSCRIPTEN__  // a browser tab has no session bus
 #include <systemd/sd-bus.h>
+#endif
 
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,10 @@ DesktopNotifier::DesktopNotifier(std::string path, bool deliver, Poster poster)
     : _path(std::move(path)), _deliver(deliver), _poster(std::move(poster)) {
     if (!_poster)
         _poster = &PostOverDBus;
+#ifdef __EMSCRIPTEN__
+    // No bus to post to and no thread to post from: the schedule is still kept.
+    _deliver = false;
+#endif
     if (_deliver)
         _thread = std::thread([this] { postLoop(); });
 }
@@ -142,6 +148,10 @@ void DesktopNotifier::postLoop() {
 
 bool DesktopNotifier::PostOverDBus(const std::string& app, const std::string& title,
                                    const std::string& body) {
+#ifdef __EMSCRIPTEN__
+    (void)app, (void)title, (void)body;
+    return false;
+#else
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0 || !bus)
         return false;
@@ -163,6 +173,7 @@ bool DesktopNotifier::PostOverDBus(const std::string& app, const std::string& ti
     sd_bus_message_unref(call);
     sd_bus_flush_close_unref(bus);
     return ok;
+#endif
 }
 
 }  // namespace Engine::Notifications

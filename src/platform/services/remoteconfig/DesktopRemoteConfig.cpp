@@ -1,6 +1,8 @@
 #include "platform/services/remoteconfig/DesktopRemoteConfig.h"
 
+#ifndef __EMSCRIPTEN__  // the browser build has no libcurl (and no threads): it fetches nothing
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +41,7 @@ namespace {
 
 using nlohmann::json;
 
+#ifndef __EMSCRIPTEN__
 // libcurl's global state is set up once per process, before any thread uses it.
 void initCurlOnce() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -66,6 +69,7 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->Cancel->load() ? 1 : 0;
 }
+#endif
 
 const char* typeName(const Value& v) {
     return std::holds_alternative<std::string>(v) ? "text"
@@ -121,7 +125,16 @@ void DesktopRemoteConfig::SetDefaults(Defaults defaults) {
 
 void DesktopRemoteConfig::FetchAndActivate(std::function<void(FetchStatus)> done) {
     std::unique_lock<std::mutex> guard(_workerLock);
-    if (_settings.Url.empty() || _worker.joinable()) {
+#ifdef __EMSCRIPTEN__
+    if (!_settings.Url.empty())
+        Log::Warning(
+            "Remote configuration: the browser build fetches nothing; the kept values "
+            "stay active");
+    const bool fetches = false;
+#else
+    const bool fetches = !_settings.Url.empty();
+#endif
+    if (!fetches || _worker.joinable()) {
         // No server, or a fetch already running (the game fetches once): finished at once with
         // the values there are.
         guard.unlock();
@@ -129,6 +142,7 @@ void DesktopRemoteConfig::FetchAndActivate(std::function<void(FetchStatus)> done
             done(FetchStatus::Success);
         return;
     }
+#ifndef __EMSCRIPTEN__
     initCurlOnce();
     _worker = std::thread([this, done = std::move(done)]() mutable {
         Download result = download();
@@ -139,10 +153,15 @@ void DesktopRemoteConfig::FetchAndActivate(std::function<void(FetchStatus)> done
                     finish(std::move(result), std::move(done));
             });
     });
+#endif
 }
 
 DesktopRemoteConfig::Download DesktopRemoteConfig::download() {
     Download out;
+#ifdef __EMSCRIPTEN__
+    out.Error = "no downloads in the browser build";
+    return out;
+#else
     CURL* curl = curl_easy_init();
     if (!curl) {
         out.Error = "libcurl could not start";
@@ -182,6 +201,7 @@ DesktopRemoteConfig::Download DesktopRemoteConfig::download() {
         out.Body = std::move(transfer.Body);
     }
     return out;
+#endif
 }
 
 void DesktopRemoteConfig::finish(Download result, std::function<void(FetchStatus)> done) {
@@ -226,7 +246,7 @@ bool DesktopRemoteConfig::ParseValues(const std::string& body, const Defaults& d
         }
         const auto typed =
             std::find_if(defaults.begin(), defaults.end(),
-                         [&, &name = key](const auto& entry) { return entry.first == name; });
+                         [&name = key](const auto& entry) { return entry.first == name; });
         if (typed != defaults.end() && typed->second.index() != value.index()) {
             Log::Warning("Remote configuration: '" + key + "' should be " +
                          typeName(typed->second) + ", got " + typeName(value) + "; ignored");
