@@ -8,7 +8,13 @@ scripts/deps.sh test
 export TOLVANIS_WERROR=ON
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
-scripts/ci/sanitizers.sh
-scripts/ci/soak.sh
-scripts/ci/fuzz.sh
-scripts/ci/web.sh  # the browser version, in headless Chromium
+# Each step says how long it took: the whole run must stay within CI's time on two cores.
+step() {
+    local start=$SECONDS
+    "$@"
+    echo "== $1: $((SECONDS - start)) s"
+}
+step scripts/ci/sanitizers.sh
+step scripts/ci/soak.sh
+step scripts/ci/fuzz.sh
+step scripts/ci/web.sh  # the browser version, in headless Chromium
