@@ -1,7 +1,7 @@
 # Shared compile settings for every Tolvanis target.
 option(TOLVANIS_WERROR "Treat compiler warnings as errors" OFF)
 option(TOLVANIS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-option(TOLVANIS_TSAN "Build with ThreadSanitizer" OFF)
+option(TOLVANIS_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
 option(TOLVANIS_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
 
 add_library(tolvanis_options INTERFACE)
@@ -9,6 +9,12 @@ target_compile_features(tolvanis_options INTERFACE cxx_std_20)
 target_compile_options(tolvanis_options INTERFACE -Wall -Wextra -Wpedantic)
 if(TOLVANIS_WERROR)
     target_compile_options(tolvanis_options INTERFACE -Werror)
+endif()
+# The tsan presets run with TSAN_OPTIONS=ignore_noninstrumented_modules=1: system libraries
+# such as cairo and SDL are not instrumented, and their internal atomics would show up as races.
+if(TOLVANIS_SANITIZE_THREAD)
+    target_compile_options(tolvanis_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(tolvanis_options INTERFACE -fsanitize=thread)
 endif()
 if(TOLVANIS_SANITIZE)
     target_compile_options(tolvanis_options INTERFACE
@@ -19,13 +25,6 @@ if(TOLVANIS_SANITIZE)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(tolvanis_options INTERFACE -Wno-maybe-uninitialized)
     endif()
-endif()
-if(TOLVANIS_TSAN)
-    # Run with TSAN_OPTIONS=ignore_noninstrumented_modules=1 (the tsan presets set it): system
-    # libraries such as cairo and SDL are not instrumented, and their internal atomics would
-    # otherwise show up as races.
-    target_compile_options(tolvanis_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
-    target_link_options(tolvanis_options INTERFACE -fsanitize=thread)
 endif()
 if(TOLVANIS_FUZZ)
     # Coverage for libFuzzer in every library; only the fuzz targets link its main. clang 14

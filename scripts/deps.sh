@@ -15,7 +15,7 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
     command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "$mode" = test ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon
                clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer
 fi
 

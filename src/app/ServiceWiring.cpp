@@ -13,6 +13,14 @@
 #include "services/notifications/NotificationManager.h"
 #include "services/remoteconfig/RemoteConfigManager.h"
 
+#include "platform/engine/core/Display.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/storage/FilePreferenceStore.h"
+#include "support/core/PreferenceKeys.h"
+
+#ifdef TOLVANIS_HAS_PLAY
+#include "play/GameplayScene.h"
+#endif
 #ifdef TOLVANIS_HAS_SCREENS
 #include "screens/Bootstrap.h"
 #include "screens/popups/GameoverPopup.h"
@@ -76,6 +84,31 @@ Engine::Ads::FillMode fillMode(AppOptions::AdsMode mode) {
     return Engine::Ads::FillMode::Off;
 }
 
+// The play screen keeps the band below its tray empty; where the banner the ads manager will
+// place reaches higher than that band (short or narrow windows), the game area moves up and
+// shrinks just enough that the banner never covers the tray. Done before the first scene is
+// built, so nothing is laid out twice.
+void leaveRoomForTheBanner() {
+#ifdef TOLVANIS_HAS_PLAY
+    const float freeBand = (Play::Layout::CameraSize + Play::Layout::TrayY) * 100.0f - 10.0f;
+#else
+    const float freeBand = 0.0f;
+#endif
+    const int w = Engine::Screen::WindowWidth(), h = Engine::Screen::WindowHeight();
+    const float k = Engine::Display::Density() > 0 ? Engine::Display::Density() : 1.0f;
+    const int banner =
+        Engine::Ads::SimulatedAdNetwork::AdaptiveBannerHeight(int(float(w) / k), int(float(h) / k));
+    int above = 0;
+    if (w > 0 && double(h) / double(w) >= 2.0) {
+        auto& prefs = Engine::Storage::Preferences();
+        above = prefs.HasKey(Prefs::PaddingBannerYValue.Name)
+                    ? Prefs::Get(prefs, Prefs::PaddingBannerYValue)
+                    : 25;  // the default the ads manager installs on tall screens
+    }
+    Engine::Screen::SetBottomObstruction(int(float(banner + std::max(0, above)) * k), freeBand);
+    Engine::Screen::SetWindowSize(w, h);
+}
+
 }  // namespace
 
 void ConnectGameServices(Engine::World& world, const AppOptions& options,
@@ -89,6 +122,8 @@ void ConnectGameServices(Engine::World& world, const AppOptions& options,
 
     s.Ads = std::make_unique<Engine::Ads::SimulatedAdNetwork>(fillMode(options.Ads));
     s.Ads->Attach();
+    if (options.Ads == AppOptions::AdsMode::Fill)
+        leaveRoomForTheBanner();
     AdManager::SetNetwork(s.Ads.get());
 
     s.Notifier = std::make_unique<Engine::Notifications::DesktopNotifier>(
@@ -135,6 +170,7 @@ void DisconnectGameServices() {
     Scenes::Bootstrap::ClearAfterInitSteps();
     Scenes::Popups::GameoverPopup::InterstitialShower() = nullptr;
 #endif
+    Engine::Screen::SetBottomObstruction(0, 0);
     s.Ads.reset();
     s.RemoteConfig.reset();
     s.Notifier.reset();

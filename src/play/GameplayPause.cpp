@@ -4,6 +4,7 @@
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"
 #include "screens/popups/PausePopupMono.h"
+#include "services/ads/AdManager.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/ui/Widgets.h"
 
@@ -48,10 +49,17 @@ void Gameplay::showPauseMenu() {
     _pausePopupMono->Show(PauseMenuDelay);
 }
 
-// The one place a confirmed restart passes through on its way to the new game.
+// The one place a confirmed restart passes through on its way to the new game: an interstitial
+// gets its chance first, and the new game starts once it has closed (at once when none is ready).
 void Gameplay::requestInterstitialThenReplay() {
-    if (_pausePopupMono && _pausePopupMono->OnReplay)
-        _pausePopupMono->OnReplay();
+    auto replay = [this] {
+        if (_pausePopupMono && _pausePopupMono->OnReplay)
+            _pausePopupMono->OnReplay();
+    };
+    if (AdManager* ads = AdManager::Instance())
+        ads->ShowInterstitial(replay);
+    else
+        replay();
 }
 
 void Gameplay::onPauseMenuHidden() {

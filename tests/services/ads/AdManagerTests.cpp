@@ -185,8 +185,8 @@ struct RetryCase {
 
 // A failed load waits the remote refresh rate, at least 120 s, twice that offline.
 TEST_F(AdManagerTest, FailedLoadIsRetriedAfterTheRefreshRateWithAFloor) {
-    const RetryCase cases[] = {{30, true, 120}, {30, false, 240}, {300, true, 300},
-                               {300, false, 600}};
+    const RetryCase cases[] = {
+        {30, true, 120}, {30, false, 240}, {300, true, 300}, {300, false, 600}};
     for (const RetryCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.RemoteRate) + (c.Online ? " online" : " offline"));
         TearDown();

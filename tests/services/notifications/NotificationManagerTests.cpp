@@ -69,8 +69,8 @@ protected:
     void SetUp() override {
         Engine::Storage::SetDataDirectory(_dir.Path());
         Engine::Storage::SetPreferences(std::make_unique<Engine::MemoryPreferenceStore>());
-        auto init = ZUserData::RoutineExtensions<>::StartRoutine(_host.Scheduler, this,
-                                                                 Profile::GameProfiles::Init(_host));
+        auto init = ZUserData::RoutineExtensions<>::StartRoutine(
+            _host.Scheduler, this, Profile::GameProfiles::Init(_host));
         _host.Advance(0.1);
         ASSERT_TRUE(init->IsDone());
         NotificationManager::SetDeviceFactory([this] {
@@ -94,8 +94,9 @@ protected:
         std::vector<std::array<int, 3>> found;
         for (const Recorded& r : _device->All)
             if (std::find(texts.begin(), texts.end(), r.Message) != texts.end())
-                found.push_back({r.Local.tm_year == 126 ? r.Local.tm_mday - 29 : r.Local.tm_mday + 2,
-                                 r.Local.tm_hour, r.Local.tm_min});
+                found.push_back(
+                    {r.Local.tm_year == 126 ? r.Local.tm_mday - 29 : r.Local.tm_mday + 2,
+                     r.Local.tm_hour, r.Local.tm_min});
         return found;
     }
 
@@ -118,9 +119,13 @@ TEST_F(NotificationManagerTest, ATuesdaySchedulesTheWeekFromToday) {
     EXPECT_EQ(when(Texts::WeekdayMorningNotificationMessages),
               (Times{{0, 8, 30}, {1, 8, 30}, {2, 8, 30}}));
     EXPECT_EQ(when(Texts::FridayMorningNotificationMessages), (Times{{3, 8, 30}}));
-    EXPECT_EQ(when(Texts::AllNightNotificationMessages),
-              (Times{{6, 20, 30}, {0, 20, 30}, {1, 20, 30}, {2, 20, 30}, {3, 20, 30}, {4, 20, 30},
-                     {5, 20, 30}}));
+    EXPECT_EQ(when(Texts::AllNightNotificationMessages), (Times{{6, 20, 30},
+                                                                {0, 20, 30},
+                                                                {1, 20, 30},
+                                                                {2, 20, 30},
+                                                                {3, 20, 30},
+                                                                {4, 20, 30},
+                                                                {5, 20, 30}}));
     // The Friday afternoon one, fifth in order (after Monday, three weekdays and Friday morning).
     EXPECT_EQ(_device->All[5].Local.tm_mday, 1);
     EXPECT_EQ(_device->All[5].Local.tm_hour, 16);
@@ -134,9 +139,9 @@ TEST_F(NotificationManagerTest, FridayAfternoonQuotesTheStoredScores) {
     const std::string expected =
         "Let's see how great you are! Weekly report:\n\xF0\x9F\x8F\x86Highest score: "
         "1250\xF0\x9F\x8F\x85\x43urrent score: 300";
-    EXPECT_EQ(NotificationManager::FormatScores(Texts::FridayAfternoonNotificationMessages[0],
-                                                1250, 300),
-              expected);
+    EXPECT_EQ(
+        NotificationManager::FormatScores(Texts::FridayAfternoonNotificationMessages[0], 1250, 300),
+        expected);
     Engine::Storage::Preferences().SetInt("noti_best_score", 1250);
     Engine::Storage::Preferences().SetInt("noti_current_score", 300);
     _manager->ScheduleNotification();
@@ -188,7 +193,8 @@ TEST_F(NotificationManagerTest, BusEventsStoreOnlyTheScoresTheyCarry) {
         {ZMBus::Topic::BEST_SCORE_UPDATED, P{{"noti_best_score", int32_t(50)}}, 7, 50, 0},
         {ZMBus::Topic::LIFETIME_SCORE_UPDATED, std::nullopt, 7, 9, 0},
         {ZMBus::Topic::LIFETIME_SCORE_UPDATED,
-         P{{"noti_lifetime_score", 123.0f}, {"noti_current_score", int32_t(3)},
+         P{{"noti_lifetime_score", 123.0f},
+           {"noti_current_score", int32_t(3)},
            {"noti_best_score", int32_t(60)}},
          3, 60, 123.0f},
         {ZMBus::Topic::COIN_CHANGE, P{{"noti_current_score", int32_t(99)}}, 7, 9, 0},

@@ -1,6 +1,6 @@
 #pragma once
 // The device's display as the game sees it: the window's size in pixels, its density, and the
-// safe area (the part not covered by notches or system bars; the whole game area on desktop).
+// safe area (the part not covered by notches or system bars; the whole window on desktop).
 // The backend keeps these up to date.
 #include "platform/engine/core/Math.h"
 

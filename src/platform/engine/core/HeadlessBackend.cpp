@@ -44,8 +44,7 @@ bool HeadlessBackend::createSurface(int width, int height) {
     _render = std::make_unique<RenderSystem>(_renderer);
     _render->SetSoftwareTarget(_surface);  // solid areas written straight into the surface
     Screen::SetWindowSize(width, height);
-    Display::Set({float(width), float(height)}, 160.0f,
-                 Rect(0, 0, float(Screen::Width()), float(Screen::Height())));
+    Display::Set({float(width), float(height)}, 160.0f, Rect(0, 0, float(width), float(height)));
     return true;
 }
 

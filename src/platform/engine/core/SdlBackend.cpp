@@ -95,8 +95,8 @@ void SdlBackend::updateSize() {
     const int display = SDL_GetWindowDisplayIndex(_window);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0)
         dpi = 160.0f;
-    Display::Set({float(pw), float(ph)}, dpi,
-                 Rect(0, 0, float(Screen::Width()), float(Screen::Height())));
+    // A desktop window has no notch or system bar: all of it is safe.
+    Display::Set({float(pw), float(ph)}, dpi, Rect(0, 0, float(pw), float(ph)));
 }
 
 Vector2 SdlBackend::toScreen(int windowX, int windowY) const {

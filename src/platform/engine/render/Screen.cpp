@@ -12,6 +12,8 @@ struct Area {
     int X = 0, Y = 0;
     int Width = Screen::ReferenceWidth / 2;
     int Height = Screen::ReferenceHeight / 2;
+    int Obstruction = 0;
+    float FreeBand = 0;
 };
 
 Area& area() {
@@ -34,6 +36,26 @@ void Screen::SetWindowSize(int width, int height) {
     a.Height = std::min(a.Height, a.WindowHeight);
     a.X = (a.WindowWidth - a.Width) / 2;
     a.Y = (a.WindowHeight - a.Height) / 2;
+    if (a.Obstruction <= 0)
+        return;
+    // Distance from the window's bottom to the top of the area's free band.
+    auto clearance = [&](double s, int bottom) { return bottom + a.FreeBand * s; };
+    double s = double(a.Height) / ReferenceHeight;
+    int bottom = a.WindowHeight - a.Y - a.Height;
+    if (clearance(s, bottom) >= a.Obstruction)
+        return;
+    s = std::min(s, double(a.WindowHeight - a.Obstruction) / (ReferenceHeight - a.FreeBand));
+    a.Width = std::max(1, int(std::floor(ReferenceWidth * s)));
+    a.Height = std::max(1, int(std::floor(ReferenceHeight * s)));
+    bottom =
+        std::max((a.WindowHeight - a.Height) / 2, int(std::ceil(a.Obstruction - a.FreeBand * s)));
+    a.X = (a.WindowWidth - a.Width) / 2;
+    a.Y = std::max(0, a.WindowHeight - bottom - a.Height);
+}
+
+void Screen::SetBottomObstruction(int windowPixels, float freeReferencePixels) {
+    area().Obstruction = std::max(0, windowPixels);
+    area().FreeBand = std::clamp(freeReferencePixels, 0.0f, float(ReferenceHeight) / 2);
 }
 
 int Screen::WindowWidth() {

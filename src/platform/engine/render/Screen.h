@@ -14,6 +14,11 @@ public:
 
     // Called by the backend when the window (or offscreen surface) is created or resized.
     static void SetWindowSize(int width, int height);
+    // Something drawn over the bottom `windowPixels` of the window (an ad banner): the area is
+    // fitted so that no more than its lowest `freeReferencePixels` (the layout's empty band) lie
+    // behind it, shrinking and moving up only as far as that needs. Applies from the next
+    // SetWindowSize; 0 removes it.
+    static void SetBottomObstruction(int windowPixels, float freeReferencePixels);
     static int WindowWidth();
     static int WindowHeight();
 

@@ -127,9 +127,9 @@ public:
         if (_shared->Showing == state)
             return;  // already up: the player closes it once
         if (!state->Loaded || _shared->Showing) {
-            _later(_delays.Event, [state] {
-                if (state->Handlers.FailedToShow)
-                    state->Handlers.FailedToShow("The advert is not ready");
+            _later(_delays.Event, [failed = OnFailedToShow] {
+                if (failed)
+                    failed("The advert is not ready");
             });
             return;
         }
@@ -415,8 +415,19 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
         }
         context.FillRect(quadOf(r.X, r.Y, r.W, r.H), Color::FromHex(0xF2F2F2));
         context.FillRect(quadOf(r.X, r.Y, r.W, 2), Color::FromHex(0x4285F4));
-        text(context, s.Small.get(), "Test Ad  ·  banner  ·  Tolvanis test network", r.X + r.W / 2,
-             r.Y + r.H / 2, Color::FromHex(0x202124));
+        // The longest label that fits the strip: it always says it is a test advert.
+        const char* label = "Test Ad";
+        for (const char* candidate :
+             {"Test Ad  ·  banner  ·  Tolvanis test network", "Test Ad  ·  banner"}) {
+            int w = 0, h = 0;
+            if (s.Small)
+                s.Small->Measure(candidate, w, h);
+            if (w <= r.W - 16) {
+                label = candidate;
+                break;
+            }
+        }
+        text(context, s.Small.get(), label, r.X + r.W / 2, r.Y + r.H / 2, Color::FromHex(0x202124));
     }
     if (s.Showing) {
         const int w = Screen::WindowWidth(), h = Screen::WindowHeight();

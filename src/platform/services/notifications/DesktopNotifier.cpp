@@ -157,7 +157,7 @@ bool DesktopNotifier::PostOverDBus(const std::string& app, const std::string& ti
         return false;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal (clang -Wpedantic)
+    sd_bus_error error{};  // the empty error (SD_BUS_ERROR_NULL is a C compound literal)
     bool ok = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.Notifications",
                                              "/org/freedesktop/Notifications",
                                              "org.freedesktop.Notifications", "Notify") >= 0;

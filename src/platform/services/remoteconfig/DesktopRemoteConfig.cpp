@@ -237,7 +237,9 @@ bool DesktopRemoteConfig::ParseValues(const std::string& body, const Defaults& d
     if (doc.is_discarded() || !doc.is_object())
         return false;
     values.clear();
-    for (const auto& [key, item] : doc.items()) {
+    for (const auto& member : doc.items()) {
+        const std::string& key = member.key();
+        const json& item = member.value();
         Value value;
         if (!scalar(item, value)) {
             Log::Warning("Remote configuration: '" + key +

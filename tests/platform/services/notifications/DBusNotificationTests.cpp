@@ -1,8 +1,8 @@
 // Posting to the desktop's notification service over D-Bus: a private session bus (dbus-daemon)
 // with a stand-in notification service that records the Notify calls it gets.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -33,8 +33,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1",
-                              nullptr};
+        const char* argv[] = {"dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr};
         if (posix_spawnp(&_pid, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv),
                          environ) != 0)
             _pid = -1;

@@ -56,9 +56,9 @@ TEST(DesktopNotifier, KeepsTheScheduleInAReadableFile) {
     EXPECT_EQ(doc["notifications"][1]["repeat_seconds"], 604800);
     notifier.Clear();
     notifier.Shutdown();
-    EXPECT_TRUE(nlohmann::json::parse(Testing::ReadFile(dir.File("notifications.json")))
-                    ["notifications"]
-                        .empty());
+    EXPECT_TRUE(
+        nlohmann::json::parse(Testing::ReadFile(dir.File("notifications.json")))["notifications"]
+            .empty());
 }
 
 // Due reminders wait while the game is in front; in the background they are posted once each
@@ -85,8 +85,8 @@ TEST(DesktopNotifier, PostsDueRemindersOnlyInTheBackgroundAndRepeatsThemWeekly) 
     notifier.Shutdown();
     std::lock_guard<std::mutex> guard(desktop.Lock);
     // Within one poll, in schedule order: the week-on "due" and "later" came due together.
-    EXPECT_EQ(desktop.Bodies, (std::vector<std::string>{"Tolvanis: due", "Tolvanis: due",
-                                                        "Tolvanis: later"}));
+    EXPECT_EQ(desktop.Bodies,
+              (std::vector<std::string>{"Tolvanis: due", "Tolvanis: due", "Tolvanis: later"}));
 }
 
 TEST(DesktopNotifier, WithoutANotificationServiceLogsOnceAndKeepsTheSchedule) {

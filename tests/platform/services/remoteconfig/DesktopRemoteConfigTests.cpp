@@ -67,17 +67,29 @@ TEST_F(DesktopRemoteConfigTest, FetchActivatesOnlyWellTypedValuesAndFailsOnBadAn
         {"good",
          {200, R"({"varnok_admob_banner_id":"remote-banner","varnok_refresh_rate_inter":300,)"
                R"("varnok_show_inter_at_nmm":true})"},
-         FetchStatus::Success, "remote-banner", 300, true, 0},
+         FetchStatus::Success,
+         "remote-banner",
+         300,
+         true,
+         0},
         {"wrong types",
          {200, R"({"varnok_admob_banner_id":7,"varnok_refresh_rate_inter":"fast",)"
                R"("varnok_show_inter_at_nmm":true,"extra":{"nested":1}})"},
-         FetchStatus::Success, "default-banner", 120, true, 3},
+         FetchStatus::Success,
+         "default-banner",
+         120,
+         true,
+         3},
         {"not found", {404, "{}"}, FetchStatus::Failure, "default-banner", 120, false, 1},
         {"not an object", {200, "[1,2,3]"}, FetchStatus::Failure, "default-banner", 120, false, 1},
         {"not json", {200, "<html>"}, FetchStatus::Failure, "default-banner", 120, false, 1},
         {"huge body",
          {200, R"({"varnok_admob_banner_id":")" + std::string(100000, 'x') + R"("})"},
-         FetchStatus::Failure, "default-banner", 120, false, 1},
+         FetchStatus::Failure,
+         "default-banner",
+         120,
+         false,
+         1},
     };
     for (const FetchCase& c : cases) {
         SCOPED_TRACE(c.Name);
