@@ -196,6 +196,7 @@ private:
     int _currentTutorialStep = -1;
     float tutorialHandZDelta = -1.5f;
     Engine::Sequence _currentHandTweener;
+    Engine::Sequence _tutorialBannerTween;
     // The tutorial's pending timed step (the first set-up, a drop's sequence or the pause before
     // the next step): a skip stops it so no step can follow the first game's start.
     Engine::RoutineHandle _tutorialFlow;
@@ -204,6 +205,7 @@ private:
     void registerTutorialDragEvents();
     void stopTutorialFlow();
     void stopHandLoop();
+    void showTutorialCompleted();
     Util::Multicast<>::Token _tileUpdateToken, _spawnToken, _bestScoreToken;
     void updatePauseButton();
     // ---- pause menu (GameplayPause.cpp) ----

@@ -12,6 +12,7 @@
 #include "board/view/TileControllerView.h"
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
+#include "platform/engine/render/Canvas.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
@@ -52,6 +53,7 @@ constexpr float stepPause(int step) {
 constexpr float TutorialStartDelay = 1.0f;
 constexpr float HandTravelTime = 2.0f;
 constexpr float HandRestAtBlock = 1.0f;
+constexpr float TutorialBannerHold = 1.8f;
 
 }  // namespace
 
@@ -305,6 +307,35 @@ void Gameplay::finishTutorial(bool shouldShowCompleteAnim) {
     _isTutorial = false;
     if (shouldShowCompleteAnim) {
         playSound(Sound::TutorialCompleted, 1.0f);
-        setShown(TextTutorialCompleted, true);
+        showTutorialCompleted();
     }
+}
+
+// The banner pops in over the board and, after a moment, fades away: a picture left standing
+// would cover the middle rows of the first game.
+void Gameplay::showTutorialCompleted() {
+    if (!TextTutorialCompleted)
+        return;
+    Engine::GameObject& banner = *TextTutorialCompleted;
+    Engine::Transform& t = banner.GetTransform();
+    auto* group = banner.GetComponent<Engine::CanvasGroup>();
+    const auto setAlpha = [group](float a) {
+        if (group)
+            group->Alpha = a;
+    };
+    _tutorialBannerTween.Kill();
+    setAlpha(1.0f);
+    t.SetLocalScale({0.5f, 0.5f, 1});
+    banner.SetActive(true);
+    _tutorialBannerTween = Engine::Tweens::NewSequence();
+    _tutorialBannerTween.Append(Engine::Tweens::Scale(t, 1.0f, 0.3f).SetEase(Engine::Ease::OutBack))
+        .AppendInterval(TutorialBannerHold)
+        .Append(Engine::Tweens::Scale(t, 1.1f, 0.35f))
+        .Join(Engine::Tweens::Float(1.0f, 0.0f, 0.35f, setAlpha))
+        .AppendCallback([&banner, &t, setAlpha] {
+            banner.SetActive(false);
+            t.SetLocalScale({1, 1, 1});
+            setAlpha(1.0f);
+        })
+        .SetLink(banner);
 }

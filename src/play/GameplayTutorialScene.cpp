@@ -135,6 +135,10 @@ void BuildTutorialView(ZZ::ScreenBuilder& screen, Gameplay& self) {
             &UiBuild::Label(ui, "TutorialObj", band, "Fill the marked cells", 60, Color::White())
                  .GetGameObject();
     self.TutorialObj = caption;
+    // The completion banner fades out as a whole.
+    if (self.TextTutorialCompleted &&
+        !self.TextTutorialCompleted->GetComponent<Engine::CanvasGroup>())
+        self.TextTutorialCompleted->AddComponent<Engine::CanvasGroup>();
     for (GameObject* layer : {self.TutorialShadow, self.TutorialHUD, self.TutorialObj})
         layer->SetActive(false);
 }

@@ -239,6 +239,8 @@ TEST_F(Tutorial, FiveStepsClearOneTwoAndFourLinesThenTheFirstGameStarts) {
     EXPECT_GT(play().PlaySeconds(), 5.0f);
     EXPECT_TRUE(play().TextTutorialCompleted->ActiveSelf());
     EXPECT_EQ(game->LastSound(), "sound_completed");
+    game->Seconds(2.5);
+    EXPECT_FALSE(play().TextTutorialCompleted->ActiveSelf()) << "the banner leaves the board";
     EXPECT_EQ(stepReports(), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
     EXPECT_EQ(count("TUTO_START"), 1);
     EXPECT_EQ(count("TUTO_COMPLETE"), 1);
