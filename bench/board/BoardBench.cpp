@@ -6,12 +6,15 @@
 //         --benchmark_report_aggregates_only=true   (one command line)
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "board/BoardBits.h"
 #include "board/HintSearch.h"
 #include "board/TileController.h"
+#include "reference/Baselines.h"
+#include "reference/HardBoards.h"
 #include "reference/ReferenceBoard.h"
 
 namespace {
@@ -38,17 +41,6 @@ Reference::Cells cellsOf(Mask m) {
     return c;
 }
 
-// A diagonal lattice: no 2 by 2 square is free, yet 43 cells are, in short runs that small
-// blocks fill in many ways.
-Mask latticeBoard() {
-    Mask m = 0;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            if ((r + c) % 3 == 0)
-                m |= BoardBits::Bit(r * 8 + c);
-    return m;
-}
-
 struct BoardCase {
     const char* Name;
     Mask Board;
@@ -62,60 +54,6 @@ const std::vector<BoardCase>& availabilityBoards() {
         {"full", ~Mask{0}},
     };
     return boards;
-}
-
-struct HintCase {
-    const char* Name;
-    Mask Board;
-    std::vector<int> Blocks;
-};
-
-const std::vector<HintCase>& hintCases() {
-    static const std::vector<HintCase> cases = {
-        {"1 block, one place",
-         fromText("######.# ######.# ######.. ######## ####.### ##.##### "
-                  "#.###### ####.###"),
-         {Block1x1}},
-        {"2 blocks, crowded",
-         fromText("#.##.### ##..##.# .##.#..# ##.##.## #..#.##. .##..### "
-                  "#..##.#. ##.#.##."),
-         {Block2x1_2, Block2x2L_1}},
-        {"3 blocks, crowded",
-         fromText("#.##.### ##..##.# .##.#..# ##.##.## #..#.##. .##..### "
-                  "#..##.#. ##.#.##."),
-         {Block1x1, Block2x1_1, Block3x1_2}},
-        {"3 blocks, lattice", latticeBoard(), {Block1x1, Block2x1_1, Block2x1_2}},
-        // The slowest boards a hill-climbing search over boards and small blocks found: open
-        // boards right at the crowding limit (20 places for a 2 by 2 square) with a nearly full
-        // line, so that many placements stay in play and some complete lines.
-        {"3 blocks, open at the limit A",
-         fromText(".#.....# .#.....# .#.....# .#...#.# .#.....# "
-                  ".#..#..# .#...... .......#"),
-         {Block2x1_1, Block2x1_2, Block1x1}},
-        {"3 blocks, open at the limit B",
-         fromText("....##.# ....##.# ....##.# .....#.. ...#.#.. "
-                  "......#. ....#.## ....#.##"),
-         {Block2x1_1, Block1x1, Block3x1_1}},
-        {"3 blocks, open at the limit C",
-         fromText("#....... ........ .....##. #####..# ......#. "
-                  "....#... ..#..... ...#...."),
-         {Block2x2L_4, Block2x1_1, Block2x2L_1}},
-        // Slowest boards of a longer climb against the search with its probe and replayed
-        // totals: two nearly full lines far apart, or long bars that complete a column.
-        {"3 blocks, open at the limit D",
-         fromText("..##.... ..##.... ..##.... .###.... .#.#.... ...#.... "
-                  ".....#.. .#######"),
-         {Block3x1_1, Block2x1_1, Block1x1}},
-        {"3 blocks, open at the limit E",
-         fromText("...#.... ...#.... ...#..#. ......#. ....##.# ....##.# "
-                  "....##.# .#.###.#"),
-         {Block1x1, Block4x1_1, Block2x1_1}},
-        {"3 blocks, open at the limit F",
-         fromText("#.....## #....##. ....#### #....... ##....## #....### "
-                  "#......# #.....##"),
-         {Block2x1_2, Block1x1, Block4x1_2}},
-    };
-    return cases;
 }
 
 void BM_CanPutBlockOnBoard_AllShapes(benchmark::State& state) {
@@ -182,35 +120,59 @@ void BM_Reference_Availability_ThreeBlocks(benchmark::State& state) {
     }
 }
 
-void BM_HintSearch(benchmark::State& state) {
-    const HintCase& c = hintCases()[static_cast<size_t>(state.range(0))];
-    const HintType type = static_cast<HintType>(state.range(1));
-    HintSearch search;
+// The hint searches, each given the same board, blocks and table.
+template <typename Search>
+void runHint(benchmark::State& state, const HardBoards::Case& c, HintType type, Search search) {
     Engine::Random random(1);
     for (auto _ : state) {
-        auto result = search.SearchNow(c.Board, c.Blocks, type, random);
+        auto result = search(HardBoards::MaskOf(c.Board), c.Blocks, type, random);
         benchmark::DoNotOptimize(result.Chosen);
     }
-    state.SetLabel(std::string(c.Name) + ", type " + std::to_string(state.range(1)));
+    state.SetLabel(std::string(c.Name) + ", type " + std::to_string(static_cast<int>(type)));
 }
 
-void BM_Reference_HintSearch(benchmark::State& state) {
-    const HintCase& c = hintCases()[static_cast<size_t>(state.range(0))];
-    const HintType type = static_cast<HintType>(state.range(1));
-    const Reference::Cells cells = cellsOf(c.Board);
-    Reference::HintBoard search;
-    Engine::Random random(1);
-    for (auto _ : state) {
-        auto result = search.SearchNow(cells, c.Blocks, type, random);
-        benchmark::DoNotOptimize(result.Chosen);
-    }
-    state.SetLabel(std::string(c.Name) + ", type " + std::to_string(state.range(1)));
-}
-
-void hintArgs(benchmark::internal::Benchmark* b) {
-    for (int c = 0; c < static_cast<int>(hintCases().size()); ++c)
-        for (int type = 0; type < 4; ++type)
-            b->Args({c, type});
+// Registered board by board and table by table, the fast search beside its three baselines, so
+// that the ratios compare figures taken moments apart under the same load.
+void registerHintBenchmarks() {
+    const auto& cases = HardBoards::HintCases();
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (int t = 0; t < 4; ++t) {
+            const HardBoards::Case& c = cases[i];
+            const HintType type = static_cast<HintType>(t);
+            // Stable names: the tables in the README and scripts/bench.sh select rows by them.
+            auto named = [i, t](const char* base) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%s/%zu/%d", base, i, t);
+                return std::string(name);
+            };
+            benchmark::RegisterBenchmark(named("BM_HintSearch").c_str(), [&c, type](auto& st) {
+                HintSearch search;
+                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
+                    return search.SearchNow(b, blocks, ty, r);
+                });
+            })->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(named("BM_Baseline_MaskSearch").c_str(), [&c,
+                                                                                   type](auto& st) {
+                Baseline::MaskSearch search;
+                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
+                    return search.SearchNow(b, blocks, ty, r);
+                });
+            })->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(named("BM_Baseline_PortedSearch").c_str(), [&c, type](
+                                                                                        auto& st) {
+                Baseline::PortedSearch search;
+                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
+                    return search.SearchNow(cellsOf(b), blocks, ty, r);
+                });
+            })->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(named("BM_Reference_HintSearch").c_str(), [&c, type](
+                                                                                       auto& st) {
+                Reference::HintBoard search;
+                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
+                    return search.SearchNow(cellsOf(b), blocks, ty, r);
+                });
+            })->Unit(benchmark::kMicrosecond);
+        }
 }
 
 }  // namespace
@@ -219,7 +181,13 @@ BENCHMARK(BM_CanPutBlockOnBoard_AllShapes)->DenseRange(0, 2);
 BENCHMARK(BM_Reference_CanPutBlockOnBoard_AllShapes)->DenseRange(0, 2);
 BENCHMARK(BM_Availability_ThreeBlocks);
 BENCHMARK(BM_Reference_Availability_ThreeBlocks);
-BENCHMARK(BM_HintSearch)->Apply(hintArgs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reference_HintSearch)->Apply(hintArgs)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerHintBenchmarks();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

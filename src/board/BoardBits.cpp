@@ -173,25 +173,8 @@ int MostLinesCompleted(Mask filled, const ShortLines& lines, const Shape& shape)
 }
 
 Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask& completable) {
-    const Tables& t = GetTables();
-    const Shape& s = t.Shapes[static_cast<size_t>(type)];
-    const auto& covering = t.Covering[static_cast<size_t>(type)];
-    Mask result = 0;
-    completable = 0;
-    for (int i = 0; i < lines.Count; ++i) {
-        const Mask line = lines.Cells[static_cast<size_t>(i)];
-        const Mask lineEmpty = ~filled & line;
-        const int limit =
-            lines.IsRow[static_cast<size_t>(i)] ? s.MaxCellsInRow : s.MaxCellsInColumn;
-        if (std::popcount(lineEmpty) > limit)
-            continue;
-        const Mask anchors = coveringAll(covering, s.ValidAnchors, lineEmpty);
-        if (anchors) {
-            result |= anchors;
-            completable |= line;
-        }
-    }
-    return result;
+    int mostLines = 0;
+    return LineCompletingAnchors(filled, type, lines, ~Mask{0}, completable, mostLines);
 }
 
 Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask fitting,
@@ -199,8 +182,7 @@ Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask 
     const Tables& t = GetTables();
     const Shape& s = t.Shapes[static_cast<size_t>(type)];
     const auto& covering = t.Covering[static_cast<size_t>(type)];
-    // How many lines each anchor completes, bit-sliced: plane k holds bit k of every count.
-    std::array<Mask, 5> plane{};
+    SlicedCounts linesCompleted;
     Mask result = 0;
     completable = 0;
     for (int i = 0; i < lines.Count; ++i) {
@@ -210,26 +192,16 @@ Mask LineCompletingAnchors(Mask filled, int type, const ShortLines& lines, Mask 
             lines.IsRow[static_cast<size_t>(i)] ? s.MaxCellsInRow : s.MaxCellsInColumn;
         if (std::popcount(lineEmpty) > limit)
             continue;
-        Mask anchors = coveringAll(covering, s.ValidAnchors & fitting, lineEmpty);
+        const Mask anchors = coveringAll(covering, s.ValidAnchors & fitting, lineEmpty);
         if (anchors == 0)
             continue;
         result |= anchors;
         completable |= line;
-        for (size_t k = 0; k < plane.size() && anchors; ++k) {
-            const Mask carry = plane[k] & anchors;
-            plane[k] ^= anchors;
-            anchors = carry;
-        }
+        linesCompleted.Add(anchors);
     }
     mostLines = 0;
-    Mask most = result;
-    for (int k = static_cast<int>(plane.size()) - 1; k >= 0; --k) {
-        const Mask ones = most & plane[static_cast<size_t>(k)];
-        if (ones) {
-            most = ones;
-            mostLines |= 1 << k;
-        }
-    }
+    if (result)
+        linesCompleted.Most(result, mostLines);
     return result;
 }
 

@@ -113,6 +113,66 @@ inline int PairCount(Mask filled) {
     return std::popcount(VerticalPairs(filled)) + std::popcount(HorizontalPairs(filled));
 }
 
+// A count for each of the 64 anchors at once, bit-sliced: plane k holds bit k of every count
+// (counts up to 31).
+struct SlicedCounts {
+    static constexpr int Largest = 31;
+    std::array<Mask, 5> Plane{};
+    // Adds one to the count of every anchor in `anchors`.
+    void Add(Mask anchors) {
+        for (size_t k = 0; k < Plane.size() && anchors; ++k) {
+            const Mask carry = Plane[k] & anchors;
+            Plane[k] ^= anchors;
+            anchors = carry;
+        }
+    }
+    // The anchors of `among` (not empty) with the smallest count; `count` receives it.
+    Mask Least(Mask among, int& count) const {
+        count = 0;
+        for (int k = static_cast<int>(Plane.size()) - 1; k >= 0; --k) {
+            const Mask zero = among & ~Plane[static_cast<size_t>(k)];
+            if (zero)
+                among = zero;
+            else
+                count |= 1 << k;
+        }
+        return among;
+    }
+    // The anchors of `among` (not empty) with the largest count; `count` receives it.
+    Mask Most(Mask among, int& count) const {
+        count = 0;
+        for (int k = static_cast<int>(Plane.size()) - 1; k >= 0; --k) {
+            const Mask ones = among & Plane[static_cast<size_t>(k)];
+            if (ones) {
+                among = ones;
+                count |= 1 << k;
+            }
+        }
+        return among;
+    }
+    // The anchors of `among` whose count is `count`.
+    Mask Equal(Mask among, int count) const {
+        for (size_t k = 0; k < Plane.size(); ++k)
+            among &= (count >> k) & 1 ? Plane[k] : ~Plane[k];
+        return among;
+    }
+};
+
+// For every anchor, how many of the two-cell-block places in `vertical` and `horizontal` a
+// placement of the shape there covers (a place is covered when either of its cells is).
+inline SlicedCounts PairsCovered(Mask vertical, Mask horizontal, const Shape& shape) {
+    SlicedCounts counts;
+    for (int i = 0; i < shape.VerticalPairOffsetCount; ++i) {
+        const int d = shape.VerticalPairOffsets[static_cast<size_t>(i)];
+        counts.Add(d >= 0 ? vertical >> d : vertical << -d);
+    }
+    for (int i = 0; i < shape.HorizontalPairOffsetCount; ++i) {
+        const int d = shape.HorizontalPairOffsets[static_cast<size_t>(i)];
+        counts.Add(d >= 0 ? horizontal >> d : horizontal << -d);
+    }
+    return counts;
+}
+
 // The board flipped about its main diagonal: rows become columns.
 inline Mask Transposed(Mask x) {
     constexpr Mask k1 = 0x5500550055005500ull, k2 = 0x3333000033330000ull,

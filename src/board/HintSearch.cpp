@@ -282,48 +282,20 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
 
 namespace {
 
-// Placements that clear nothing, all at once: the number of two-cell-block anchors each anchor's
-// placement covers is summed bit-sliced (plane k holds bit k of every anchor's count), then the
-// anchors with the smallest count are found plane by plane. Returns the anchors whose total
-// equals the best one (larger counts can round to the same total) and that total.
-template <int Planes>
+// Placements that clear nothing, all at once: the anchors with the fewest two-cell-block places
+// covered give the best total. Returns the anchors whose total equals that one (a few more
+// covered places can round to the same total) and the total.
 Mask bestPlainAnchors(Mask plain, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
                       float prefix, const std::array<float, 113>& value, int pairs,
                       float& bestTotal) {
-    std::array<Mask, Planes> plane{};
-    auto add = [&](Mask m) {
-        for (int k = 0; k < Planes && m; ++k) {
-            const Mask carry = plane[static_cast<size_t>(k)] & m;
-            plane[static_cast<size_t>(k)] ^= m;
-            m = carry;
-        }
-    };
-    for (int i = 0; i < shape.VerticalPairOffsetCount; ++i) {
-        const int d = shape.VerticalPairOffsets[static_cast<size_t>(i)];
-        add(d >= 0 ? vertical >> d : vertical << -d);
-    }
-    for (int i = 0; i < shape.HorizontalPairOffsetCount; ++i) {
-        const int d = shape.HorizontalPairOffsets[static_cast<size_t>(i)];
-        add(d >= 0 ? horizontal >> d : horizontal << -d);
-    }
-    Mask chosen = plain;
+    const BoardBits::SlicedCounts covered = BoardBits::PairsCovered(vertical, horizontal, shape);
     int least = 0;
-    for (int k = Planes - 1; k >= 0; --k) {
-        const Mask zero = chosen & ~plane[static_cast<size_t>(k)];
-        if (zero)
-            chosen = zero;
-        else
-            least |= 1 << k;
-    }
+    Mask chosen = covered.Least(plain, least);
     bestTotal = prefix + value[static_cast<size_t>(pairs - least)];
-    const int most = std::min(pairs, (1 << Planes) - 1);
+    const int most = std::min(pairs, BoardBits::SlicedCounts::Largest);
     for (int d = least + 1;
-         d <= most && prefix + value[static_cast<size_t>(pairs - d)] == bestTotal; ++d) {
-        Mask equal = plain;
-        for (int k = 0; k < Planes; ++k)
-            equal &= (d >> k) & 1 ? plane[static_cast<size_t>(k)] : ~plane[static_cast<size_t>(k)];
-        chosen |= equal;
-    }
+         d <= most && prefix + value[static_cast<size_t>(pairs - d)] == bestTotal; ++d)
+        chosen |= covered.Equal(plain, d);
     return chosen;
 }
 
@@ -350,35 +322,12 @@ int pairsAfterClearing(Mask board, const BoardBits::ShortLines& candidates, Mask
     return most;
 }
 
-// The smallest number of two-cell-block anchors that one placement among `anchors` covers;
-// `leastAt` receives the anchors whose placement covers that few.
+// The smallest number of two-cell-block anchors that one placement among `anchors` (not empty)
+// covers; `leastAt` receives the anchors whose placement covers that few.
 int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
                   Mask& leastAt) {
-    std::array<Mask, 6> plane{};
-    auto add = [&](Mask m) {
-        for (size_t k = 0; k < plane.size() && m; ++k) {
-            const Mask carry = plane[k] & m;
-            plane[k] ^= m;
-            m = carry;
-        }
-    };
-    for (int i = 0; i < shape.VerticalPairOffsetCount; ++i) {
-        const int d = shape.VerticalPairOffsets[static_cast<size_t>(i)];
-        add(d >= 0 ? vertical >> d : vertical << -d);
-    }
-    for (int i = 0; i < shape.HorizontalPairOffsetCount; ++i) {
-        const int d = shape.HorizontalPairOffsets[static_cast<size_t>(i)];
-        add(d >= 0 ? horizontal >> d : horizontal << -d);
-    }
     int least = 0;
-    for (int k = static_cast<int>(plane.size()) - 1; k >= 0; --k) {
-        const Mask zero = anchors & ~plane[static_cast<size_t>(k)];
-        if (zero)
-            anchors = zero;
-        else
-            least |= 1 << k;
-    }
-    leastAt = anchors;
+    leastAt = BoardBits::PairsCovered(vertical, horizontal, shape).Least(anchors, least);
     return least;
 }
 
@@ -450,20 +399,8 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     float bestTotal = -std::numeric_limits<float>::infinity();
     int bestAnchor = -1;
     if (plain && plainMayWin) {
-        const int hits = shape.VerticalPairOffsetCount + shape.HorizontalPairOffsetCount;
-        Mask chosen;
-        if (hits < 8)
-            chosen = bestPlainAnchors<3>(plain, node.Vertical, node.Horizontal, shape, prefix,
-                                         plainValue, node.Pairs, bestTotal);
-        else if (hits < 16)
-            chosen = bestPlainAnchors<4>(plain, node.Vertical, node.Horizontal, shape, prefix,
-                                         plainValue, node.Pairs, bestTotal);
-        else if (hits < 32)
-            chosen = bestPlainAnchors<5>(plain, node.Vertical, node.Horizontal, shape, prefix,
-                                         plainValue, node.Pairs, bestTotal);
-        else
-            chosen = bestPlainAnchors<6>(plain, node.Vertical, node.Horizontal, shape, prefix,
-                                         plainValue, node.Pairs, bestTotal);
+        const Mask chosen = bestPlainAnchors(plain, node.Vertical, node.Horizontal, shape, prefix,
+                                             plainValue, node.Pairs, bestTotal);
         bestAnchor = std::countr_zero(chosen);
     }
     forEachBit(completing, [&](int a) {
@@ -567,17 +504,21 @@ void HintSearch::evaluateTwo(HintSet& set) {
 // completing first block and once under the others). The full walk then starts just below it:
 // every bound cuts what cannot reach it, and the first path in the listed order that reaches the
 // order's best is still the one recorded, as only strictly greater totals replace.
+// A crowded board, with few placements, is walked in full from the replayed total alone.
 void HintSearch::evaluateThree(HintSet& set) {
     float reached = 0.0f;
     for (int i = 0; i < _settledCount; ++i)
         reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
-    if (!(reached > 0.0f))
+    const int n1 = CountAnchors(set.Hints[0].BlockType), n2 = CountAnchors(set.Hints[1].BlockType),
+              n3 = CountAnchors(set.Hints[2].BlockType);
+    const bool fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    if (!(reached > 0.0f) && !fullWalk)
         reached = walkThree(set, 0.0f, true);
     const float floor =
         reached > 0.0f ? std::nextafter(reached, -std::numeric_limits<float>::infinity()) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
-    set.QValue = walkThree(set, floor, false);
+    set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -777,6 +718,108 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         }
         const Node node1 = nodeOf(board1);
         second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
+    });
+    return best;
+}
+
+// The best total of the last block of a k-block order on `board` (which has `pairs` two-cell
+// places) after `prefix`, and the first anchor in the listed order that reaches it: true when it
+// beats `best`. Placements that complete no line are valued in bulk from the number of two-cell
+// places each covers; the few that complete a line are placed and counted one by one.
+bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
+                           float& total, int& anchor) const {
+    const Mask anchors = anchorsFor(board, blockType);
+    if (anchors == 0) {
+        total = prefix + finalUnputtable(k, pairs);
+        anchor = -1;
+        return total > best;
+    }
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
+    // A few placements are cheaper tried one by one than counted in bulk.
+    const Mask oneByOne = std::popcount(anchors) <= 4 ? anchors
+                          : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
+                              ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
+                              : 0;
+    const Mask plain = anchors & ~oneByOne;
+    float bestTotal = -std::numeric_limits<float>::infinity();
+    int bestAnchor = 64;
+    if (plain) {
+        const Mask vertical = BoardBits::VerticalPairs(board);
+        const Mask horizontal = BoardBits::HorizontalPairs(board);
+        const auto& value = _finalPlain[static_cast<size_t>(k)];
+        const Mask chosen =
+            bestPlainAnchors(plain, vertical, horizontal, shape, prefix, value, pairs, bestTotal);
+        bestAnchor = std::countr_zero(chosen);
+    }
+    const Mask* placed = placedOf(blockType);
+    forEachBit(oneByOne, [&](int a) {
+        Mask b = board | placed[a];
+        const int lines = BoardBits::ClearFullLines(b);
+        const float t = prefix + finalValue(k, lines, BoardBits::PairCount(b));
+        if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
+            bestTotal = t;
+            bestAnchor = a;
+        }
+    });
+    if (!(bestTotal > best))
+        return false;
+    total = bestTotal;
+    anchor = bestAnchor;
+    return true;
+}
+
+// Every placement of the first two blocks in the listed order, the third valued in bulk on each
+// board they leave; the paths are recorded as the plain walk records them.
+float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
+    const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
+    const Mask* placed1 = placedOf(b1);
+    const Mask* placed2 = placedOf(b2);
+    const float ceiling = maximumTotal(3);
+    float best = floor;
+    auto third = [&](Mask board2, int pairs2, float q12, int idx1, int idx2) {
+        if (best >= ceiling)
+            return;
+        float total;
+        int idx3;
+        if (lastBlock(board2, pairs2, b3, 3, q12, best, total, idx3)) {
+            best = total;
+            set.Hints[0].BoardIndex = idx1;
+            set.Hints[1].BoardIndex = idx2;
+            set.Hints[2].BoardIndex = idx3;
+        }
+    };
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1) {
+        const Mask anchors2 = anchorsFor(board1, b2);
+        if (anchors2 == 0) {
+            third(board1, pairs1, q1 + unputNonFinal(BLOCK2_INDEX, pairs1), idx1, -1);
+            return;
+        }
+        forEachBit(anchors2, [&](int a2) {
+            Mask board2 = board1 | placed2[a2];
+            const int lines2 = BoardBits::ClearFullLines(board2);
+            if (lines2 > 0)
+                refreshEmptySlots(board2);
+            const int pairs2 = BoardBits::PairCount(board2);
+            third(board2, pairs2, q1 + putNonFinal(BLOCK2_INDEX, lines2, pairs2), idx1, a2);
+        });
+    };
+    const Mask anchors1 = anchorsFor(_board, b1);
+    if (anchors1 == 0) {
+        const int pairs0 = BoardBits::PairCount(_board);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1);
+    }
+    forEachBit(anchors1, [&](int a1) {
+        Mask board1 = _board | placed1[a1];
+        const int lines1 = BoardBits::ClearFullLines(board1);
+        if (lines1 > 0)
+            refreshEmptySlots(board1);
+        if (best >= ceiling) {
+            refreshAfterSecond(board1, b2);
+            return;
+        }
+        const int pairs1 = BoardBits::PairCount(board1);
+        second(board1, pairs1, putNonFinal(BLOCK1_INDEX, lines1, pairs1), a1);
     });
     return best;
 }

@@ -6,7 +6,8 @@
 //
 // The board is a 64-bit mask. Exact float totals are kept so that ties, and the random draws
 // they trigger, fall where the plain formulation puts them; the speed comes from evaluating the
-// last block of an order in bulk and skipping its placements when no total can beat the best.
+// last block of an order in bulk and, on open boards, skipping placements when no total can beat
+// the best. Crowded boards, with few placements, are walked in full.
 #include <array>
 #include <optional>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     static constexpr int BLOCK2_INDEX = 1;
     static constexpr int BLOCK3_INDEX = 2;
     static constexpr int DefaultEmptySlotCount = 20;
+    // Three-block orders with at most this many placements of two of their blocks (summed over
+    // the three pairs of blocks, counted on the board the search starts from) are walked in
+    // full; larger ones with bounds.
+    static constexpr int FullWalkPlacements = 1000;
 
     // ---- scratch board ----
     void Setup(Mask logicBoard);  // the scratch board becomes a copy of the logic board
@@ -133,4 +138,9 @@ private:
     }();
     int _settledCount = 0;
     float replayedTotal(const HintSet& set, const Settled& path) const;
+    bool lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
+                   float& total, int& anchor) const;
+    // Every path of a three-block order, the last block valued in bulk: on crowded boards
+    // the bounds of walkThree cost more than the placements they would save.
+    float walkThreeEverywhere(HintSet& set, float floor);
 };

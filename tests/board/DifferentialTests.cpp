@@ -8,6 +8,8 @@
 
 #include "BoardTestSupport.h"
 #include "board/HintSearch.h"
+#include "reference/Baselines.h"
+#include "reference/HardBoards.h"
 
 namespace {
 
@@ -117,26 +119,55 @@ std::vector<int> randomBlocks(Engine::Random& random, int count) {
     return blocks;
 }
 
-// Runs the same sequence of searches on one fast and one reference instance: the empty-cell list
-// carries over from search to search, so later searches see the history of earlier ones.
+// The searches under test beside the oracle: the fast one and the two measured baselines. Each
+// keeps its own empty-cell list and its own draws, as one board object would.
+struct Searchers {
+    explicit Searchers(uint64_t seed)
+        : FastDraws(seed), MaskDraws(seed), PortDraws(seed), OracleDraws(seed) {}
+    HintSearch Fast;
+    Baseline::MaskSearch Mask;
+    Baseline::PortedSearch Port;
+    Reference::HintBoard Oracle;
+    Engine::Random FastDraws, MaskDraws, PortDraws, OracleDraws;
+
+    // Runs all four on one board; every one must give the oracle's result with as many draws.
+    void Check(BoardBits::Mask board, const std::vector<int>& blocks, HintType type,
+               std::string where) {
+        where += " (board " + std::to_string(board) + ", type " +
+                 std::to_string(static_cast<int>(type)) + ", blocks";
+        for (int b : blocks)
+            where += " " + std::to_string(b);
+        where += ")";
+        const Reference::Cells cells = CellsFromMask(board);
+        const auto expected = Oracle.SearchNow(cells, blocks, type, OracleDraws);
+        expectSameResult(Fast.SearchNow(board, blocks, type, FastDraws), expected, where);
+        expectSameResult(Mask.SearchNow(board, blocks, type, MaskDraws), expected,
+                         where + " (mask search)");
+        expectSameResult(Port.SearchNow(cells, blocks, type, PortDraws), expected,
+                         where + " (ported search)");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const uint64_t next = OracleDraws.NextBits();
+        ASSERT_EQ(FastDraws.NextBits(), next) << where;
+        ASSERT_EQ(MaskDraws.NextBits(), next) << where << " (mask search)";
+        ASSERT_EQ(PortDraws.NextBits(), next) << where << " (ported search)";
+    }
+};
+
+// Runs the same sequence of searches on one instance of each: the empty-cell list carries over
+// from search to search, so later searches see the history of earlier ones.
 void runSequence(uint64_t seed, int searches, float minDensity, float maxDensity) {
     Engine::Random boards(seed);
-    HintSearch fast;
-    Reference::HintBoard slow;
-    Engine::Random fastDraws(seed * 31 + 1), slowDraws(seed * 31 + 1);
+    Searchers searchers(seed * 31 + 1);
     for (int s = 0; s < searches; ++s) {
         const Mask board = RandomBoard(boards, boards.Range(minDensity, maxDensity), s % 9 == 0);
         const int count = boards.Range(0, 12) == 0 ? boards.Range(0, 5) : boards.Range(1, 4);
         const std::vector<int> blocks = randomBlocks(boards, count);
         const HintType type = static_cast<HintType>(boards.Range(0, 4));
-        const auto fastResult = fast.SearchNow(board, blocks, type, fastDraws);
-        const auto slowResult = slow.SearchNow(CellsFromMask(board), blocks, type, slowDraws);
-        expectSameResult(fastResult, slowResult,
-                         "seed " + std::to_string(seed) + " search " + std::to_string(s));
+        searchers.Check(board, blocks, type,
+                        "seed " + std::to_string(seed) + " search " + std::to_string(s));
         if (::testing::Test::HasFatalFailure())
             return;
-        // Both consumed the same number of draws.
-        ASSERT_EQ(fastDraws.NextBits(), slowDraws.NextBits());
     }
 }
 
@@ -234,9 +265,7 @@ Mask boardAtTheCrowdingLimit(Engine::Random& random) {
 
 TEST(Differential, ThreeBlockSearchMatchesTheReferenceAtTheCrowdingLimit) {
     Engine::Random boards(777);
-    HintSearch fast;
-    Reference::HintBoard slow;
-    Engine::Random fastDraws(3), slowDraws(3);
+    Searchers searchers(3);
     for (int s = 0; s < 8; ++s) {
         const Mask board = boardAtTheCrowdingLimit(boards);
         std::vector<int> blocks;
@@ -244,14 +273,41 @@ TEST(Differential, ThreeBlockSearchMatchesTheReferenceAtTheCrowdingLimit) {
             blocks.push_back(
                 std::array{0, 1, 2, 5, 6, 10, 13}[static_cast<size_t>(boards.Range(0, 7))]);
         const HintType type = static_cast<HintType>((s + 1) % 4);
-        const auto fastResult = fast.SearchNow(board, blocks, type, fastDraws);
-        ASSERT_EQ(fastResult.Kind, HintSearch::Outcome::Chosen) << "search " << s;
-        expectSameResult(fastResult, slow.SearchNow(CellsFromMask(board), blocks, type, slowDraws),
-                         "search " + std::to_string(s));
+        searchers.Check(board, blocks, type, "search " + std::to_string(s));
         if (HasFatalFailure())
             return;
     }
-    ASSERT_EQ(fastDraws.NextBits(), slowDraws.NextBits());
+}
+
+// The slowest boards the climber found, the ones the benchmark measures. Each is held to the
+// oracle under one table (the oracle needs seconds per open board in a debug build) and to the
+// plain search over masks, itself held to the oracle above, under all four.
+TEST(Differential, HardBoardsMatchTheReference) {
+    Searchers searchers(11);
+    Engine::Random fastDraws(12), maskDraws(12);
+    const auto& cases = HardBoards::HintCases();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const HardBoards::Case& c = cases[i];
+        const Mask board = HardBoards::MaskOf(c.Board);
+        searchers.Check(board, c.Blocks, static_cast<HintType>(i % 4), c.Name);
+        if (HasFatalFailure())
+            return;
+        for (int type = 0; type < 4; ++type) {
+            const auto expected =
+                searchers.Mask.SearchNow(board, c.Blocks, static_cast<HintType>(type), maskDraws);
+            const auto fast =
+                searchers.Fast.SearchNow(board, c.Blocks, static_cast<HintType>(type), fastDraws);
+            const std::string where = std::string(c.Name) + ", type " + std::to_string(type);
+            ASSERT_EQ(fast.Sets.size(), expected.Sets.size()) << where;
+            for (size_t o = 0; o < fast.Sets.size(); ++o) {
+                ASSERT_EQ(bitsOf(fast.Sets[o].QValue), bitsOf(expected.Sets[o].QValue))
+                    << where << " order " << o;
+                ASSERT_EQ(fast.Sets[o].Hints, expected.Sets[o].Hints) << where << " order " << o;
+            }
+            ASSERT_EQ(fast.Chosen, expected.Chosen) << where;
+            ASSERT_EQ(fastDraws.NextBits(), maskDraws.NextBits()) << where;
+        }
+    }
 }
 
 TEST(Differential, OneBlockTiesDrawTheSameWay) {
@@ -259,19 +315,15 @@ TEST(Differential, OneBlockTiesDrawTheSameWay) {
     // every 1-in-5 draw, including the repeated listings of cell 0.
     for (uint64_t seed = 500; seed < 520; ++seed) {
         Engine::Random boards(seed);
-        HintSearch fast;
-        Reference::HintBoard slow;
-        Engine::Random fastDraws(seed), slowDraws(seed);
+        Searchers searchers(seed);
         for (int s = 0; s < 40; ++s) {
             Mask board = RandomBoard(boards, boards.Range(0.5f, 0.8f));
             if (s % 2 == 0)
                 board &= ~Mask{1};  // cell 0 free: it is listed once per unnamed entry
             const std::vector<int> blocks{
                 std::array{0, 1, 5, 10, 13}[static_cast<size_t>(boards.Range(0, 5))]};
-            expectSameResult(
-                fast.SearchNow(board, blocks, HintType::Puttable, fastDraws),
-                slow.SearchNow(CellsFromMask(board), blocks, HintType::Puttable, slowDraws),
-                "seed " + std::to_string(seed) + " search " + std::to_string(s));
+            searchers.Check(board, blocks, HintType::Puttable,
+                            "seed " + std::to_string(seed) + " search " + std::to_string(s));
             if (HasFatalFailure())
                 return;
         }

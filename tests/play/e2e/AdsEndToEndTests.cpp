@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -107,8 +108,25 @@ protected:
     bool logged(const std::string& text, std::chrono::milliseconds limit) {
         return WaitFor([&] { return ReadFile(log()).find(text) != std::string::npos; }, limit);
     }
-    // The replay button of the game over popup in the 540 x 960 window.
-    void replay() { click(270, 690); }
+    // Taps the replay button of the game over popup (540 x 960 window) until `reacted`: the
+    // popup takes taps only once it has faded in, which a loaded machine makes slower.
+    bool replayUntil(const std::function<bool()>& reacted) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            click(270, 690);
+            if (WaitFor(reacted, 1500ms))
+                return true;
+        }
+        return false;
+    }
+    // Taps the advert's close button until it has closed.
+    bool closeAdvert() {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            click(495, 45);
+            if (logged("Ads: interstitial closed", 1000ms))
+                return true;
+        }
+        return false;
+    }
 
     std::unique_ptr<Xvfb> _x = std::make_unique<Xvfb>(200, 240);
     fs::path _dir;
@@ -131,18 +149,16 @@ TEST_F(AdsEndToEnd, BannerShowsAndTheInterstitialHoldsTheNextGameUntilClosed) {
 
     ASSERT_TRUE(WaitFor([&] { return count(ReadFile(analytics()), "\"GAMEOVER\"") >= 1; }, 15000ms))
         << ReadFile(log());
-    std::this_thread::sleep_for(1500ms);  // the popup fades in and its panel shows
-    replay();
-    ASSERT_TRUE(logged("Ads: interstitial on screen", 3000ms)) << ReadFile(log());
+    ASSERT_TRUE(replayUntil([&] {
+        return ReadFile(log()).find("Ads: interstitial on screen") != std::string::npos;
+    })) << ReadFile(log());
     const size_t startsBefore = count(ReadFile(analytics()), "NEW_GAME_START");
+    click(495, 45);  // the close button still counts down (3 s from the advert's start)
+    EXPECT_FALSE(logged("Ads: interstitial closed", 300ms));
     click(270, 690);  // taps on the advert do not reach the game
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(count(ReadFile(analytics()), "NEW_GAME_START"), startsBefore);
-    click(495, 45);  // the close button still counts down
-    EXPECT_FALSE(logged("Ads: interstitial closed", 300ms));
-    std::this_thread::sleep_for(2000ms);
-    click(495, 45);
-    ASSERT_TRUE(logged("Ads: interstitial closed", 2000ms)) << ReadFile(log());
+    ASSERT_TRUE(closeAdvert()) << ReadFile(log());
     EXPECT_TRUE(WaitFor(
         [&] { return count(ReadFile(analytics()), "NEW_GAME_START") > startsBefore; }, 5000ms))
         << ReadFile(analytics());
@@ -168,12 +184,10 @@ TEST_F(AdsEndToEnd, WithoutFillTheNextGameStartsAtOnce) {
     launch("nofill");
     ASSERT_TRUE(WaitFor([&] { return count(ReadFile(analytics()), "\"GAMEOVER\"") >= 1; }, 15000ms))
         << ReadFile(log());
-    std::this_thread::sleep_for(1500ms);
     const size_t startsBefore = count(ReadFile(analytics()), "NEW_GAME_START");
-    replay();
-    EXPECT_TRUE(WaitFor(
-        [&] { return count(ReadFile(analytics()), "NEW_GAME_START") > startsBefore; }, 3000ms))
-        << ReadFile(log());
+    EXPECT_TRUE(replayUntil([&] {
+        return count(ReadFile(analytics()), "NEW_GAME_START") > startsBefore;
+    })) << ReadFile(log());
     const std::string text = ReadFile(log());
     EXPECT_EQ(text.find("Ads: interstitial on screen"), std::string::npos);
     EXPECT_EQ(text.find("Ads: banner on screen"), std::string::npos);

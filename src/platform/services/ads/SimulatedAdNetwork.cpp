@@ -435,6 +435,8 @@ void SimulatedAdNetwork::draw(const DrawContext& context) {
         text(context, s.Title.get(), "Test Ad", w / 2, h / 2 - 40, Color::White());
         text(context, s.Small.get(), "Interstitial  ·  Tolvanis test network", w / 2, h / 2 + 10,
              Color::White());
+        text(context, s.Small.get(), "Close it with the button or the back key (Esc)", w / 2,
+             h - h / 8, Color(1, 1, 1, 0.7f));
         const Rect b = CloseButtonRect();
         context.FillRect(quadOf(b.X, b.Y, b.W, b.H), Color(1, 1, 1, CanClose() ? 0.9f : 0.35f));
         const double left = _delays.CloseCountdown -

@@ -48,6 +48,8 @@ void DesktopNotifier::SetChannel(const std::string& id, const std::string& name)
 }
 
 void DesktopNotifier::Add(Scheduled notification) {
+    if (notification.Added == std::chrono::system_clock::time_point{})
+        notification.Added = std::chrono::system_clock::now();
     _entries.push_back(std::move(notification));
     _dirty = true;
 }
@@ -68,6 +70,12 @@ void DesktopNotifier::Poll(std::chrono::system_clock::time_point now) {
         for (Scheduled& entry : _entries) {
             if (entry.When > now)
                 continue;
+            if (entry.When <= entry.Added && entry.Repeat.count() > 0) {
+                while (entry.When <= now)
+                    entry.When += entry.Repeat;  // past when scheduled: its next time instead
+                _dirty = true;
+                continue;
+            }
             {
                 std::lock_guard<std::mutex> guard(_lock);
                 _outbox.emplace_back(_channelName.empty() ? _channelId : _channelName,

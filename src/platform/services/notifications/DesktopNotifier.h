@@ -21,6 +21,9 @@ struct Scheduled {
     std::string Message;
     std::chrono::system_clock::time_point When;
     std::chrono::seconds Repeat{0};  // 0: once
+    // When it was handed over: a time already past then is not shown at once but waits for its
+    // next repeat (this evening's reminder is not posted the moment the game goes behind).
+    std::chrono::system_clock::time_point Added{};
 };
 
 class DesktopNotifier {
@@ -38,6 +41,7 @@ public:
     DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
     void SetChannel(const std::string& id, const std::string& name);
+    // Adds a reminder; `Added` is taken from the clock when left empty.
     void Add(Scheduled notification);
     // Cancels every scheduled notification (and forgets those already shown).
     void Clear();

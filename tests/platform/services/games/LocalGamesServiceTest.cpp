@@ -199,3 +199,45 @@ TEST_F(LocalGamesServiceTest, OddOrUnreadableScoreFilesAreHandledSafely) {
     EXPECT_EQ(reported, false);
     EXPECT_EQ(TestFiles::ReadFile(path), before);
 }
+
+// The leaderboard screen's list: each best score once, highest first, with the day it was
+// reached, at most MaxEntries rows; a best score from a file written before the table existed
+// still shows, without a day, and rows damaged by hand are skipped.
+TEST_F(LocalGamesServiceTest, TopScoresListTheBestScoresWithTheirDay) {
+    ASSERT_TRUE(signIn());
+    for (int64_t score : {100, 300, 200, 300, 0})
+        games().ReportScore(score, Board, nullptr);
+    _scheduler.Advance(0.5);
+    auto rows = games().TopScores(Board);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Score, 300);
+    EXPECT_EQ(rows[1].Score, 200);  // lower than the best, still among the best scores
+    EXPECT_EQ(rows[2].Score, 100);
+    EXPECT_EQ(rows[0].UserId, LocalGamesService::LocalUserId);
+    EXPECT_EQ(rows[0].Date.size(), 10u);
+    EXPECT_EQ(games().StoredScore(Board, LocalGamesService::LocalUserId), 300);
+
+    for (int64_t score = 1000; score < 1020; ++score)
+        games().ReportScore(score, Board, nullptr);
+    _scheduler.Advance(0.5);
+    rows = games().TopScores(Board);
+    ASSERT_EQ(rows.size(), LocalGamesService::MaxEntries);
+    EXPECT_EQ(rows.front().Score, 1019);
+    EXPECT_EQ(rows.back().Score, 1010);
+}
+
+TEST_F(LocalGamesServiceTest, TopScoresKeepOlderFilesAndSkipDamagedRows) {
+    TestFiles::WriteFile(
+        _dir.Path() + LocalGamesService::FileName,
+        R"({"local_player": {"board": 700, "board/top": [{"score": 500, "date": "2026-12-01"},
+                         {"score": "x"}, 7, {"date": "2026-12-02"}]},
+                         "other_player": {"board": 900}})");
+    const auto rows = games().TopScores(Board);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].UserId, "other_player");
+    EXPECT_EQ(rows[0].Score, 900);
+    EXPECT_EQ(rows[1].Score, 700);
+    EXPECT_EQ(rows[1].Date, "");
+    EXPECT_EQ(rows[2].Score, 500);
+    EXPECT_EQ(rows[2].Date, "2026-12-01");
+}

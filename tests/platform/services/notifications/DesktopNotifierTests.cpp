@@ -89,6 +89,24 @@ TEST(DesktopNotifier, PostsDueRemindersOnlyInTheBackgroundAndRepeatsThemWeekly) 
               (std::vector<std::string>{"Tolvanis: due", "Tolvanis: due", "Tolvanis: later"}));
 }
 
+// A weekly time already past when it was scheduled (this morning's reminder handed over in the
+// afternoon) waits for next week instead of popping up at once.
+TEST(DesktopNotifier, ATimeAlreadyPastWhenScheduledWaitsForItsNextRepeat) {
+    Testing::TempDir dir;
+    Desktop desktop;
+    DesktopNotifier notifier(dir.File("n.json"), true, desktop.Poster());
+    notifier.SetChannel("Tolvanis", "Tolvanis");
+    notifier.SetBackground(true);
+    notifier.Add({"this morning", start - hours(6), week, start});
+    notifier.Add({"tonight", start + hours(6), week, start});
+    notifier.Poll(start + minutes(1));
+    EXPECT_EQ(notifier.Entries()[0].When, start - hours(6) + week);
+    notifier.Poll(start + hours(7));
+    ASSERT_TRUE(desktop.WaitFor(1));
+    notifier.Shutdown();
+    EXPECT_EQ(desktop.Bodies, std::vector<std::string>{"Tolvanis: tonight"});
+}
+
 TEST(DesktopNotifier, WithoutANotificationServiceLogsOnceAndKeepsTheSchedule) {
     Testing::TempDir dir;
     Desktop desktop;

@@ -1,0 +1,99 @@
+#pragma once
+// Boards on which the hint search has the most to do, shared by the benchmark and the
+// differential tests: the benchmark measures each under the four value tables, the tests hold
+// every search to the oracle's result on them. The open ones come from the board climber
+// (bench/board/HintClimber.cpp): boards that still pass the crowding test with a tray of small
+// blocks, on which the search is slowest.
+#include <vector>
+
+#include "board/BlockType.h"
+#include "board/BoardBits.h"
+
+namespace HardBoards {
+
+struct Case {
+    const char* Name;
+    const char* Board;  // eight rows of eight cells, '#' filled, rows separated by spaces
+    std::vector<int> Blocks;
+};
+
+inline BoardBits::Mask MaskOf(const char* text) {
+    BoardBits::Mask m = 0;
+    int i = 0;
+    for (const char* p = text; *p && i < 64; ++p) {
+        if (*p == ' ')
+            continue;
+        if (*p == '#')
+            m |= BoardBits::Bit(i);
+        ++i;
+    }
+    return m;
+}
+
+inline const std::vector<Case>& HintCases() {
+    static const std::vector<Case> cases = {
+        {"1 block, one place",
+         "######.# ######.# ######.. ######## ####.### ##.##### #.###### ####.###",
+         {Block1x1}},
+        {"2 blocks, crowded",
+         "#.##.### ##..##.# .##.#..# ##.##.## #..#.##. .##..### #..##.#. ##.#.##.",
+         {Block2x1_2, Block2x2L_1}},
+        {"3 blocks, crowded",
+         "#.##.### ##..##.# .##.#..# ##.##.## #..#.##. .##..### #..##.#. ##.#.##.",
+         {Block1x1, Block2x1_1, Block3x1_2}},
+        // A diagonal lattice: no 2 by 2 square is free, yet 43 cells are, in short runs that
+        // small blocks fill in many ways.
+        {"3 blocks, lattice",
+         "#..#..#. ..#..#.. .#..#..# #..#..#. ..#..#.. .#..#..# #..#..#. ..#..#..",
+         {Block1x1, Block2x1_1, Block2x1_2}},
+        // Open boards right at the crowding limit (20 places for a 2 by 2 square) with nearly
+        // full lines, so that many placements stay in play and some complete lines.
+        {"3 blocks, open at the limit A",
+         ".#.....# .#.....# .#.....# .#...#.# .#.....# .#..#..# .#...... .......#",
+         {Block2x1_1, Block2x1_2, Block1x1}},
+        {"3 blocks, open at the limit B",
+         "....##.# ....##.# ....##.# .....#.. ...#.#.. ......#. ....#.## ....#.##",
+         {Block2x1_1, Block1x1, Block3x1_1}},
+        {"3 blocks, open at the limit C",
+         "#....... ........ .....##. #####..# ......#. ....#... ..#..... ...#....",
+         {Block2x2L_4, Block2x1_1, Block2x2L_1}},
+        {"3 blocks, open at the limit D",
+         "..##.... ..##.... ..##.... .###.... .#.#.... ...#.... .....#.. .#######",
+         {Block3x1_1, Block2x1_1, Block1x1}},
+        {"3 blocks, open at the limit E",
+         "...#.... ...#.... ...#..#. ......#. ....##.# ....##.# ....##.# .#.###.#",
+         {Block1x1, Block4x1_1, Block2x1_1}},
+        {"3 blocks, open at the limit F",
+         "#.....## #....##. ....#### #....... ##....## #....### #......# #.....##",
+         {Block2x1_2, Block1x1, Block4x1_2}},
+        {"3 blocks, open at the limit G",
+         "#......# #.#....# #.#....# ....#.## #...#.## ........ .....#.# ....##.#",
+         {Block1x1, Block4x1_2, Block2x1_1}},
+        {"3 blocks, open at the limit N",
+         "#......# #....### ##....## #......# #....### #....... ....#### #.......",
+         {Block1x1, Block2x1_2, Block4x1_2}},
+        // Crowded boards with a handful of places per block, climbed on the fast search's time
+        // over that of the plain search over masks: here fixed costs per placement dominate.
+        {"3 blocks, few places H",
+         "#.#####. ..##.... #...#.#. ...#.#.. ..#.#.## .#..#.#. ##.##... #...####",
+         {Block4x1_1, Block4x1_1, Block2x2}},
+        {"3 blocks, few places I",
+         "#..#.#.# ###....# ..#.###. .#.###.. ..#...#. #....##. ...####. #.#.#...",
+         {Block4x1_2, Block4x1_1, Block4x1_1}},
+        {"3 blocks, few places J",
+         "#..###.. #.#.#..# .####.#. ##.....# ###.#### #.#.#### #####..# ...#....",
+         {Block4x1_2, Block4x1_2, Block4x1_2}},
+        {"3 blocks, few places K",
+         "##.####. ####.#.# .#..##.. .#####.# ####.#.# ##.....# #.#..##. #.#..##.",
+         {Block4x1_1, Block4x1_1, Block4x1_1}},
+        {"3 blocks, few places L",
+         ".#.##### ##.##### .#.##.## .....#.# ...##### ....##.# ....##.. #...####",
+         {Block2x2, Block3x1_1, Block2x2}},
+        {"3 blocks, few places M",
+         "##..#.#. #...#..# ......## .....#.. .....#.# #..##..# #...#.## ..#..###",
+         {Block3x1_1, Block4x1_1, Block4x1_2}},
+    };
+    return cases;
+}
+
+}  // namespace HardBoards
