@@ -43,6 +43,10 @@ bool allowedScheme(std::string_view url) {
 // xdg-open with the link as its only argument. It may run as long as the browser it starts, so
 // it is reaped on a helper thread and the game never waits for it.
 bool spawnOpener(const std::string& url) {
+#ifdef __EMSCRIPTEN__  // no programs to start in a browser: the page opens links itself
+    Log::Warning("No program to open " + url + " with");
+    return false;
+#else
     pid_t pid = 0;
     char program[] = "xdg-open";
     std::string arg = url;
@@ -53,6 +57,7 @@ bool spawnOpener(const std::string& url) {
     }
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
+#endif
 }
 
 }  // namespace

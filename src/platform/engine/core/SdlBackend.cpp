@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -200,6 +201,23 @@ void SdlBackend::WaitUntil(double deadline) {
     const double remaining = deadline - Now();
     if (remaining > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+}
+
+void SdlBackend::WaitForEventsUntil(double deadline) {
+    for (;;) {
+        const double remaining = deadline - Now();
+        if (remaining <= 0)
+            return;
+        // The event stays queued for the next frame's PollEvents.
+        const double before = Now();
+        if (SDL_WaitEventTimeout(nullptr, std::max(1, int(remaining * 1000.0))) == 1)
+            return;
+        // SDL answers 0 at once when it cannot wait: sleep instead of spinning.
+        if (Now() - before < 0.0005) {
+            WaitUntil(deadline);
+            return;
+        }
+    }
 }
 
 bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {

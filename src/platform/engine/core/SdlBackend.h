@@ -26,6 +26,7 @@ public:
     void PollEvents(InputSystem& input, std::vector<AppNotice>& notices) override;
     void Render(World& world) override;
     void WaitUntil(double deadline) override;
+    void WaitForEventsUntil(double deadline) override;
     bool SaveScreenshot(World& world, const std::string& path) override;
     SDL_Renderer* Renderer() const override { return _renderer; }
     Vector2 PixelSize() const override;
