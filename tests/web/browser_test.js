@@ -250,8 +250,6 @@ async function main() {
     await page.goBack();
     await sleep(300);
     assert.equal(page.url(), url, 'the back gesture keeps the game');
-    await page.keyboard.press('Escape');  // and the back key again closes what it opened
-    await sleep(500);
 
     // A reload resumes the same board and score.
     await page.reload();
