@@ -18,7 +18,9 @@
 
 #ifdef TOLVANIS_HAS_SCREENS
 #include "screens/GameScenes.h"
+#include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"
+#include "support/core/Constants.h"
 #endif
 #ifdef TOLVANIS_HAS_PLAY
 #include "play/GameplayScene.h"
@@ -164,6 +166,7 @@ int GameApp::Run() {
         limit = AppOptions::DefaultHeadlessFrames;
     uint64_t frames = 0;
     while (_runtime->Iterate()) {
+        notePlayScreenShown();
         if (limit > 0 && ++frames >= limit)
             break;
         _runtime->Pace();
@@ -173,6 +176,18 @@ int GameApp::Run() {
     if (report)
         std::fputs(Report().c_str(), stdout);
     return 0;
+}
+
+void GameApp::notePlayScreenShown() {
+#ifdef TOLVANIS_HAS_SCREENS
+    // Shown: the play screen is current and no transition covers it any more.
+    if (_playShownSeconds < 0 &&
+        ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
+        !ZZ::SceneManager::ActiveShield()) {
+        _playShownSeconds = wallSeconds() - _wallStart;
+        _playShownFrame = _runtime->Stats().Frames;
+    }
+#endif
 }
 
 void GameApp::Finish() {
@@ -191,16 +206,21 @@ void GameApp::Finish() {
 std::string GameApp::Report() const {
     const Engine::FrameStats& s = _runtime->Stats();
     const double wall = wallSeconds() - _wallStart;
-    char text[512];
+    char shown[96] = "";
+    if (_playShownSeconds >= 0)
+        std::snprintf(shown, sizeof shown, "boot to play screen shown: %.1f ms (%llu frames)\n",
+                      _playShownSeconds * 1e3, static_cast<unsigned long long>(_playShownFrame));
+    char text[640];
     std::snprintf(text, sizeof text,
                   "frames: %llu, drawn: %llu\n"
                   "frame CPU median: %.3f ms, p99: %.3f ms\n"
                   "start to first frame: %.1f ms\n"
+                  "%s"
                   "peak RSS: %.1f MB\n"
                   "process CPU: %.1f%% of one core over %.2f s\n",
                   static_cast<unsigned long long>(s.Frames),
                   static_cast<unsigned long long>(Engine::RenderSystem::DrawnFrames()),
-                  s.Median() * 1e3, s.Percentile(99) * 1e3, s.StartSeconds * 1e3,
+                  s.Median() * 1e3, s.Percentile(99) * 1e3, s.StartSeconds * 1e3, shown,
                   peakResidentMegabytes(), wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
     return text;
 }

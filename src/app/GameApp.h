@@ -50,6 +50,8 @@ public:
 
 private:
     void registerScenes();
+    // Notes when the play screen is first on screen, for the report.
+    void notePlayScreenShown();
 
     AppOptions _options;
     std::unique_ptr<Engine::Runtime> _runtime;
@@ -58,6 +60,8 @@ private:
     bool _booted = false;
     bool _finished = false;
     double _wallStart = 0;
+    double _playShownSeconds = -1;  // from Boot, when the play screen was first shown
+    uint64_t _playShownFrame = 0;
 };
 
 }  // namespace App

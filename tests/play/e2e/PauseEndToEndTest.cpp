@@ -1,6 +1,7 @@
 // The real program in a real X server, for a player who has done the tutorial: a block dragged
 // onto the board with xdotool, then Escape opens the pause menu, restart asks, NO keeps the game,
-// Escape closes the menu; minimising saves the game with the move in it.
+// sound goes off (and is written for the next start), Escape closes the menu; minimising saves
+// the game with the move in it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -132,6 +133,13 @@ TEST(PauseEndToEnd, EscapeRestartNoEscapeKeepsTheGameAndMinimisingSavesIt) {
     click(CentreX + 200 / 2, CentreY + 230 / 2);
     ASSERT_TRUE(clicked("NoBtn")) << ReadFile(log);
     std::this_thread::sleep_for(800ms);
+    // Sound off, 350 units below the panel's middle: what the next start reads is on disk at once.
+    click(CentreX, CentreY - (100 - 350) / 2);
+    ASSERT_TRUE(clicked("BtnSound")) << ReadFile(log);
+    const auto prefs = nlohmann::json::parse(ReadFile(data / "prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_EQ(prefs["ints"].value("is_enable_sound", -1), 0) << prefs.dump();
+    EXPECT_EQ(prefs["ints"].value("is_enable_music", -1), 0) << prefs.dump();
     escape();
     std::this_thread::sleep_for(1000ms);
     // The menu has gone: where resume was, a click lands on the board.
