@@ -75,7 +75,7 @@ TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
     const auto second = waitForMoves(data, 2);
     ASSERT_TRUE(second) << ReadFile(log);
     EXPECT_TRUE((*second->Blocks)[1].IsEmpty);
-    for (const auto [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}})
+    for (const auto& [r, c] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}})
         EXPECT_GE(second->Grid->Cells[size_t(r)].Cells[size_t(c)].ColorIndex, 0) << r << c;
 
     kill(app, SIGTERM);
