@@ -17,6 +17,7 @@
 #include "play/BlockLift.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
+#include "play/KeyboardPlay.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
 #include "services/analytics/TrackingManager.h"
@@ -115,6 +116,9 @@ void Gameplay::updatePauseButton() {
 }
 
 void Gameplay::OnKeyBack() {
+    // Escape first puts back a block the keys hold.
+    if (_keyboard && _keyboard->PutBack())
+        return;
     if (!_isTutorial && _gameState != GameState::Tutorial)
         showPauseMenu();
 }
