@@ -21,6 +21,8 @@
 #include "play/PlayLayout.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/PausePopupMono.h"
+#include "screens/popups/PopupScenes.h"
 #include "services/analytics/TrackingManager.h"
 #include "services/leaderboard/Leaderboard.h"
 #include "support/core/Constants.h"
@@ -95,6 +97,10 @@ void Gameplay::OnShown() {
         PauseBt->AddOnClicked([this](XButton&) { showPauseMenu(); });
     updatePauseButton();
     _bestScoreToken = _scoreController->OnNewBestScore.Add([this] { showNewBestScore(); });
+    Engine::ObjectRef pausePanel;
+    if (_pausePopupMono)
+        pausePanel = &_pausePopupMono->GetGameObject();
+    StartRoutine(Scenes::Popups::PrepareDialogsAhead(pausePanel));
 }
 
 void Gameplay::OnHidden() {
