@@ -108,6 +108,11 @@ void HintSearch::SelectQValues(HintType type) {
     _type = type;
     forgetFinals();
     _q = DefaultQValueData()[static_cast<size_t>(type)];
+    // Searches on crowded boards take well under a microsecond: the tables are filled only when
+    // the value table changes.
+    if (_tabledType == static_cast<int>(type))
+        return;
+    _tabledType = static_cast<int>(type);
     for (int k = 2; k <= 3; ++k)
         for (int lines = 0; lines <= 6; ++lines)
             for (int pairs = 0; pairs <= 112; ++pairs)
@@ -441,6 +446,8 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
     const Mask key =
         (node.Board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
         0x9e3779b97f4a7c15ull;
+    if (_finals.empty())  // allocated once, at the first search that walks with bounds
+        _finals.resize(size_t{1} << RememberedFinalBits);
     RememberedFinal& slot = _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
     if (slot.Generation == _finalsGeneration && slot.Board == node.Board &&
         slot.Type == blockType && std::bit_cast<uint32_t>(slot.Prefix) == prefixBits) {
@@ -467,8 +474,6 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
 }
 
 void HintSearch::forgetFinals() {
-    if (_finals.empty())
-        _finals.resize(size_t{1} << RememberedFinalBits);
     if (++_finalsGeneration == 0) {  // wrapped: entries of old searches would look current
         std::fill(_finals.begin(), _finals.end(), RememberedFinal{});
         _finalsGeneration = 1;

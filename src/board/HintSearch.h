@@ -130,6 +130,7 @@ private:
     // Final-block values of two- and three-block orders by lines cleared (0..6) and two-cell-block
     // count after the placement: the bulk valuation and the bounds read them at every board.
     std::array<std::array<std::array<float, 113>, 7>, 4> _final{};
+    int _tabledType = -1;  // the value table _final was filled for
     float tabledFinal(int k, int lines, int pairs) const {
         return lines <= 6 ? _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
                                   [static_cast<size_t>(pairs)]
