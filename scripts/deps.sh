@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only when some are missing.
-# Usage: scripts/deps.sh [build|test|web]
+# Usage: scripts/deps.sh [build|test|web|bench]
 set -euo pipefail
 mode=${1:-build}
 
@@ -14,9 +14,13 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
     packages+=(emscripten dpkg-dev imagemagick chromium nodejs)
     command -v npm >/dev/null || packages+=(npm)
 fi
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon)
 fi
+if [ "$mode" = test ]; then
+    packages+=(clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer
+fi
+[ "$mode" = bench ] && packages+=(hyperfine)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -45,9 +45,14 @@ Engine::HeadlessBackend& headless(Harness& game) {
 void BM_DragFrame(benchmark::State& state) {
     const bool render = state.range(0) != 0, hop = state.range(1) != 0;
     Harness game;
-    game.Load(
-        Harness::Record({"0000000.", "1111111.", "22222222", "3333333."},
-                        {{Block3x1_1, 2, false}, {Block1x1, 1, false}, {Block2x2, 3, false}}));
+    // Arg 2: every board cell but the last column filled (a mark on each), or four rows.
+    const std::vector<std::string> rows =
+        state.range(2) != 0
+            ? std::vector<std::string>{"0123450.", "1234501.", "22222222", "3450123.",
+                                       "4501234.", "5012345.", "0123450.", "1234501."}
+            : std::vector<std::string>{"0000000.", "1111111.", "22222222", "3333333."};
+    game.Load(Harness::Record(
+        rows, {{Block3x1_1, 2, false}, {Block1x1, 1, false}, {Block2x2, 3, false}}));
     headless(game).SetRenderEveryFrame(render);
     BlockComponent& block = game.Slot(0);
     game.Press(game.SlotScreen(0));
@@ -74,8 +79,8 @@ void BM_DragFrame(benchmark::State& state) {
         double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_DragFrame)
-    ->ArgsProduct({{1, 0}, {1, 0}})
-    ->ArgNames({"draw", "hop"})
+    ->ArgsProduct({{1, 0}, {1, 0}, {0, 1}})
+    ->ArgNames({"draw", "hop", "full"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

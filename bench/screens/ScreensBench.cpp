@@ -92,10 +92,15 @@ BENCHMARK(BM_PopupOpenCloseCycle)->Unit(benchmark::kMicrosecond);
 
 // A whole start: boot, Bootstrap, the loading screen, the data services, the clear-all change
 // and the play screen shown, with a fresh data directory each time (the first-launch path).
+// Arg: every frame drawn offscreen (1, as the game in a window does; each frame that shows
+// something new) or only the state advanced (0).
+// CPU counts every thread (worker jobs too); the clock is virtual, so the wall time is the work
+// outside the start's timed fades and waits.
 void BM_StartToPlayScreen(benchmark::State& state) {
     for (auto _ : state) {
         Engine::Storage::SetPreferences(nullptr);
         App::TestDriverOptions options;
+        options.RenderEveryFrame = state.range(0) != 0;
         options.StartScene = Constants::Scenes::Entrance;
         options.Level = Engine::LogLevel::Error;
         App::TestDriver game(options);
@@ -109,6 +114,12 @@ void BM_StartToPlayScreen(benchmark::State& state) {
         state.counters["frames"] = frames;
     }
 }
-BENCHMARK(BM_StartToPlayScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToPlayScreen)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("draw")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "app/GameApp.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <filesystem>
 
+#include "app/DataDirectory.h"
 #include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
 #include "app/ServiceWiring.h"
@@ -13,12 +15,15 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/core/Toast.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
 #ifdef TOLVANIS_HAS_SCREENS
 #include "screens/GameScenes.h"
+#include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"
+#include "support/core/Constants.h"
 #endif
 #ifdef TOLVANIS_HAS_PLAY
 #include "play/GameplayScene.h"
@@ -55,6 +60,37 @@ double peakResidentMegabytes() {
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
 }
+
+volatile std::sig_atomic_t g_terminationRequested = 0;
+
+// SIGTERM and SIGINT set a flag for the loop while it runs; the previous handlers come back after.
+class TerminationWatch {
+public:
+    explicit TerminationWatch(bool active) : _active(active) {
+        if (!_active)
+            return;
+        g_terminationRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { g_terminationRequested = 1; };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, &_term);
+        ::sigaction(SIGINT, &action, &_int);
+    }
+    ~TerminationWatch() {
+        if (!_active)
+            return;
+        ::sigaction(SIGTERM, &_term, nullptr);
+        ::sigaction(SIGINT, &_int, nullptr);
+    }
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
+    bool Requested() const { return _active && g_terminationRequested != 0; }
+
+private:
+    bool _active;
+    struct sigaction _term {};
+    struct sigaction _int {};
+};
 
 }  // namespace
 
@@ -93,21 +129,13 @@ bool GameApp::Boot() {
         Engine::Random::Global().Seed(*_options.Seed);
         Engine::Log::Info("Random seed " + std::to_string(*_options.Seed));
     }
-    _dataDir = ResolveDataDirectory(_options.DataDir);
-    if (_dataDir.empty()) {
-        Engine::Log::Error("No data directory: give one with --data-dir");
-        return false;
-    }
+    const DataDirectoryChoice data =
+        ChooseDataDirectory(ResolveDataDirectory(_options.DataDir), ResolveDataDirectory(""));
+    _dataDir = data.Path;
     Engine::Storage::SetDataDirectory(_dataDir);
-    if (!std::filesystem::is_directory(_dataDir) && !_options.DataDir.empty()) {
-        // A directory we cannot make would lose every save: keep the player's usual one.
-        const std::string fallback = ResolveDataDirectory("");
-        Engine::Log::Warning("Data directory " + _dataDir + " is unusable; saving to " + fallback +
-                             " instead");
-        _dataDir = fallback;
-        Engine::Storage::SetDataDirectory(_dataDir);
-    }
     Engine::Application::SetPersistentDataPath(_dataDir);
+    if (!data.Notice.empty())
+        Engine::Storage::Notify(data.Notice);
 
     Engine::RuntimeConfig config;
     config.Backend.WindowWidth = _options.WindowWidth;
@@ -124,6 +152,9 @@ bool GameApp::Boot() {
         Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
 #endif
     ToastPresenter::Create(World());
+    // File troubles found from here on (and those found above) reach the player on screen.
+    Engine::Storage::SetNoticeSink(
+        [](const std::string& text) { Engine::Toast::Show(text, true); });
     ConnectPlatformServices(World(), _options.Offline);
     ConnectGameServices(World(), _options, _dataDir);
     registerScenes();
@@ -162,45 +193,74 @@ int GameApp::Run() {
     uint64_t limit = _options.Frames;
     if (limit == 0 && _options.Headless)
         limit = AppOptions::DefaultHeadlessFrames;
+    // The window hears SIGTERM through SDL as a quit event; without one, the same signals end
+    // the loop here so that the game is saved on the way out just the same.
+    const TerminationWatch watch(_options.Headless);
     uint64_t frames = 0;
-    while (_runtime->Iterate()) {
+    while (_runtime->Iterate() && !watch.Requested()) {
+        notePlayScreenShown();
         if (limit > 0 && ++frames >= limit)
             break;
         _runtime->Pace();
     }
+    if (watch.Requested())
+        Engine::Log::Info("Termination signal: saving and quitting");
     const bool report = _options.Frames > 0;
-    Finish();
+    const bool finished = Finish();
     if (report)
         std::fputs(Report().c_str(), stdout);
-    return 0;
+    return finished ? 0 : 1;
 }
 
-void GameApp::Finish() {
+void GameApp::notePlayScreenShown() {
+#ifdef TOLVANIS_HAS_SCREENS
+    // Shown: the play screen is current and no transition covers it any more.
+    if (_playShownSeconds < 0 &&
+        ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
+        !ZZ::SceneManager::ActiveShield()) {
+        _playShownSeconds = wallSeconds() - _wallStart;
+        _playShownFrame = _runtime->Stats().Frames;
+    }
+#endif
+}
+
+bool GameApp::Finish() {
     if (_finished || !_booted)
-        return;
+        return true;
     _finished = true;
+    bool ok = true;
     if (!_options.Screenshot.empty()) {
-        if (_runtime->GetBackend().SaveScreenshot(World(), _options.Screenshot))
+        ok = _runtime->GetBackend().SaveScreenshot(World(), _options.Screenshot);
+        if (ok)
             Engine::Log::Info("Screenshot written to " + _options.Screenshot);
+        else
+            Engine::Log::Error("Cannot write the screenshot " + _options.Screenshot);
     }
     _runtime->Shutdown();
     DisconnectGameServices();
     DisconnectPlatformServices();
+    Engine::Storage::SetNoticeSink(nullptr);
+    return ok;
 }
 
 std::string GameApp::Report() const {
     const Engine::FrameStats& s = _runtime->Stats();
     const double wall = wallSeconds() - _wallStart;
-    char text[512];
+    char shown[96] = "";
+    if (_playShownSeconds >= 0)
+        std::snprintf(shown, sizeof shown, "boot to play screen shown: %.1f ms (%llu frames)\n",
+                      _playShownSeconds * 1e3, static_cast<unsigned long long>(_playShownFrame));
+    char text[640];
     std::snprintf(text, sizeof text,
                   "frames: %llu, drawn: %llu\n"
                   "frame CPU median: %.3f ms, p99: %.3f ms\n"
                   "start to first frame: %.1f ms\n"
+                  "%s"
                   "peak RSS: %.1f MB\n"
                   "process CPU: %.1f%% of one core over %.2f s\n",
                   static_cast<unsigned long long>(s.Frames),
                   static_cast<unsigned long long>(Engine::RenderSystem::DrawnFrames()),
-                  s.Median() * 1e3, s.Percentile(99) * 1e3, s.StartSeconds * 1e3,
+                  s.Median() * 1e3, s.Percentile(99) * 1e3, s.StartSeconds * 1e3, shown,
                   peakResidentMegabytes(), wall > 0 ? cpuSeconds() / wall * 100.0 : 0.0, wall);
     return text;
 }

@@ -28,8 +28,9 @@ public:
     // The desktop loop: frames until quit (or --frames), then the screenshot and the report.
     // Returns the process exit status.
     int Run();
-    // Writes the screenshot (when asked) and shuts the engine down; safe to call twice.
-    void Finish();
+    // Writes the screenshot (when asked) and shuts the engine down; safe to call twice. False
+    // when the screenshot could not be written.
+    bool Finish();
 
     // Prints the frame figures of the run (frame CPU median/p99, start to first frame, peak
     // resident memory, CPU share of one core).
@@ -50,6 +51,8 @@ public:
 
 private:
     void registerScenes();
+    // Notes when the play screen is first on screen, for the report.
+    void notePlayScreenShown();
 
     AppOptions _options;
     std::unique_ptr<Engine::Runtime> _runtime;
@@ -58,6 +61,8 @@ private:
     bool _booted = false;
     bool _finished = false;
     double _wallStart = 0;
+    double _playShownSeconds = -1;  // from Boot, when the play screen was first shown
+    uint64_t _playShownFrame = 0;
 };
 
 }  // namespace App

@@ -15,13 +15,11 @@
 #include "nlohmann/json.hpp"
 #include "platform/engine/core/Runtime.h"
 #include "platform/engine/render/Camera.h"
-#include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "play/Gameplay.h"
-#include "support/ui/Widgets.h"
 
 namespace {
 
@@ -45,26 +43,26 @@ Engine::Vector2 dropPoint(Gameplay& play, BlockComponent& block, int row, int co
                                                                     block.Height())};
 }
 
-// The centre of a UI element on the canvas; null when it is not showing.
-json elementCentre(Engine::GameObject* object) {
-    auto* rect = object ? object->GetComponent<Engine::RectTransform>() : nullptr;
-    if (!rect || !object->ActiveInHierarchy())
-        return nullptr;
-    Engine::Vector3 corners[4];
-    rect->GetWorldCorners(corners);
-    return canvasPoint(((corners[0] + corners[2]) * 0.5f).XY());
-}
-
 json slotState(Gameplay& play, BlockComponent* block) {
     if (!block || !DragableBlockController::IsShown(*block))
         return nullptr;
     json slot = {{"type", block->BlockType()}};
     const Engine::Vector3 at = block->GetTransform().Position();
     slot["at"] = canvasPoint(play._3dCamera->WorldToScreenPoint(at).XY());
-    const BoardBits::Mask anchors = play._tileController->AvailableAnchors(block->BlockType());
-    if (anchors) {
+    const int step = play.TutorialStep();
+    int row = -1, col = -1;
+    if (play._isTutorial && step >= 0 && step < Gameplay::TOTAL_TUTOTIRAL_STEP) {
+        // The tutorial takes its block only at the step's target.
+        const Float2 target = Gameplay::TutorialIndexes[static_cast<size_t>(step)];
+        row = static_cast<int>(target.x);
+        col = static_cast<int>(target.y);
+    } else if (const BoardBits::Mask anchors =
+                   play._tileController->AvailableAnchors(block->BlockType())) {
         const int anchor = std::countr_zero(anchors);
-        const int row = anchor / 8, col = anchor % 8;
+        row = anchor / 8;
+        col = anchor % 8;
+    }
+    if (row >= 0) {
         slot["place"] = {{"row", row}, {"col", col}};
         slot["drop"] = canvasPoint(dropPoint(play, *block, row, col));
     }
@@ -92,15 +90,13 @@ json gameState() {
     const Engine::Vector2 first = view.FirstCellScreenPosition();
     const Engine::Vector2 next{first.x + view.CellScreenDistanceX(),
                                first.y - view.CellScreenDistanceY()};
-    state["play"] = {
-        {"state", static_cast<int>(play->State())},
-        {"tutorial", play->_isTutorial},
-        {"skip",
-         elementCentre(play->SkipTutorial ? &play->SkipTutorial->GetGameObject() : nullptr)},
-        {"cell", {{"first", canvasPoint(first)}, {"next", canvasPoint(next)}}},
-        {"score", play->_scoreController ? play->_scoreController->Score : 0},
-        {"board", board},
-        {"slots", slots}};
+    state["play"] = {{"state", static_cast<int>(play->State())},
+                     {"tutorial", play->_isTutorial},
+                     {"step", play->TutorialStep()},
+                     {"cell", {{"first", canvasPoint(first)}, {"next", canvasPoint(next)}}},
+                     {"score", play->_scoreController ? play->_scoreController->Score : 0},
+                     {"board", board},
+                     {"slots", slots}};
     return state;
 }
 
@@ -109,10 +105,10 @@ json gameState() {
 extern "C" {
 
 // The scene, and on the play screen its state (0 tutorial, 1 playing, 2 over), whether the
-// first-time tutorial runs and where its skip button is, the score, board
+// first-time tutorial runs and its step, the score, board
 // ('#' filled, row by row), where its first cell and the cell diagonally next to it are, and tray
 // slots (null when empty; where the block is, and the pointer
-// position that drops it at its first free place).
+// position that drops it at its first free place, or at the tutorial step's target).
 EMSCRIPTEN_KEEPALIVE const char* tolvanis_test_state() {
     static std::string text;
     text = gameState().dump();

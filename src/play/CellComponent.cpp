@@ -1,6 +1,7 @@
 #include "play/CellComponent.h"
 
 #include "board/view/BoardPalette.h"
+#include "board/view/CellMarks.h"
 #include "board/view/TileComponent.h"
 
 void CellComponent::Init(int colorIndex) {
@@ -16,6 +17,7 @@ void CellComponent::updateView() {
 void CellComponent::setColor(Engine::Color color) {
     if (BlockRenderer)
         BlockRenderer->SetColor(color);
+    CellMarks::Update(Mark, color);
 }
 
 void CellComponent::UpdateBlockColor(bool isPlayable) {

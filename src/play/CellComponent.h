@@ -15,6 +15,7 @@ public:
     int ColorIndex = 0;
     Engine::MeshRenderer* BlockRenderer = nullptr;
     Engine::ParticleSystem* SpawnEffect = nullptr;  // may be absent
+    Engine::SpriteRenderer* Mark = nullptr;         // the colour's shape mark (may be absent)
 
     void Init(int colorIndex);
     void updateView();

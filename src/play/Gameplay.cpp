@@ -17,12 +17,14 @@
 #include "play/BlockLift.h"
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
+#include "play/KeyboardPlay.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
 #include "services/analytics/TrackingManager.h"
 #include "services/leaderboard/Leaderboard.h"
 #include "support/core/Constants.h"
 #include "support/core/PreferenceKeys.h"
+#include "support/core/Saturating.h"
 #include "support/ui/AudioPlayer.h"
 #include "support/ui/Widgets.h"
 
@@ -115,6 +117,9 @@ void Gameplay::updatePauseButton() {
 }
 
 void Gameplay::OnKeyBack() {
+    // Escape first puts back a block the keys hold.
+    if (_keyboard && _keyboard->PutBack())
+        return;
     if (!_isTutorial && _gameState != GameState::Tutorial)
         showPauseMenu();
 }
@@ -176,6 +181,7 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
         _timer->TakeTime(std::max(0.0f, record.Duration));
     if (auto* gameData = Profile::GameProfiles::GameDataService())
         gameData->ClearGameData();
+    StartRoutine(crWriteBackRestoredGame());
     playSound(Sound::NewGame, 1.0f);
     // A game saved after its last tray block was placed but before the refill comes back with an
     // empty tray; nothing would ever refill it, so that turn end's refill is made here.
@@ -272,7 +278,7 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     const bool valid =
         !(p == _blockStartPos) && _tileController->CanPutBlockAt(block, row, col, false);
     if (valid) {
-        ++_blockMoves;
+        _blockMoves = Util::SaturatingAdd(_blockMoves, 1);
         // The placed block stays on screen for its flight; it must not be picked up again.
         block.EnableCollider(false);
         int removedLines = 0;
@@ -444,7 +450,7 @@ void Gameplay::showGameOverImmediately() {
 }
 
 void Gameplay::trackGameOverEvents() {
-    const int secs = _timer ? static_cast<int>(_timer->Seconds()) : 0;
+    const int secs = _timer ? Util::SaturatingInt(_timer->Seconds()) : 0;
     auto parameters =
         TrackingManager::GameOverParameters(secs, _scoreController->Score, _blockMoves);
     TrackingManager::TrackEvent(EventType::GAMEOVER, parameters);
@@ -550,6 +556,15 @@ void Gameplay::onSaving(ZUserData::GameData& record) {
     storeSession();
     record.Moves = _blockMoves;
     record.HasSaved = true;
+}
+
+// The record was cleared at the restore, so a game that cannot even be shown cannot fail every
+// start. Once it has been drawn it is written back: a kill before the next save keeps it.
+Engine::Routine Gameplay::crWriteBackRestoredGame() {
+    co_await Engine::WaitForEndOfFrame{};
+    auto* gameData = Profile::GameProfiles::GameDataService();
+    if (gameData && _gameState == GameState::Playing && !gameData->HasSaved())
+        gameData->KeepRestoredGame();
 }
 
 // Every finished turn is written at once, so a crash or a kill loses at most the move in

@@ -31,7 +31,8 @@ class BlockComponent;
 class XButton;
 namespace Play {
 class BlockLift;
-}
+class KeyboardPlay;
+}  // namespace Play
 namespace Scenes::Popups {
 class GameoverPopup;
 class PausePopupMono;
@@ -57,6 +58,7 @@ public:
     Engine::GameObject* _pauseCanvas = nullptr;
     Engine::Camera* _3dCamera = nullptr;
     Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
+    Play::KeyboardPlay* _keyboard = nullptr;
 
     // The board rules and the score rules are plain objects owned by the screen.
     std::unique_ptr<TileController> _ownedTileController;
@@ -103,6 +105,7 @@ public:
     Engine::Routine goToGameOver();
     Engine::Routine crResetGame(bool shouldShowEffect);
     Engine::Routine crShowBestScoreEffect();
+    Engine::Routine crWriteBackRestoredGame();
     Engine::Routine crShowHintIfUserNotActive(float delayTime);
 
     // Read access for tests and tools.

@@ -5,6 +5,7 @@
 #include "board/ScoreController.h"
 #include "board/TileController.h"
 #include "board/view/BoardPalette.h"
+#include "board/view/CellMarks.h"
 #include "board/view/ShadowController.h"
 #include "board/view/TileControllerView.h"
 #include "persistence/GameProfiles.h"
@@ -13,12 +14,14 @@
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
+#include "platform/storage/FilePreferenceStore.h"
 #include "play/BlockComponent.h"
 #include "play/BlockLift.h"
 #include "play/BoardOverlays.h"
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"
 #include "play/GameplayTutorial.h"
+#include "play/KeyboardPlay.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/ScoreAnimation.h"
 #include "play/effects/Shakable.h"
@@ -30,6 +33,7 @@
 #include "screens/popups/ScreenPicture.h"
 #include "screens/popups/UiBuild.h"
 #include "support/core/Constants.h"
+#include "support/core/PreferenceKeys.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/ObjectPool.h"
 #include "support/ui/Widgets.h"
@@ -141,6 +145,16 @@ void emptySlot(GameObject& board, Vector3 local) {
     slot.CornerRadius = 0.12f;
 }
 
+// The outline of a cell the line preview says would clear: a white frame in the gap around it,
+// so the lines read without their colour.
+Engine::Renderer2D& previewGlow(GameObject& cell) {
+    auto& glow = mesh(cell, "Glow", MeshShape::RoundedRect, Layout::CellPitch * 1.02f,
+                      Color(1, 1, 1, 0.9f), Order::GameplayBoardShadow);
+    glow.CornerRadius = 0.2f;
+    glow.GetGameObject().SetActive(false);
+    return glow;
+}
+
 Vector3 cellLocal(int index) {
     const int row = index / 8, col = index % 8;
     return {(static_cast<float>(col) - 3.5f) * Layout::CellPitch,
@@ -185,6 +199,9 @@ TileControllerView& buildBoard(GameObject& root, ShadowController*& shadows) {
         auto& tile = cellObject.AddComponent<TileComponent>();
         tile.BlockRenderer = &mesh(cellObject, "Block", MeshShape::ShadedSquare, Layout::CellSize,
                                    BoardPalette::Colors[0], Order::GameplayBoardCell);
+        tile.Mark = &CellMarks::AddMark(tile.BlockRenderer->GetGameObject(), Layout::CellSize,
+                                        Order::GameplayBoardCell);
+        tile.Glow = &previewGlow(cellObject);
         tile.BlockRenderer->GetGameObject().SetActive(false);
         tile.BlockEffectSmall = &burst(cellObject, "BurstSmall", 6, 2.2f, 0.18f);
         tile.BlockEffectBig = &burst(cellObject, "BurstBig", 14, 4.5f, 0.3f);
@@ -209,6 +226,7 @@ ZPool::PrefabPtr cellTemplate() {
             MeshShape::ShadedSquare, Engine::Vector2{1.0f, 1.0f}, BoardPalette::Colors[0],
             Order::GameplayDraggableBlock);
         cell.SpawnEffect = &burst(root, "Spawn", 4, 1.6f, 0.15f);
+        cell.Mark = &CellMarks::AddMark(root, 1.0f, Order::GameplayDraggableBlock);
     });
 }
 
@@ -303,6 +321,7 @@ void RegisterGameplayScene(Engine::World& world) {
     ZZ::RegisterScreen<Gameplay>(
         world, Constants::Scenes::Gameplay, [](ZZ::ScreenBuilder& screen, Gameplay& self) {
             GameObject& root = screen.Root();
+            BoardPalette::Use(Prefs::Get(Engine::Storage::Preferences(), Prefs::BlockPalette));
             Engine::World& w = screen.World();
 
             GameObject& cameraObject = w.CreateObject("BoardCamera", &root.GetTransform());
@@ -316,6 +335,8 @@ void RegisterGameplayScene(Engine::World& world) {
             camera.BackgroundColor = Color::FromHex(0x1B1F3B);
             self._3dCamera = &camera;
             self._lift = &root.AddComponent<BlockLift>();
+            self._keyboard = &root.AddComponent<KeyboardPlay>();
+            self._keyboard->Play = &self;
 
             buildBackground(root);
             ShadowController* shadows = nullptr;

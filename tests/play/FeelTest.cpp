@@ -9,9 +9,12 @@
 
 #include "PlayHarness.h"
 #include "board/view/BoardPalette.h"
+#include "board/view/CellMarks.h"
 #include "board/view/ShadowController.h"
+#include "board/view/TileComponent.h"
 #include "platform/engine/render/Texture.h"
 #include "play/BlockLift.h"
+#include "play/CellComponent.h"
 #include "play/DropRules.h"
 
 using PlayTest::Harness;
@@ -126,4 +129,70 @@ TEST(Feel, TheHintIsAWhiteRingUnlikeAPlacedCellOrTheShadowOfAnyColour) {
         EXPECT_GT(ring.Distance(shadowEdge), 60);
         EXPECT_GT(centre.Distance(placed), 60);
     }
+}
+
+TEST(Feel, EveryCellShowsTheMarkOfItsColourInEveryPalette) {
+    for (const int32_t palette : {0, 1}) {
+        SCOPED_TRACE(palette);
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        BoardPalette::Use(palette);
+        game.Load(
+            Harness::Record({"012345..", "........", "543210.."},
+                            {{Block1x1, 0, false}, {Block2x2, 4, false}, {Block1x1, 5, false}}));
+        game.Seconds(0.3);
+        auto picture = screenshot(game);
+        ASSERT_TRUE(picture);
+        const float cell = game.View().CellScreenDistanceX();
+        for (const int index : {0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 21}) {
+            const TileComponent& tile = *game.View().Cells()[size_t(index)];
+            const int colour = index < 8 ? index : 21 - index;
+            SCOPED_TRACE(index);
+            ASSERT_TRUE(tile.Mark);
+            EXPECT_TRUE(tile.Mark->GetGameObject().ActiveInHierarchy());
+            EXPECT_EQ(tile.Mark->GetSprite(), CellMarks::ForIndex(colour));
+            // The mark stands out of the cell's face.
+            const Engine::Vector2 centre = game.View().PositionAtIndex(index / 8, index % 8).XY();
+            EXPECT_GT(pixel(*picture, centre)
+                          .Distance(pixel(*picture, centre + Engine::Vector2{cell * 0.36f, 0})),
+                      40);
+        }
+        for (int slot = 0; slot < 3; ++slot) {
+            for (int r = 0; r < 2; ++r) {
+                for (int c = 0; c < 2; ++c) {
+                    auto* cellView = dynamic_cast<CellComponent*>(game.Slot(slot).CellAt(r, c));
+                    if (cellView) {
+                        EXPECT_EQ(cellView->Mark->GetSprite(),
+                                  CellMarks::ForIndex(game.Slot(slot).ColorIndex()));
+                    }
+                }
+            }
+        }
+        BoardPalette::Use(0);
+    }
+}
+
+TEST(Feel, TheLinePreviewOutlinesTheCellsThatWouldClear) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(Harness::Record({"0000000.", "1111...."},
+                              {{Block1x1, 2, false}, {Block2x2, 1, false}, {Block1x1, 3, false}}));
+    BlockComponent& block = game.Slot(0);
+    game.Press(game.SlotScreen(0));
+    game.Move(game.PointerFor(block, 0, 7));
+    const auto glowing = [&] {
+        int count = 0;
+        for (const TileComponent* tile : game.View().Cells())
+            count += tile->Glow && tile->Glow->GetGameObject().ActiveSelf() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(glowing(), 7);  // row 0's filled cells
+    for (int c = 0; c < 7; ++c)
+        EXPECT_TRUE(game.View().Cells()[size_t(c)]->Glow->GetGameObject().ActiveSelf()) << c;
+    game.Move(game.PointerFor(block, 3, 3));  // completes nothing
+    EXPECT_EQ(glowing(), 0);
+    game.Move(game.PointerFor(block, 0, 7));
+    game.Release(game.PointerFor(block, 0, 7));
+    game.Seconds(0.5);
+    EXPECT_EQ(glowing(), 0);
 }

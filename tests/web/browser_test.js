@@ -1,6 +1,7 @@
 // The browser version end to end, in Debian's headless Chromium driven through the DevTools
-// protocol: the page served on 127.0.0.1 reaches the play screen; a mouse drag and a one-finger
-// touch drag of tray blocks place them; hiding the page saves the game and showing it resumes;
+// protocol: the page served on 127.0.0.1 starts a first-time player's tutorial, played through
+// with the mouse and a finger; then a mouse drag and a one-finger touch drag of tray blocks place
+// them; hiding the page saves the game and showing it resumes;
 // a reload resumes the same board and score; a screenshot shows the board the game holds; the
 // canvas follows the window at the screen's pixel density. No console errors on the way.
 // It prints the page's figures (first frame, frame rate, frame work during a drag).
@@ -40,26 +41,38 @@ async function waitFor(what, check, timeoutMs = 30000) {
   }
 }
 
-// Reaches the play screen with blocks in the tray, at rest. A first-time player gets the
-// tutorial first: its skip button is clicked, as a player in a hurry would.
+async function reachedPlay(page) {
+  const s = await state(page).catch(() => null);
+  return s && s.play && s.play.state === 1 && s.play.slots.some((slot) => slot) ? s : null;
+}
+
+// Reaches the play screen with blocks in the tray, at rest.
 async function playScreen(page) {
-  const reached = async () => {
-    const s = await state(page).catch(() => null);
-    return s && s.play && s.play.state === 1 && s.play.slots.some((slot) => slot) ? s : null;
-  };
-  let s = await waitFor('the play screen', reached);
-  if (s.play.tutorial) {
-    const skip = await waitFor('the tutorial\'s skip button', async () => (await state(page)).play.skip);
-    await sleep(1000);  // the button has come in
-    const at = await toPage(page, skip);
-    await page.mouse.click(at.x, at.y);
-    s = await waitFor('the first game after the tutorial', async () => {
-      const now = await reached();
-      return now && !now.play.tutorial ? now : null;
-    });
-  }
+  await waitFor('the play screen', () => reachedPlay(page));
   await sleep(1500);  // the tray's blocks have flown in
   return await state(page);
+}
+
+// A first-time player's tutorial, played through: each step's block dragged onto its target,
+// by mouse and by finger in turn. Returns the state of the first game after it.
+async function playTutorial(page, drags) {
+  let s = await playScreen(page);
+  assert.ok(s.play.tutorial, 'a first-time player starts with the tutorial');
+  for (let turn = 0; s.play.tutorial; ++turn) {
+    assert.ok(turn < 10, 'the tutorial ends after its steps');
+    const slot = s.play.slots.find((x) => x && x.drop);
+    assert.ok(slot, `tutorial step ${s.play.step} offers a block`);
+    const step = s.play.step;
+    await drags[turn % drags.length](await toPage(page, slot.at), await toPage(page, slot.drop));
+    s = await waitFor(`tutorial step ${step} to be done`, async () => {
+      const now = await reachedPlay(page);
+      return now && (!now.play.tutorial || now.play.step !== step) ? now : null;
+    }, 10000);
+    await sleep(1500);  // the next step's blocks have come in
+    s = await state(page);
+    console.log(`tutorial step ${step} done by ${turn % drags.length ? 'finger' : 'mouse'}`);
+  }
+  return playScreen(page);
 }
 
 function filled(board) {
@@ -199,7 +212,8 @@ async function main() {
     // Reaches the play screen; the loading bar has gone; the canvas is drawn at the screen's
     // pixel density.
     await page.goto(url);
-    const start = await playScreen(page);
+    const start = await playTutorial(page, [(a, b) => mouseDrag(page, a, b),
+                                            (a, b) => touchDrag(cdp, a, b)]);
     figures.firstFrameMs = await page.evaluate(() => Module.tolvanisFirstFrame);
     assert.equal(await page.$('#loading'), null, 'the loading bar goes with the first frame');
     const size = await page.evaluate(() => {
@@ -250,8 +264,6 @@ async function main() {
     await page.goBack();
     await sleep(300);
     assert.equal(page.url(), url, 'the back gesture keeps the game');
-    await page.keyboard.press('Escape');  // and the back key again closes what it opened
-    await sleep(500);
 
     // A reload resumes the same board and score.
     await page.reload();

@@ -30,6 +30,7 @@ std::vector<PictureRecipe> InterfacePictures();
 std::vector<PictureRecipe> LetteringPictures();
 std::vector<PictureRecipe> BackgroundPictures();
 std::vector<PictureRecipe> TutorialPictures();
+std::vector<PictureRecipe> MarkPictures();
 
 std::vector<PictureRecipe> AllPictures();
 

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "Color.h"
+#include "support/core/BlockPalettes.h"
 
 namespace Assetgen {
 
-// The game's shared palette. The block colours are meant to be multiplied with the neutral cell
-// picture, so they are a little brighter than the colour the player finally sees.
+// The game's shared palette. The block colours are the game's own standard palette (one table for
+// both, in support/core/BlockPalettes.h).
 namespace Palette {
 
 struct NamedColor {
@@ -16,15 +17,14 @@ struct NamedColor {
     Rgba Value;
 };
 
-inline constexpr std::array<NamedColor, 6> BlockColors{{
-    {"red", Rgba::Hex(0xFF5A5F)},
-    {"orange", Rgba::Hex(0xFFA233)},
-    {"yellow", Rgba::Hex(0xFFD93D)},
-    {"green", Rgba::Hex(0x4CD97B)},
-    {"blue", Rgba::Hex(0x3D9BFF)},
-    {"purple", Rgba::Hex(0xA66BFF)},
-}};
-inline constexpr NamedColor DisabledColor{"disabled", Rgba::Hex(0x9AA3B5)};
+inline constexpr std::array<NamedColor, Palettes::BlockColorCount> BlockColors = [] {
+    std::array<NamedColor, Palettes::BlockColorCount> colors{};
+    const Palettes::BlockPalette& standard = Palettes::All[0];
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = {standard.ColorNames[i], Rgba::Hex(standard.Colors[i])};
+    return colors;
+}();
+inline constexpr NamedColor DisabledColor{"disabled", Rgba::Hex(Palettes::DisabledColor)};
 
 // Interface colours.
 inline constexpr Rgba Night = Rgba::Hex(0x141B3C);   // deepest background

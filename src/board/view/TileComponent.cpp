@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "board/view/CellMarks.h"
+
 void TileComponent::SetVisible(bool visible) {
     if (BlockRenderer)
         BlockRenderer->GetGameObject().SetActive(visible);
@@ -23,6 +25,12 @@ Engine::Color TileComponent::ParticleColor(Engine::Color color) {
 void TileComponent::setColor(Engine::Color color) {
     if (BlockRenderer)
         BlockRenderer->SetColor(color);
+    CellMarks::Update(Mark, color);
+}
+
+void TileComponent::SetGlow(bool shown) {
+    if (Glow)
+        Glow->GetGameObject().SetActive(shown);
 }
 
 void TileComponent::playEffect(Engine::ParticleSystem* effect, Engine::Color color) {

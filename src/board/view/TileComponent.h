@@ -12,6 +12,11 @@ public:
     Engine::MeshRenderer* BlockRenderer = nullptr;
     Engine::ParticleSystem* BlockEffectSmall = nullptr;  // may be absent
     Engine::ParticleSystem* BlockEffectBig = nullptr;    // may be absent
+    // The colour's shape mark on the square (a child of its object; may be absent).
+    Engine::SpriteRenderer* Mark = nullptr;
+    // The outline shown while the line preview says this cell would clear (may be absent).
+    Engine::Renderer2D* Glow = nullptr;
+    void SetGlow(bool shown);
 
     void SetVisible(bool visible);
     bool IsVisible() const;

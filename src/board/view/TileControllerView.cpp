@@ -141,6 +141,7 @@ void TileControllerView::HilightFulfilledLines(const TileController& board, IBoa
     for (int index : _highlightedCells)
         if (TileComponent* c = cell(index)) {
             c->SetColor(color);
+            c->SetGlow(true);
             playHighlightAnim(c->GetTransform());
         }
     for (Engine::Transform* t : _highlightedDragCells)
@@ -151,6 +152,7 @@ void TileControllerView::UnhilightFulfilledLines(const TileController& board) {
     for (int index : _highlightedCells)
         if (TileComponent* c = cell(index)) {
             c->SetColor(GetColor(board.colorIndexBoard()[static_cast<size_t>(index)]));
+            c->SetGlow(false);
             stopHighlightAnim(c->GetTransform());
         }
     _highlightedCells.clear();

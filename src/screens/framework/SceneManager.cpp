@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -216,8 +217,10 @@ void loadScene(const std::string& name, Engine::LoadSceneMode mode) {
         return;
     }
     auto operation = s.World->LoadScene(name, mode);
-    operation->OnCompleted([name, operation] {
-        if (operation->Failed())
+    // Weak: the operation owns this callback, so a strong hold would keep a load still pending
+    // at shutdown alive for good.
+    operation->OnCompleted([name, weak = std::weak_ptr<Engine::SceneOperation>(operation)] {
+        if (auto done = weak.lock(); done && done->Failed())
             onLoadFailed(name);
     });
 }

@@ -67,11 +67,14 @@ std::future<Engine::SpritePtr> ScreenPictureAsync(const std::string& name, int w
             break;
         }
     return Engine::RunOnWorker([path, name, width, height]() -> Engine::SpritePtr {
-        if (Engine::SpritePtr ready = madeAtSize(name, width, height))
-            return ready;
-        if (path.empty())
-            return nullptr;
-        return resampled(Engine::Sprite::Create(Engine::Texture::Load(path)), name, width, height);
+        Engine::SpritePtr sprite = madeAtSize(name, width, height);
+        if (!sprite && !path.empty())
+            sprite =
+                resampled(Engine::Sprite::Create(Engine::Texture::Load(path)), name, width, height);
+        // Decoded here, not in the frame that first shows it.
+        if (sprite && sprite->Picture)
+            sprite->Picture->Surface();
+        return sprite;
     });
 }
 

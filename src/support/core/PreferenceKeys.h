@@ -47,6 +47,8 @@ inline constexpr IntKey PaddingBannerYValue{"varnok_padding_banner_y_value", 0, 
 inline constexpr IntKey RefreshRateInter{"varnok_refresh_rate_inter", 120, true};
 inline constexpr IntKey ShowInterAtNMM{"varnok_show_inter_at_nmm", 0, true};
 inline constexpr TextKey AdIds{"AdIds", "", false};
+// Play settings: the block palette (0 standard, 1 colour-safe).
+inline constexpr IntKey BlockPalette{"block_palette", 0, true};
 
 // A record file's full path marks it as kept out of cloud backups (value 9999, default 0).
 inline constexpr int32_t NoBackupFlagValue = 9999;

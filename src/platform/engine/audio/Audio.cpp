@@ -67,7 +67,9 @@ bool AudioDevice::Open() {
         }
         state.StartedAudio = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Every sound of the game is mono: a mono mix keeps each decoded clip at its file's size
+    // (a stereo one would hold every sample twice) and SDL spreads it over the speakers.
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
         Log::Warning(std::string("Cannot open the mixer, sound is off: ") + Mix_GetError());
         if (state.StartedAudio)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -43,6 +43,8 @@ public:
     virtual void Render(World& world) = 0;
     // Sleeps until `deadline` on its clock (the headless clock jumps there).
     virtual void WaitUntil(double deadline) = 0;
+    // The same, but an OS event (input, the window) ends the wait early.
+    virtual void WaitForEventsUntil(double deadline) { WaitUntil(deadline); }
     // Draws the world and writes the picture as PNG; false (logged) on failure.
     virtual bool SaveScreenshot(World& world, const std::string& path) = 0;
     // The renderer, for code that needs one (texture uploads); null before Open.

@@ -192,6 +192,7 @@ void InputSystem::SetInterceptor(Interceptor installed) {
 
 void InputSystem::Dispatch(double realTime) {
     _backDown = false;
+    _keys.clear();
     _pressedThisFrame = false;
     _releasedThisFrame = false;
     // Handlers may queue new events: those wait for the next frame. The two lists trade
@@ -204,6 +205,10 @@ void InputSystem::Dispatch(double realTime) {
             continue;
         if (e.Type == InputEventType::BackKey) {
             _backDown = true;
+            continue;
+        }
+        if (e.Type == InputEventType::Key) {
+            _keys.push_back(e.Key);
             continue;
         }
         // One pointer: events of a second finger are ignored while the first is down.
@@ -236,6 +241,7 @@ void InputSystem::route(const InputEvent& e, double realTime) {
                 up(e.Position, realTime);
             break;
         case InputEventType::BackKey:
+        case InputEventType::Key:
             break;
     }
 }

@@ -155,12 +155,34 @@ private:
     std::vector<Hit> _found;  // reused: a drag raycasts every frame
 };
 
-enum class InputEventType { PointerDown, PointerMove, PointerUp, BackKey };
+enum class InputEventType { PointerDown, PointerMove, PointerUp, BackKey, Key };
+
+// Keys the game answers besides the back key (Escape): keyboard play and the window's keys.
+enum class KeyCode : uint8_t {
+    None,
+    Digit1,
+    Digit2,
+    Digit3,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    W,
+    A,
+    S,
+    D,
+    Enter,
+    Space,
+    C,
+    FullScreen,  // F11 or Alt+Enter
+};
 
 struct InputEvent {
     InputEventType Type;
     Vector2 Position;  // screen pixels (pointer events)
     int PointerId = 0;
+    KeyCode Key = KeyCode::None;  // key events
 };
 
 class InputSystem {
@@ -184,6 +206,7 @@ public:
         Queue({InputEventType::PointerUp, screen, pointerId});
     }
     void BackKey() { Queue({InputEventType::BackKey, {}, 0}); }
+    void Key(KeyCode key) { Queue({InputEventType::Key, {}, 0, key}); }
 
     // Clears this frame's key and pointer flags, then routes every queued event.
     void Dispatch(double realTime);
@@ -196,6 +219,8 @@ public:
 
     // Polling, valid for the frame after Dispatch.
     bool BackKeyDown() const { return _backDown; }
+    // The keys pressed this frame, in order.
+    const std::vector<KeyCode>& KeysThisFrame() const { return _keys; }
     bool PointerPressedThisFrame() const { return _pressedThisFrame; }
     bool PointerReleasedThisFrame() const { return _releasedThisFrame; }
     bool PointerHeld() const { return _held; }
@@ -234,6 +259,7 @@ private:
     int _activePointer = -1;
     bool _held = false;
     bool _backDown = false;
+    std::vector<KeyCode> _keys;
     bool _pressedThisFrame = false;
     bool _releasedThisFrame = false;
     bool _multiTouch = false;

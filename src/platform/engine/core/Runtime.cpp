@@ -8,6 +8,7 @@
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Font.h"
+#include "platform/engine/render/RenderSystem.h"
 
 namespace Engine {
 
@@ -146,7 +147,9 @@ bool Runtime::Iterate() {
     _world.RunRoutines();
     _world.LateUpdate();
     _world.AdvanceTweens();
+    const uint64_t drawnBefore = RenderSystem::DrawnFrames();
     _backend->Render(_world);
+    _undrawnFrames = RenderSystem::DrawnFrames() == drawnBefore ? _undrawnFrames + 1 : 0;
     _world.EndOfFrame();
 
     _stats.Record(secondsSince(work));
@@ -165,6 +168,11 @@ void Runtime::Pace() {
     if (deadline < now - interval)
         deadline = now;  // far behind: do not try to catch up
     _backend->WaitUntil(deadline);
+    // Half a second without a new picture: nothing moves, so the next frame may wait two more
+    // frame times unless input comes first (timers then fire up to that much late).
+    constexpr uint64_t StillFrames = 30;
+    if (!_paused && !_backend->IsHeadless() && _undrawnFrames >= StillFrames)
+        _backend->WaitForEventsUntil(_frameStart + 3.0 * interval);
 }
 
 void Runtime::Run(uint64_t maxFrames) {

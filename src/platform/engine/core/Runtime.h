@@ -48,7 +48,8 @@ public:
     // One frame. False once quit has been asked for (window closed, Application::Quit): the
     // caller then takes its last screenshot, if any, and calls Shutdown.
     bool Iterate();
-    // Sleeps (or moves the virtual clock) until the next frame is due.
+    // Sleeps (or moves the virtual clock) until the next frame is due. A window whose frames
+    // have shown nothing new for a while ticks at a third of the rate, woken at once by input.
     void Pace();
     // Iterate and Pace until quit, or until `maxFrames` frames when it is above 0. Does not
     // shut down.
@@ -85,6 +86,7 @@ private:
     int _targetFrameRate = 60;
     double _lastFrameStart = -1;
     double _frameStart = 0;
+    uint64_t _undrawnFrames = 0;  // frames in a row that drew nothing
     bool _initialised = false;
     bool _quitRequested = false;
     bool _quitSent = false;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -19,6 +20,50 @@ namespace Engine {
 namespace {
 using SteadyClock = std::chrono::steady_clock;
 const SteadyClock::time_point g_epoch = SteadyClock::now();
+
+// The keys of keyboard play and of the window; a held key repeats (a held arrow keeps moving).
+KeyCode keyCodeOf(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_1:
+        case SDLK_KP_1:
+            return KeyCode::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return KeyCode::Digit2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return KeyCode::Digit3;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_w:
+            return KeyCode::W;
+        case SDLK_a:
+            return KeyCode::A;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_d:
+            return KeyCode::D;
+        case SDLK_c:
+            return KeyCode::C;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return (key.mod & KMOD_ALT) ? KeyCode::FullScreen : KeyCode::Enter;
+        case SDLK_F11:
+            return KeyCode::FullScreen;
+        default:
+            return KeyCode::None;
+    }
+}
 }  // namespace
 
 SdlBackend::SdlBackend() = default;
@@ -82,6 +127,15 @@ void SdlBackend::Close() {
 
 double SdlBackend::Now() const {
     return std::chrono::duration<double>(SteadyClock::now() - g_epoch).count();
+}
+
+void SdlBackend::toggleFullScreen() {
+    if (!_window)
+        return;
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("Full screen could not be switched: ") + SDL_GetError());
+    updateSize();
 }
 
 void SdlBackend::updateSize() {
@@ -155,6 +209,12 @@ void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices)
                 if (!e.key.repeat &&
                     (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
                     input.BackKey();
+                else if (const KeyCode key = keyCodeOf(e.key.keysym); key == KeyCode::FullScreen) {
+                    if (!e.key.repeat)
+                        toggleFullScreen();
+                } else if (key != KeyCode::None) {
+                    input.Key(key);
+                }
                 // Held Backspace repeats, as in any text field.
                 if (e.key.keysym.sym == SDLK_BACKSPACE) {
                     if (InputField* field = InputField::Focused())
@@ -200,6 +260,23 @@ void SdlBackend::WaitUntil(double deadline) {
     const double remaining = deadline - Now();
     if (remaining > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+}
+
+void SdlBackend::WaitForEventsUntil(double deadline) {
+    for (;;) {
+        const double remaining = deadline - Now();
+        if (remaining <= 0)
+            return;
+        // The event stays queued for the next frame's PollEvents.
+        const double before = Now();
+        if (SDL_WaitEventTimeout(nullptr, std::max(1, int(remaining * 1000.0))) == 1)
+            return;
+        // SDL answers 0 at once when it cannot wait: sleep instead of spinning.
+        if (Now() - before < 0.0005) {
+            WaitUntil(deadline);
+            return;
+        }
+    }
 }
 
 bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {

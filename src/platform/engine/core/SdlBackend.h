@@ -26,12 +26,15 @@ public:
     void PollEvents(InputSystem& input, std::vector<AppNotice>& notices) override;
     void Render(World& world) override;
     void WaitUntil(double deadline) override;
+    void WaitForEventsUntil(double deadline) override;
     bool SaveScreenshot(World& world, const std::string& path) override;
     SDL_Renderer* Renderer() const override { return _renderer; }
     Vector2 PixelSize() const override;
 
 private:
     void updateSize();
+    // F11 or Alt+Enter: full screen at the desktop's size, or back to the window.
+    void toggleFullScreen();
     Vector2 toScreen(int windowX, int windowY) const;
 
     SDL_Window* _window = nullptr;

@@ -169,7 +169,7 @@ uint64_t Text::DrawKey(float alpha, float scaleFactor) const {
     Digest key;
     key.Add(color).Add(ScreenQuad(r.Position(), r.Position() + r.Size())).Add(scaleFactor);
     key.Add(std::string_view(_value)).Add(std::string_view(_fontPath)).Add(_fontSize).Add(_bold);
-    key.Add(int(Alignment)).Add(int(Vertical)).Add(Wrap);
+    key.Add(int(Alignment)).Add(int(Vertical)).Add(Wrap).Add(ShrinkToFit);
     return key.Result();
 }
 
@@ -185,18 +185,30 @@ void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     // Rendered at the on-screen pixel size so the picture is copied 1:1 and stays sharp.
     const int pixelSize = std::max(1, int(std::lround(_fontSize * scaleFactor)));
     const int wrap = Wrap ? std::max(1, int(r.width * scaleFactor)) : 0;
+    const int fitWidth = ShrinkToFit && !Wrap ? std::max(1, int(r.width * scaleFactor)) : 0;
     if (!_picture || pixelSize != _picturePixelSize || wrap != _pictureWrap ||
-        Alignment != _pictureAlign) {
+        Alignment != _pictureAlign || fitWidth != _pictureFitWidth) {
         const FontPtr face = font(pixelSize);
         _picture = face ? face->RenderText(_value, Alignment, wrap) : nullptr;
+        // Too wide: once more at the size that fits (glyph widths scale with the size).
+        // Glyph widths scale with the size only roughly: a few tries settle it.
+        int fitted = pixelSize;
+        for (int tries = 0; _picture && fitWidth > 0 && _picture->Width() > fitWidth && tries < 4;
+             ++tries) {
+            fitted = std::max(1, std::min(fitted - 1, fitted * fitWidth / _picture->Width()));
+            if (const FontPtr smaller = font(fitted))
+                _picture = smaller->RenderText(_value, Alignment, 0);
+        }
         _picturePixelSize = pixelSize;
         _pictureWrap = wrap;
         _pictureAlign = Alignment;
+        _pictureFitWidth = fitWidth;
         ++_renders;
     }
     if (!_picture)
         return;
     const Vector2 size = Vector2{float(_picture->Width()), float(_picture->Height())} / scaleFactor;
+    _drawnSize = size;
     Vector2 min;
     switch (Alignment) {
         case TextAlign::Left:

@@ -93,6 +93,10 @@ public:
     VerticalAlign Vertical = VerticalAlign::Middle;
     // Wrap long lines at the element's width.
     bool Wrap = false;
+    // A line wider than the element is drawn at the smaller size that fits its width.
+    bool ShrinkToFit = false;
+    // The size the text was last drawn at, in canvas units (zero before the first draw).
+    Vector2 DrawnSize() const { return _drawnSize; }
 
     // Preferred size in canvas units: the text's extent at its font size.
     Vector2 PreferredSize() const override;
@@ -116,6 +120,8 @@ private:
     TexturePtr _picture;
     int _picturePixelSize = 0;
     int _pictureWrap = 0;
+    int _pictureFitWidth = 0;
+    Vector2 _drawnSize;
     TextAlign _pictureAlign = TextAlign::Center;
     uint64_t _renders = 0;
 };

@@ -34,6 +34,21 @@ void ensureImageDecoders() {
 // Pictures are also made on worker threads (backgrounds decoded ahead).
 std::atomic<uint64_t> g_nextSerial{1};
 
+bool allOpaque(const SDL_Surface& surface) {
+    // ARGB8888: alpha in the top byte of each 32-bit pixel.
+    if (surface.format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(surface.pixels) + y * surface.pitch);
+        for (int x = 0; x < surface.w; ++x) {
+            if ((row[x] >> 24) != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
@@ -42,19 +57,17 @@ Texture::Texture(SDL_Surface* surface, std::string name)
       _width(surface->w),
       _height(surface->h),
       _name(std::move(name)) {
-    // ARGB8888: alpha in the top byte of each 32-bit pixel.
-    _opaque = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    for (int y = 0; _opaque && y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(
-            static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            if ((row[x] >> 24) != 0xFF) {
-                _opaque = false;
-                break;
-            }
-        }
-    }
+    _opaque = allOpaque(*surface);
 }
+
+Texture::Texture(std::string source, int width, int height, bool opaque)
+    : _source(std::move(source)),
+      _opaque(opaque),
+      _opaqueKnown(opaque),
+      _serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
+      _width(width),
+      _height(height),
+      _name(_source) {}
 
 Texture::~Texture() {
     if (_texture && _generation == rendererGeneration())
@@ -77,22 +90,87 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
     return std::shared_ptr<Texture>(new Texture(rgba, std::move(name)));
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+SDL_Surface* Texture::decodeFile(const std::string& path) {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) {
         const auto bytes = Resources::ReadFile(path);
-        if (!bytes) {
-            Log::Warning("Cannot load picture " + path + ": cannot read it");
-            return nullptr;
-        }
-        return Decode(bytes->data(), bytes->size(), path);
+        const PixelPack::Size size =
+            bytes ? PixelPack::ReadSize(bytes->data(), bytes->size()) : PixelPack::Size{};
+        SDL_Surface* surface = size.Width > 0
+                                   ? SDL_CreateRGBSurfaceWithFormat(0, size.Width, size.Height, 32,
+                                                                    SDL_PIXELFORMAT_ARGB8888)
+                                   : nullptr;
+        if (surface &&
+            PixelPack::Decode(bytes->data(), bytes->size(), static_cast<uint32_t*>(surface->pixels),
+                              size_t(surface->pitch) / 4))
+            return surface;
+        if (surface)
+            SDL_FreeSurface(surface);
+        SDL_SetError("damaged or unreadable packed pixels");
+        return nullptr;
     }
     ensureImageDecoders();
     SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    if (auto deferred = loadDeferred(path))
+        return deferred;
+    SDL_Surface* surface = decodeFile(path);
     if (!surface) {
-        Log::Warning("Cannot load picture " + path + ": " + IMG_GetError());
+        Log::Warning("Cannot load picture " + path + ": " + SDL_GetError());
         return nullptr;
     }
-    return FromSurface(surface, path);
+    auto picture = std::shared_ptr<Texture>(new Texture(surface, path));
+    picture->_source = path;
+    return picture;
+}
+
+// A packed file says its size (and, with three channels, that it is opaque) in its header: the
+// pixels are decoded when first drawn, so pictures a screen holds but has not shown yet cost no
+// time at start-up and no memory.
+std::shared_ptr<Texture> Texture::loadDeferred(const std::string& path) {
+    if (path.size() <= 4 || path.compare(path.size() - 4, 4, ".qoi") != 0)
+        return nullptr;
+    uint8_t header[22] = {};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const size_t read = file ? std::fread(header, 1, sizeof header, file) : 0;
+    if (file)
+        std::fclose(file);
+    const PixelPack::Size size = PixelPack::ReadSize(header, read);
+    if (size.Width <= 0)
+        return nullptr;  // decoded now, so the failure is reported where it is asked for
+    const bool opaque = header[12] == 3;
+    return std::shared_ptr<Texture>(new Texture(path, size.Width, size.Height, opaque));
+}
+
+SDL_Surface* Texture::Surface() const {
+    if (!_surface && !_source.empty() && !_rereadFailed) {
+        _surface = decodeFile(_source);
+        if (!_surface || _surface->w != _width || _surface->h != _height) {
+            // Said once: the file is damaged, or changed or went away since it was first read.
+            Log::Error("Cannot read picture " + _source + ": " + SDL_GetError());
+            if (_surface)
+                SDL_FreeSurface(_surface);
+            _surface = nullptr;
+            _rereadFailed = true;
+        } else if (!_opaqueKnown) {
+            _opaque = allOpaque(*_surface);
+        }
+        _opaqueKnown = true;
+    }
+    return _surface;
+}
+
+void Texture::releasePixels() {
+    if (_source.empty() || !_surface)
+        return;
+    SDL_FreeSurface(_surface);
+    _surface = nullptr;
 }
 
 std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::string name) {
@@ -142,13 +220,14 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, uint32_t rgba, st
 }
 
 uint32_t Texture::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height)
+    SDL_Surface* pixels = Surface();
+    if (x < 0 || y < 0 || x >= _width || y >= _height || !pixels)
         return 0;
-    const auto* row = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch;
+    const auto* row = static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch;
     uint32_t value = 0;
     SDL_memcpy(&value, row + x * 4, 4);
     uint8_t r, g, b, a;
-    SDL_GetRGBA(value, _surface->format, &r, &g, &b, &a);
+    SDL_GetRGBA(value, pixels->format, &r, &g, &b, &a);
     return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
 }
 
@@ -159,7 +238,8 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         _texture = nullptr;
     }
     if (!_texture && renderer && !_uploadFailed) {
-        _texture = SDL_CreateTextureFromSurface(renderer, _surface);
+        SDL_Surface* pixels = Surface();
+        _texture = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
         if (!_texture) {
             // Said once: a picture that cannot be uploaded is simply not drawn.
             Log::Error("Cannot upload picture " + _name + ": " + SDL_GetError());
@@ -170,6 +250,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
         _owner = renderer;
         _generation = rendererGeneration();
+        releasePixels();  // the renderer's copy is the one drawn from now on
     }
     return _texture;
 }
@@ -185,7 +266,9 @@ Texture& Texture::Tinted(uint8_t r, uint8_t g, uint8_t b) {
         return *_tints.front().Picture;
     }
     constexpr size_t MaxTints = 6;
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* pixels = Surface();
+    SDL_Surface* copy =
+        pixels ? SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (!copy)
         return *this;
     // ARGB8888 in a 32-bit word: alpha 24-31, red 16-23, green 8-15, blue 0-7.
@@ -224,12 +307,14 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
     if (!surface)
         return nullptr;
     SDL_Rect target{0, 0, width, height};
-    if (SDL_SoftStretchLinear(_surface, &region, surface, &target) != 0) {
+    SDL_Surface* pixels = Surface();
+    if (!pixels || SDL_SoftStretchLinear(pixels, &region, surface, &target) != 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
     _scaled = std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"));
     _scaledKey = key;
+    releasePixels();  // the copy is what is drawn
     return _scaled.get();
 }
 

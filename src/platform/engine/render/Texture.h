@@ -1,6 +1,8 @@
 #pragma once
-// A picture in memory: decoded pixels (kept so tests and screenshots can read them) plus the
-// renderer's copy, uploaded on first draw. Pictures can be loaded before any window exists.
+// A picture in memory: decoded pixels plus the renderer's copy, uploaded on first draw. Pictures
+// can be loaded before any window exists. A picture loaded from a file lets its decoded pixels go
+// once the renderer holds a copy (or a resized copy is drawn instead) and reads the file again
+// if they are asked for later, so a picture on screen is held once, not twice.
 // Pixels are stored as ARGB8888, the layout of window surfaces, so the software renderer copies
 // them on its fast paths.
 #include <cstddef>
@@ -37,7 +39,10 @@ public:
     // Unique per picture over the whole run (addresses are reused once a picture is freed), so a
     // digest of what is drawn can name the picture.
     uint64_t Serial() const { return _serial; }
-    SDL_Surface* Surface() const { return _surface; }
+    // The decoded pixels, read from the file again when they were let go; null when that fails.
+    SDL_Surface* Surface() const;
+    // Whether the decoded pixels are in memory now (for tests and memory figures).
+    bool HoldsPixels() const { return _surface != nullptr; }
     // RGBA of one pixel (0 outside the picture), for tests.
     uint32_t PixelAt(int x, int y) const;
 
@@ -55,8 +60,13 @@ public:
     // Null until then. The copy is then drawn 1:1, the software renderer's fast path.
     Texture* ScaledCopy(const SDL_Rect* source, int width, int height);
 
-    // Every pixel fully opaque: drawn without blending.
-    bool IsOpaque() const { return _opaque; }
+    // Every pixel fully opaque: drawn without blending. (Known before the pixels are decoded
+    // only for packed pictures stored without alpha; else the pixels are decoded to tell.)
+    bool IsOpaque() const {
+        if (!_opaqueKnown)
+            Surface();
+        return _opaque;
+    }
 
     // Renderer textures die with their renderer: the backend calls this before destroying one
     // so no texture keeps a dangling pointer.
@@ -64,10 +74,21 @@ public:
 
 private:
     Texture(SDL_Surface* surface, std::string name);
+    // A packed file whose pixels are decoded on first use.
+    Texture(std::string source, int width, int height, bool opaque);
+    static std::shared_ptr<Texture> loadDeferred(const std::string& path);
     static std::shared_ptr<Texture> decodePacked(const uint8_t* data, size_t size,
                                                  std::string name);
+    static SDL_Surface* decodeFile(const std::string& path);
+    // Lets the decoded pixels go when they can be read from the file again.
+    void releasePixels();
 
-    SDL_Surface* _surface = nullptr;
+    mutable SDL_Surface* _surface = nullptr;
+    std::string _source;  // the file the pixels came from; empty for pictures made in memory
+    mutable bool _rereadFailed = false;
+    mutable bool _opaque = false;
+    mutable bool _opaqueKnown = true;
+
     SDL_Texture* _texture = nullptr;
     SDL_Renderer* _owner = nullptr;
     uint64_t _generation = 0;
@@ -84,7 +105,6 @@ private:
     Scaled _lastAsked;
     Scaled _scaledKey;
     std::shared_ptr<Texture> _scaled;
-    bool _opaque = false;
     uint64_t _serial = 0;
     int _width = 0;
     int _height = 0;

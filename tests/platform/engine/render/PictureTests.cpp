@@ -73,9 +73,25 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     }
     auto unpacked = Texture::Load(packedPath);
     ASSERT_NE(unpacked, nullptr);
+    EXPECT_FALSE(unpacked->HoldsPixels());  // decoded when first used, not when loaded
+    EXPECT_EQ(unpacked->Width(), 3);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(unpacked->PixelAt(i % 3, i / 3), packedPixels[i]) << i;
     EXPECT_FALSE(unpacked->IsOpaque());
+
+    // Once the renderer holds a copy the decoded pixels go; asked for again, they are re-read.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    for (const auto& picture : {unpacked, loaded}) {
+        ASSERT_NE(picture->Get(renderer), nullptr);
+        EXPECT_FALSE(picture->HoldsPixels()) << picture->Name();
+    }
+    EXPECT_EQ(unpacked->PixelAt(1, 0), packedPixels[1]);
+    EXPECT_EQ(loaded->PixelAt(2, 1), 0xFF8000FFu);
+    Texture::ForgetRendererTextures();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 
     LogCapture log;
     const char junk[] = "not a picture at all";
@@ -84,6 +100,13 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     EXPECT_EQ(Texture::Decode(packed.data(), packed.size() / 2, "cut"), nullptr);
     EXPECT_EQ(Texture::Load((dir / "missing.qoi").string()), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+    // A file that goes away before its pixels are needed again: said once, drawn as nothing.
+    auto orphan = Texture::Load(packedPath);
+    ASSERT_NE(orphan, nullptr);
+    std::filesystem::remove(packedPath);
+    EXPECT_EQ(orphan->PixelAt(0, 0), 0u);
+    EXPECT_EQ(orphan->Surface(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     std::filesystem::remove_all(dir);
 }
 

@@ -58,6 +58,7 @@ struct FetchCase {
     int64_t Refresh;
     bool Flag;
     size_t Warnings;
+    const char* Why = "";  // what the warning says, when there is one to check
 };
 
 // A first run against one answer: the values read afterwards are the server's where it gave a
@@ -89,7 +90,16 @@ TEST_F(DesktopRemoteConfigTest, FetchActivatesOnlyWellTypedValuesAndFailsOnBadAn
          "default-banner",
          120,
          false,
-         1},
+         1,
+         "larger than 4096 bytes"},
+        {"huge body without a length",
+         {200, R"({"varnok_admob_banner_id":")" + std::string(100000, 'x') + R"("})", false, true},
+         FetchStatus::Failure,
+         "default-banner",
+         120,
+         false,
+         1,
+         "larger than 4096 bytes"},
     };
     for (const FetchCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -105,6 +115,9 @@ TEST_F(DesktopRemoteConfigTest, FetchActivatesOnlyWellTypedValuesAndFailsOnBadAn
         EXPECT_EQ(config.GetLong("varnok_refresh_rate_inter"), c.Refresh);
         EXPECT_EQ(config.GetBool("varnok_show_inter_at_nmm"), c.Flag);
         EXPECT_EQ(log.Count(Engine::LogLevel::Warning), c.Warnings);
+        if (*c.Why) {
+            EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, c.Why));
+        }
         EXPECT_EQ(Testing::ReadFile(s.CachePath).empty(), c.Expected != FetchStatus::Success);
     }
 }

@@ -21,7 +21,8 @@ public:
     struct Answer {
         int Status = 200;
         std::string Body;
-        bool Silent = false;  // never answers
+        bool Silent = false;    // never answers
+        bool NoLength = false;  // no Content-Length: the body runs to the end of the connection
     };
 
     explicit LocalHttpServer(std::map<std::string, Answer> routes) : _routes(std::move(routes)) {
@@ -84,10 +85,12 @@ private:
             _silent.push_back(fd);  // kept open, never answered
             return;
         }
-        const std::string head = "HTTP/1.1 " + std::to_string(a.Status) +
-                                 (a.Status == 200 ? " OK" : " Error") +
-                                 "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(a.Body.size()) + "\r\nConnection: close\r\n\r\n";
+        const std::string head =
+            "HTTP/1.1 " + std::to_string(a.Status) + (a.Status == 200 ? " OK" : " Error") +
+            "\r\nContent-Type: application/json\r\n" +
+            (a.NoLength ? std::string()
+                        : "Content-Length: " + std::to_string(a.Body.size()) + "\r\n") +
+            "Connection: close\r\n\r\n";
         const std::string whole = head + a.Body;
         for (size_t sent = 0; sent < whole.size();) {
             const ssize_t n = ::send(fd, whole.data() + sent, whole.size() - sent, MSG_NOSIGNAL);

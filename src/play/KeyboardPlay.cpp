@@ -1,0 +1,184 @@
+#include "play/KeyboardPlay.h"
+
+#include <algorithm>
+
+#include "board/TileController.h"
+#include "board/view/BoardPalette.h"
+#include "board/view/TileComponent.h"
+#include "board/view/TileControllerView.h"
+#include "platform/storage/FilePreferenceStore.h"
+#include "play/BlockComponent.h"
+#include "play/DragableBlockController.h"
+#include "play/DropRules.h"
+#include "play/Gameplay.h"
+#include "screens/popups/GameoverPopup.h"
+#include "support/core/PreferenceKeys.h"
+#include "support/ui/Widgets.h"
+
+namespace Play {
+
+using Engine::KeyCode;
+
+void KeyboardPlay::Update() {
+    const Engine::InputSystem* input = Engine::InputSystem::Current();
+    if (!input || !Play)
+        return;
+    for (const KeyCode key : input->KeysThisFrame())
+        onKey(key);
+    // A block the game took back (a turn end greyed it, the window lost focus) is no longer held.
+    if (_held && Play->CurrentDraggingBlock() != _held)
+        _held = nullptr;
+}
+
+void KeyboardPlay::onKey(KeyCode key) {
+    auto* popup = Play->GameOverUI;
+    if (popup && popup->IsShown()) {
+        if ((key == KeyCode::Enter || key == KeyCode::Space) && popup->BtnReplay) {
+            Engine::PointerEventData click;
+            popup->BtnReplay->OnPointerClick(click);
+        }
+        return;
+    }
+    if (key == KeyCode::C) {
+        switchPalette();
+        return;
+    }
+    if (Play->State() != Gameplay::GameState::Playing)
+        return;
+    switch (key) {
+        case KeyCode::Digit1:
+        case KeyCode::Digit2:
+        case KeyCode::Digit3:
+            pick(static_cast<int>(key) - static_cast<int>(KeyCode::Digit1));
+            break;
+        case KeyCode::Tab:
+            pickNext();
+            break;
+        case KeyCode::Left:
+        case KeyCode::A:
+            move(0, -1);
+            break;
+        case KeyCode::Right:
+        case KeyCode::D:
+            move(0, 1);
+            break;
+        case KeyCode::Up:
+        case KeyCode::W:
+            move(-1, 0);
+            break;
+        case KeyCode::Down:
+        case KeyCode::S:
+            move(1, 0);
+            break;
+        case KeyCode::Enter:
+        case KeyCode::Space:
+            drop();
+            break;
+        default:
+            break;
+    }
+}
+
+bool KeyboardPlay::canPick(int slot) const {
+    BlockComponent* block =
+        Play->_dragableBlockController->DragableBlocks[static_cast<size_t>(slot)];
+    return block && DragableBlockController::IsShown(*block) && block->isPlayable() &&
+           block->ColliderEnabled();
+}
+
+void KeyboardPlay::pick(int slot) {
+    if (slot < 0 || slot >= DragableBlockController::SlotCount || !canPick(slot))
+        return;
+    BlockComponent& block =
+        *Play->_dragableBlockController->DragableBlocks[static_cast<size_t>(slot)];
+    if (_held == &block)
+        return;
+    PutBack();
+    // Pressed where it rests, as a finger would, then held over the first cell it fits (the
+    // board's middle when it fits nowhere yet).
+    const Engine::Vector3 rest =
+        Play->_3dCamera->WorldToScreenPoint(block.GetTransform().Position());
+    block.OnPointerDown(rest.XY());
+    if (Play->CurrentDraggingBlock() != &block)
+        return;
+    _held = &block;
+    _lastSlot = slot;
+    const auto anchors = Play->_tileController->GetAvailableIndexes(block);
+    if (!anchors.empty())
+        showAt(static_cast<int>(anchors.front().x), static_cast<int>(anchors.front().y));
+    else
+        showAt((8 - block.Height()) / 2, (8 - block.Width()) / 2);
+}
+
+void KeyboardPlay::pickNext() {
+    for (int step = 1; step <= DragableBlockController::SlotCount; ++step) {
+        const int slot = (_lastSlot + step + DragableBlockController::SlotCount) %
+                         DragableBlockController::SlotCount;
+        if (canPick(slot)) {
+            pick(slot);
+            return;
+        }
+    }
+}
+
+void KeyboardPlay::move(int dRow, int dCol) {
+    if (!_held)
+        return;
+    showAt(std::clamp(_row + dRow, 0, 8 - _held->Height()),
+           std::clamp(_col + dCol, 0, 8 - _held->Width()));
+}
+
+void KeyboardPlay::showAt(int row, int col) {
+    _row = row;
+    _col = col;
+    _held->OnDrag(pointerFor(row, col));
+}
+
+void KeyboardPlay::drop() {
+    if (!_held)
+        return;
+    BlockComponent& block = *_held;
+    const Engine::Vector2 pointer = pointerFor(_row, _col);
+    _held = nullptr;
+    block.OnPointerUp(pointer);
+}
+
+// C: the standard and the colour-safe palette in turn, kept in the preferences; the board and
+// the tray take the new colours at once.
+void KeyboardPlay::switchPalette() {
+    auto& prefs = Engine::Storage::Preferences();
+    const int32_t next = Prefs::Get(prefs, Prefs::BlockPalette) == 0 ? 1 : 0;
+    Prefs::Set(prefs, Prefs::BlockPalette, next);
+    BoardPalette::Use(next);
+    const auto& colours = Play->_tileController->colorIndexBoard();
+    const auto& cells = Play->_tileView->Cells();
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i] && colours[i] >= 0)
+            cells[i]->SetColor(BoardPalette::GetColor(colours[i]));
+    for (BlockComponent* block : Play->_dragableBlockController->DragableBlocks)
+        if (block && DragableBlockController::IsShown(*block))
+            block->SetBlockPlayable(block->isPlayable());
+}
+
+bool KeyboardPlay::PutBack() {
+    if (!_held)
+        return false;
+    _held = nullptr;
+    Play->putDraggingBlockBack();
+    return true;
+}
+
+// The pointer that holds the block with its top-left shape cell over (row, col): the block's
+// centre over the middle of the cells it covers, the pointer below it by the block's lift.
+Engine::Vector2 KeyboardPlay::pointerFor(int row, int col) const {
+    TileControllerView& view = *Play->_tileView;
+    const float centreRow =
+        static_cast<float>(row) + static_cast<float>(_held->Height() - 1) * 0.5f;
+    const float centreCol = static_cast<float>(col) + static_cast<float>(_held->Width() - 1) * 0.5f;
+    const Engine::Vector2 first = view.FirstCellScreenPosition();
+    return {first.x + view.CellScreenDistanceX() * centreCol,
+            first.y - view.CellScreenDistanceY() * centreRow -
+                DropRules::DeltaMoveForBlock(view.CellScreenDistanceY(), _held->Height())};
+}
+
+}  // namespace Play

@@ -1,0 +1,46 @@
+#pragma once
+// Playing with the keyboard alone. 1, 2 and 3 (or Tab, to the next one) pick a tray block; the
+// arrow keys (and WASD) move it over the board a cell at a time, with the same drop shadow and
+// line preview as a drag; Enter or Space drops it; Escape puts it back (and, with no block held,
+// stays the back key that opens the pause menu). On the game over popup Enter or Space replays.
+// C switches between the standard and the colour-safe palette.
+// The keys drive the block through the same entry points as the pointer: a press on its slot,
+// drag moves to the pointer position that holds it over the chosen cell, a release there.
+#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/Input.h"
+
+class Gameplay;
+class BlockComponent;
+
+namespace Play {
+
+class KeyboardPlay : public Engine::Component {
+public:
+    Gameplay* Play = nullptr;
+
+    // The block the keys hold, or null.
+    BlockComponent* Held() const { return _held; }
+    int Row() const { return _row; }
+    int Col() const { return _col; }
+    // Puts a held block back; false when none was held (the back key then does its usual work).
+    bool PutBack();
+
+    void Update() override;
+
+private:
+    void onKey(Engine::KeyCode key);
+    void pick(int slot);
+    void pickNext();
+    void move(int dRow, int dCol);
+    void drop();
+    void switchPalette();
+    void showAt(int row, int col);
+    bool canPick(int slot) const;
+    Engine::Vector2 pointerFor(int row, int col) const;
+
+    BlockComponent* _held = nullptr;
+    int _row = 0, _col = 0;
+    int _lastSlot = -1;
+};
+
+}  // namespace Play
