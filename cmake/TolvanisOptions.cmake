@@ -2,6 +2,7 @@
 option(TOLVANIS_WERROR "Treat compiler warnings as errors" OFF)
 option(TOLVANIS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(TOLVANIS_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+option(TOLVANIS_FUZZ "Build the libFuzzer targets of tests/fuzz (clang only)" OFF)
 
 add_library(tolvanis_options INTERFACE)
 target_compile_features(tolvanis_options INTERFACE cxx_std_20)
@@ -9,6 +10,8 @@ target_compile_options(tolvanis_options INTERFACE -Wall -Wextra -Wpedantic)
 if(TOLVANIS_WERROR)
     target_compile_options(tolvanis_options INTERFACE -Werror)
 endif()
+# The tsan presets run with TSAN_OPTIONS=ignore_noninstrumented_modules=1: system libraries
+# such as cairo and SDL are not instrumented, and their internal atomics would show up as races.
 if(TOLVANIS_SANITIZE_THREAD)
     target_compile_options(tolvanis_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(tolvanis_options INTERFACE -fsanitize=thread)
@@ -17,6 +20,18 @@ if(TOLVANIS_SANITIZE)
     target_compile_options(tolvanis_options INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(tolvanis_options INTERFACE -fsanitize=address,undefined)
+    # g++ 12's uninitialised-use analysis misfires on sanitizer-instrumented standard headers
+    # (<regex>, <functional>) at -O2; clang and the plain builds keep the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(tolvanis_options INTERFACE -Wno-maybe-uninitialized)
+    endif()
+endif()
+if(TOLVANIS_FUZZ)
+    # Coverage for libFuzzer in every library; only the fuzz targets link its main. clang 14
+    # cannot emit UBSan's function-type check in coroutines that carry coverage ("Cannot
+    # represent a difference across sections"), so that one check is left out here.
+    target_compile_options(tolvanis_options INTERFACE -fsanitize=fuzzer-no-link
+        -fno-sanitize=function)
 endif()
 
 # tolvanis_layer(<target> <sources...>): one static library per layer, with src/ as include root.

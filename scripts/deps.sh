@@ -17,6 +17,9 @@ fi
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon)
 fi
+if [ "$mode" = test ]; then
+    packages+=(clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer
+fi
 [ "$mode" = bench ] && packages+=(hyperfine)
 
 missing=()

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdint>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/core/Application.h"
 
@@ -30,6 +32,20 @@ std::string parseWindow(const std::string& text, int& width, int& height) {
         return "--window: each side must be 100 to 8192 pixels, got '" + text + "'";
     width = w;
     height = h;
+    return {};
+}
+
+// A whole number from `least` to 2^64 - 1, digits only: CLI11 would saturate a longer one and
+// print its range check with floating-point bounds.
+std::string parseCount(const std::string& name, const std::string& text, uint64_t least,
+                       uint64_t& out) {
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end || value < least)
+        return name + ": expected a whole number from " + std::to_string(least) + " to " +
+               std::to_string(UINT64_MAX) + ", got '" + text + "'";
+    out = value;
     return {};
 }
 
@@ -76,21 +92,17 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
     AppOptions& o = out.Options;
     CLI::App cli{"Tolvanis: a block puzzle on an 8x8 board.", "tolvanis"};
     cli.set_version_flag("--version", "tolvanis " + Engine::Application::Version());
-    std::string window, level = "info";
-    uint64_t seed = 0;
+    std::string window, level = "info", seed, frames;
     cli.add_option("--data-dir", o.DataDir, "Directory for saved games and preferences")
         ->type_name("DIR");
     cli.add_option("--window", window, "Window size in pixels (default 540x960)")->type_name("WxH");
-    auto* seedOption =
-        cli.add_option("--seed", seed, "Seed for every random draw (reproducible runs)")
-            ->type_name("N")
-            ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", seed, "Seed for every random draw (reproducible runs)")
+        ->type_name("N");
     cli.add_flag("--headless", o.Headless, "No window: virtual clock, offscreen drawing");
     cli.add_flag("--offline", o.Offline, "Play without the games service (sign-in fails)");
-    cli.add_option("--frames", o.Frames,
+    cli.add_option("--frames", frames,
                    "Run N frames, print frame figures and exit (headless default: 600)")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->type_name("N");
     cli.add_option("--screenshot", o.Screenshot, "Write a PNG of the last frame on exit")
         ->type_name("FILE");
     cli.add_option("--scene", o.StartScene, "Open this scene first (e.g. Showcase)")
@@ -121,8 +133,24 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         return out;
     }
     std::string problem;
-    if (!window.empty())
+    // An empty value is a mistake (an unset shell variable), never "not given".
+    const std::pair<const char*, const std::string*> texts[] = {{"--data-dir", &o.DataDir},
+                                                                {"--window", &window},
+                                                                {"--scene", &o.StartScene},
+                                                                {"--seed", &seed},
+                                                                {"--frames", &frames}};
+    for (const auto& [name, value] : texts)
+        if (problem.empty() && cli.count(name) && value->empty())
+            problem = std::string(name) + ": a value is needed";
+    if (problem.empty() && !window.empty())
         problem = parseWindow(window, o.WindowWidth, o.WindowHeight);
+    if (problem.empty() && !seed.empty()) {
+        uint64_t value = 0;
+        problem = parseCount("--seed", seed, 0, value);
+        o.Seed = value;
+    }
+    if (problem.empty() && !frames.empty())
+        problem = parseCount("--frames", frames, 1, o.Frames);
     if (problem.empty() && !Engine::Log::ParseLevel(level, o.Level))
         problem = "--log-level: expected info, warning, error or off, got '" + level + "'";
     if (problem.empty() && o.Screenshot.empty() && cli.count("--screenshot"))
@@ -136,8 +164,6 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
         out.Output = "tolvanis: " + problem + "\nRun 'tolvanis --help' for the options.\n";
         return out;
     }
-    if (seedOption->count())
-        o.Seed = seed;
     return out;
 }
 

@@ -1,40 +1,36 @@
 #include "app/GameApp.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <filesystem>
 
-#include "app/FallbackShowcase.h"
+#include "app/DataDirectory.h"
 #include "app/PlatformWiring.h"
 #include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/Application.h"
+#include "platform/engine/core/Toast.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
-#ifdef TOLVANIS_HAS_SCREENS
+#include "play/GameplayScene.h"
 #include "screens/GameScenes.h"
 #include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
-#endif
-#ifdef TOLVANIS_HAS_PLAY
-#include "play/GameplayScene.h"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebPlatform.h"
 #endif
 
-#ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
 #include "platform/storage/FilePreferenceStore.h"
-#endif
 
 namespace App {
 
@@ -58,12 +54,41 @@ double peakResidentMegabytes() {
     return double(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
 }
 
+volatile std::sig_atomic_t g_terminationRequested = 0;
+
+// SIGTERM and SIGINT set a flag for the loop while it runs; the previous handlers come back after.
+class TerminationWatch {
+public:
+    explicit TerminationWatch(bool active) : _active(active) {
+        if (!_active)
+            return;
+        g_terminationRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { g_terminationRequested = 1; };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, &_term);
+        ::sigaction(SIGINT, &action, &_int);
+    }
+    ~TerminationWatch() {
+        if (!_active)
+            return;
+        ::sigaction(SIGTERM, &_term, nullptr);
+        ::sigaction(SIGINT, &_int, nullptr);
+    }
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
+    bool Requested() const { return _active && g_terminationRequested != 0; }
+
+private:
+    bool _active;
+    struct sigaction _term {};
+    struct sigaction _int {};
+};
+
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
-#ifdef TOLVANIS_HAS_SCREENS
     _startScene = Scenes::StartScene;  // the game's start-up screen; the showcase stays registered
-#endif
     if (!_options.StartScene.empty())
         _startScene = _options.StartScene;
 #ifdef __EMSCRIPTEN__
@@ -95,21 +120,13 @@ bool GameApp::Boot() {
         Engine::Random::Global().Seed(*_options.Seed);
         Engine::Log::Info("Random seed " + std::to_string(*_options.Seed));
     }
-    _dataDir = ResolveDataDirectory(_options.DataDir);
-    if (_dataDir.empty()) {
-        Engine::Log::Error("No data directory: give one with --data-dir");
-        return false;
-    }
+    const DataDirectoryChoice data =
+        ChooseDataDirectory(ResolveDataDirectory(_options.DataDir), ResolveDataDirectory(""));
+    _dataDir = data.Path;
     Engine::Storage::SetDataDirectory(_dataDir);
-    if (!std::filesystem::is_directory(_dataDir) && !_options.DataDir.empty()) {
-        // A directory we cannot make would lose every save: keep the player's usual one.
-        const std::string fallback = ResolveDataDirectory("");
-        Engine::Log::Warning("Data directory " + _dataDir + " is unusable; saving to " + fallback +
-                             " instead");
-        _dataDir = fallback;
-        Engine::Storage::SetDataDirectory(_dataDir);
-    }
     Engine::Application::SetPersistentDataPath(_dataDir);
+    if (!data.Notice.empty())
+        Engine::Storage::Notify(data.Notice);
 
     Engine::RuntimeConfig config;
     config.Backend.WindowWidth = _options.WindowWidth;
@@ -121,11 +138,12 @@ bool GameApp::Boot() {
         [](Engine::GameObject& clicked, const Engine::PointerEventData&) {
             Engine::Log::Info("Click on '" + clicked.Name() + "'");
         });
-#ifdef TOLVANIS_HAS_SCREENS
     if (!_options.AnalyticsLog.empty())
         Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
-#endif
     ToastPresenter::Create(World());
+    // File troubles found from here on (and those found above) reach the player on screen.
+    Engine::Storage::SetNoticeSink(
+        [](const std::string& text) { Engine::Toast::Show(text, true); });
     ConnectPlatformServices(World(), _options.Offline);
     ConnectGameServices(World(), _options, _dataDir);
     registerScenes();
@@ -139,18 +157,9 @@ bool GameApp::Boot() {
 }
 
 void GameApp::registerScenes() {
-#ifdef TOLVANIS_HAS_PLAY
     Play::RegisterGameplayScene(World());
-#endif
-#ifdef TOLVANIS_HAS_SCREENS
     Scenes::RegisterGameScenes(World());
-#endif
-#ifdef TOLVANIS_HAS_SHOWCASE
     Showcase::Register(World(), Engine::Storage::Preferences());
-#else
-    World().RegisterScene(ShowcaseScene,
-                          [](Engine::World& world) { BuildFallbackShowcase(world); });
-#endif
 }
 
 int GameApp::Run() {
@@ -164,22 +173,26 @@ int GameApp::Run() {
     uint64_t limit = _options.Frames;
     if (limit == 0 && _options.Headless)
         limit = AppOptions::DefaultHeadlessFrames;
+    // The window hears SIGTERM through SDL as a quit event; without one, the same signals end
+    // the loop here so that the game is saved on the way out just the same.
+    const TerminationWatch watch(_options.Headless);
     uint64_t frames = 0;
-    while (_runtime->Iterate()) {
+    while (_runtime->Iterate() && !watch.Requested()) {
         notePlayScreenShown();
         if (limit > 0 && ++frames >= limit)
             break;
         _runtime->Pace();
     }
+    if (watch.Requested())
+        Engine::Log::Info("Termination signal: saving and quitting");
     const bool report = _options.Frames > 0;
-    Finish();
+    const bool finished = Finish();
     if (report)
         std::fputs(Report().c_str(), stdout);
-    return 0;
+    return finished ? 0 : 1;
 }
 
 void GameApp::notePlayScreenShown() {
-#ifdef TOLVANIS_HAS_SCREENS
     // Shown: the play screen is current and no transition covers it any more.
     if (_playShownSeconds < 0 &&
         ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
@@ -187,20 +200,25 @@ void GameApp::notePlayScreenShown() {
         _playShownSeconds = wallSeconds() - _wallStart;
         _playShownFrame = _runtime->Stats().Frames;
     }
-#endif
 }
 
-void GameApp::Finish() {
+bool GameApp::Finish() {
     if (_finished || !_booted)
-        return;
+        return true;
     _finished = true;
+    bool ok = true;
     if (!_options.Screenshot.empty()) {
-        if (_runtime->GetBackend().SaveScreenshot(World(), _options.Screenshot))
+        ok = _runtime->GetBackend().SaveScreenshot(World(), _options.Screenshot);
+        if (ok)
             Engine::Log::Info("Screenshot written to " + _options.Screenshot);
+        else
+            Engine::Log::Error("Cannot write the screenshot " + _options.Screenshot);
     }
     _runtime->Shutdown();
     DisconnectGameServices();
     DisconnectPlatformServices();
+    Engine::Storage::SetNoticeSink(nullptr);
+    return ok;
 }
 
 std::string GameApp::Report() const {

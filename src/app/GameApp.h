@@ -28,8 +28,9 @@ public:
     // The desktop loop: frames until quit (or --frames), then the screenshot and the report.
     // Returns the process exit status.
     int Run();
-    // Writes the screenshot (when asked) and shuts the engine down; safe to call twice.
-    void Finish();
+    // Writes the screenshot (when asked) and shuts the engine down; safe to call twice. False
+    // when the screenshot could not be written.
+    bool Finish();
 
     // Prints the frame figures of the run (frame CPU median/p99, start to first frame, peak
     // resident memory, CPU share of one core).

@@ -5,6 +5,7 @@
 
 #include "board/TileController.h"
 #include "support/core/Constants.h"
+#include "support/core/Saturating.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void ScoreController::playTextAnim(IBoardBlock& block, int row, int col, int lin
 }
 
 void ScoreController::addScore(int32_t delta) {
-    Score += delta;
+    Score = Util::SaturatingAdd(Score, delta);
     const int32_t storedBest = _bestScore.BestScore();
     if (storedBest < Score) {
         // The stored best changes only when the game is saved or over, so every later gain of

@@ -1,5 +1,6 @@
 #include "persistence/DateTime.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -48,6 +49,17 @@ std::optional<long> localOffsetFor(const year_month_day& date, int h, int m, int
     return local.tm_gmtoff;
 }
 
+// The moments every reader can take back: local years 1 to 9999 under any UTC offset (offsets
+// stay within a day), so a date read in one time zone and written in another still reads.
+constexpr sys_days EarliestDay = sys_days(year(1) / January / 2);
+constexpr sys_days LatestDay = sys_days(year(9999) / December / 30);
+
+sys_time<Ticks> clamped(sys_time<Ticks> instant) {
+    const sys_time<Ticks> earliest = EarliestDay;
+    const sys_time<Ticks> latest = sys_time<Ticks>(LatestDay + days(1)) - Ticks(1);
+    return std::clamp(instant, earliest, latest);
+}
+
 }  // namespace
 
 DateTime DateTime::Now() {
@@ -55,8 +67,10 @@ DateTime DateTime::Now() {
 }
 
 std::string DateTime::ToIsoLocal() const {
-    const sys_seconds whole = floor<seconds>(Instant);
-    const int64_t fraction = (Instant - whole).count();
+    // Clamped so that what is written is always text that Parse takes back.
+    const sys_time<Ticks> instant = clamped(Instant);
+    const sys_seconds whole = floor<seconds>(instant);
+    const int64_t fraction = (instant - whole).count();
     const std::time_t t = whole.time_since_epoch().count();
     std::tm local{};
     localtime_r(&t, &local);
@@ -133,7 +147,9 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
         return std::nullopt;
     }
     const sys_seconds civil = sys_days(date) + hours(h) + minutes(mi) + seconds(s);
-    return DateTime{civil - seconds(*offset) + Ticks(fraction)};
+    // A text in range whose offset moves it past year 1 or 9999 (e.g. "0000-…+01:00" or
+    // "9999-12-31T23:59:59-01:00") is taken as the nearest moment that can be written back.
+    return DateTime{clamped(civil - seconds(*offset) + Ticks(fraction))};
 }
 
 }  // namespace ZUserData

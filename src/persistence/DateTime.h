@@ -20,10 +20,12 @@ struct DateTime {
     }
 
     // Local time with the UTC offset in force at that moment; the fraction without trailing
-    // zeros, and no dot when it is zero.
+    // zeros, and no dot when it is zero. Moments outside 0001-01-02..9999-12-30 UTC are written
+    // as the nearest end of that range, so the text always reads back.
     std::string ToIsoLocal() const;
     // Reads "YYYY-MM-DDTHH:MM:SS[.f…][Z|±HH:MM]"; without an offset the text is local time.
-    // Fraction digits beyond the seventh are dropped. Nothing on malformed text.
+    // Fraction digits beyond the seventh are dropped. Nothing on malformed text; a moment past
+    // the writable range is clamped into it.
     static std::optional<DateTime> Parse(std::string_view text);
 
     // Ordered by their tick counts: some standard libraries (the web build's) have no <=> for

@@ -28,6 +28,13 @@ void GameDataService::ClearGameData() {
     save();
 }
 
+void GameDataService::KeepRestoredGame() {
+    if (_data) {
+        _data->HasSaved = true;
+    }
+    save();
+}
+
 void GameDataService::SaveGame() {
     if (OnSaving && _data) {
         OnSaving(*_data);

@@ -28,6 +28,9 @@ public:
     GameData& GetGameData() { return *_data; }
     // Marks the stored game as restored (or abandoned) and writes the file at once.
     void ClearGameData();
+    // Writes the record back as a stored game, without the filler: the game it holds is the one
+    // just restored, so a kill before the next save brings that same game back.
+    void KeepRestoredGame();
     // Runs the filler, then writes the file.
     void SaveGame();
     // Writes the record as it stands, without the filler, with the file work on a worker thread

@@ -183,6 +183,33 @@ private:
     const std::string& _where;
 };
 
+// Like MemberReader, but a member that cannot be read keeps the record's value for it and its
+// problem is noted: one odd value must not cost the members next to it.
+class KeepingMemberReader {
+public:
+    KeepingMemberReader(const nlohmann::json& object, std::vector<std::string>& problems)
+        : _object(object), _problems(problems) {}
+
+    template <class T>
+    void Member(const char* name, T& field) {
+        const auto it = _object.find(name);
+        if (it == _object.end()) {
+            return;
+        }
+        T value = field;
+        try {
+            Reader::Read(*it, value, name);
+            field = std::move(value);
+        } catch (const JsonError& error) {
+            _problems.emplace_back(error.what());
+        }
+    }
+
+private:
+    const nlohmann::json& _object;
+    std::vector<std::string>& _problems;
+};
+
 template <Record T>
 void Reader::Read(const nlohmann::json& json, T& target, const std::string& where) {
     expect(json.is_object(), "an object", where);

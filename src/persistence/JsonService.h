@@ -2,6 +2,7 @@
 // Conversions between records and their JSON text (see Json.h for the conventions).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persistence/Json.h"
 
@@ -26,6 +27,22 @@ public:
         }
         auto record = std::make_unique<T>();
         Json::Reader::Read(json, *record, "");
+        return record;
+    }
+
+    // As ToObject, but members of the wrong kind keep the constructor's value and are listed in
+    // `problems` instead of failing the whole record. Text that is not a JSON object still throws.
+    template <Json::Record T>
+    static std::unique_ptr<T> ToObjectKeepingMembers(const std::string& str,
+                                                     std::vector<std::string>& problems) {
+        const nlohmann::json json = parse(str);
+        if (json.is_null()) {
+            return nullptr;
+        }
+        Json::Reader::expect(json.is_object(), "an object", "");
+        auto record = std::make_unique<T>();
+        Json::KeepingMemberReader members(json, problems);
+        Fields(members, *record);
         return record;
     }
 

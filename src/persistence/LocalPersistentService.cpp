@@ -16,8 +16,18 @@ bool Exists(const std::string& path) {
     return Engine::Storage::Exists(path);
 }
 
+std::string NotARecordFile(const std::string& path, bool& unreadable) {
+    const Engine::Storage::Entry entry = Engine::Storage::Inspect(path);
+    unreadable = entry.Kind == Engine::Storage::EntryKind::Unknown;
+    const bool odd = entry.Kind == Engine::Storage::EntryKind::NotRegular || unreadable;
+    return odd ? entry.Description : std::string();
+}
+
 std::string ReadJson(const std::string& path, bool encrypted) {
     Engine::Storage::ReadResult read = Engine::Storage::ReadAllText(path);
+    if (!read.Ok && read.PermissionDenied) {
+        throw UnreadableError(read.Error);
+    }
     if (!read.Ok) {
         throw std::runtime_error("cannot read: " + read.Error);
     }
@@ -109,6 +119,22 @@ void SetAside(const std::string& path, const std::string& reason) {
         "Record file " + path + " is damaged (" + reason + "); " +
         (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside) +
         "; starting with a new record");
+}
+
+void SetAsideRepaired(const std::string& path, const std::string& problems) {
+    const std::string aside = Engine::Storage::MoveAside(path);
+    Engine::Log::Warning("Record file " + path + " has members that cannot be read (" + problems +
+                         "); they take their default values, the rest is kept; " +
+                         (aside.empty() ? std::string("the original could not be moved aside")
+                                        : "the original is kept as " + aside));
+}
+
+void ReportUnreadable(const std::string& path, const std::string& reason) {
+    Engine::Log::Warning("Record file " + path + " cannot be read (" + reason +
+                         "); it is kept as it is and nothing is saved over it this session");
+    Engine::Storage::Notify(
+        "Your saved data cannot be read (no permission). Progress in this "
+        "session will not be saved.");
 }
 
 bool IsNoBackupFlagSet(const std::string& path) {

@@ -5,18 +5,27 @@
 //
 // A file that cannot be read, decrypted or parsed, or whose record fails the owner's shape check,
 // is moved aside (kept for diagnosis) with one warning, and a new record takes its place: start-up
-// always goes on with every record present. A failed write is logged and the record stays in
-// memory.
+// always goes on with every record present. So is anything in the file's place that is not a
+// regular file (a directory, a FIFO, a symbolic link). A file this user may not read is not
+// damage: it is kept untouched, the run goes on with a new record in memory that is never written
+// over it, and the player is told. A failed write is logged and the record stays in memory.
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "persistence/JsonService.h"
 
 namespace ZUserData {
+
+// A record file that exists but may not be read (permissions).
+class UnreadableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Get() before any record was loaded or created.
 class InvalidOperationError : public std::logic_error {
@@ -47,7 +56,11 @@ namespace RecordFile {
 // The non-generic steps of the store, shared by every record type.
 
 bool Exists(const std::string& path);
-// The file's JSON text: read and, when encrypted, decrypted. Throws on any failure.
+// Why the entry at the path cannot hold a record (a directory, a link…), or empty for a regular
+// file or none. `unreadable` is set when the entry cannot even be inspected.
+std::string NotARecordFile(const std::string& path, bool& unreadable);
+// The file's JSON text: read and, when encrypted, decrypted. Throws UnreadableError when
+// permissions forbid the read, other errors on any other failure.
 std::string ReadJson(const std::string& path, bool encrypted);
 // Writes the JSON text (encrypted when asked) atomically. Logs and returns false on failure.
 // The writes of one file land in the order they were asked for: a write asked for later wins
@@ -61,7 +74,10 @@ std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,
                                         const std::string& json);
 // Moves a damaged record file aside and logs the one warning naming it.
 void SetAside(const std::string& path, const std::string& reason);
-
+// Moves the original of a record that was read in part aside, naming the members that were not.
+void SetAsideRepaired(const std::string& path, const std::string& problems);
+// Logs and tells the player that the record file is kept but cannot be read this run.
+void ReportUnreadable(const std::string& path, const std::string& reason);
 bool IsNoBackupFlagSet(const std::string& path);
 void SetNoBackupFlag(const std::string& path);
 }  // namespace RecordFile
@@ -87,19 +103,31 @@ public:
         if (_obj) {
             return;
         }
+        bool unreadable = false;
+        if (const std::string odd = RecordFile::NotARecordFile(_fullPath, unreadable);
+            !odd.empty()) {
+            if (unreadable) {
+                keepUnreadable(odd);
+                return;
+            }
+            RecordFile::SetAside(_fullPath, odd);
+            Renew();
+            return;
+        }
         if (!RecordFile::Exists(_fullPath)) {
             Renew();
             return;
         }
-        if (const std::string reason = loadFile(); !reason.empty()) {
-            _obj.reset();
-            RecordFile::SetAside(_fullPath, reason);
-            Renew();
-        }
+        loadExisting();
     }
 
+    // When set, a member of the wrong kind costs only that member (see JsonService).
+    void KeepReadableMembers(bool keep) { _keepReadableMembers = keep; }
+    // True when the file is kept unread and never written this run.
+    bool WritesSuspended() const { return _writesSuspended; }
+
     void Save() override {
-        if (_obj) {
+        if (_obj && !_writesSuspended) {
             RecordFile::WriteJson(_fullPath, _useEncrypt, JsonService::ToJson(*_obj, false));
         }
     }
@@ -148,16 +176,51 @@ public:
     const std::string& FullPath() const { return _fullPath; }
 
 private:
-    // Reads the file into _obj; returns why it cannot be used, or empty text.
-    std::string loadFile() {
+    void loadExisting() {
+        std::vector<std::string> problems;
         try {
-            _obj = JsonService::ToObject<T>(RecordFile::ReadJson(_fullPath, _useEncrypt));
-            if (!_obj) {
-                return "the record is null";
-            }
-            return _shapeCheck ? _shapeCheck(*_obj).value_or("") : "";
+            const std::string json = RecordFile::ReadJson(_fullPath, _useEncrypt);
+            _obj = _keepReadableMembers ? JsonService::ToObjectKeepingMembers<T>(json, problems)
+                                        : JsonService::ToObject<T>(json);
+        } catch (const UnreadableError& error) {
+            keepUnreadable(error.what());
+            return;
         } catch (const std::exception& error) {
-            return error.what();
+            setAsideAndRenew(error.what());
+            return;
+        }
+        if (!_obj) {
+            setAsideAndRenew("the record is null");
+            return;
+        }
+        if (const auto problem = _shapeCheck ? _shapeCheck(*_obj) : std::nullopt) {
+            setAsideAndRenew(*problem);
+            return;
+        }
+        if (!problems.empty()) {
+            std::string list;
+            for (const std::string& p : problems) {
+                list += (list.empty() ? "" : "; ") + p;
+            }
+            RecordFile::SetAsideRepaired(_fullPath, list);
+            Save();
+        }
+    }
+
+    void setAsideAndRenew(const std::string& reason) {
+        _obj.reset();
+        RecordFile::SetAside(_fullPath, reason);
+        Renew();
+    }
+
+    // The file stays as it is and is never replaced this run: writing a new record over it
+    // would lose what it holds (a best score) for good.
+    void keepUnreadable(const std::string& reason) {
+        RecordFile::ReportUnreadable(_fullPath, reason);
+        _writesSuspended = true;
+        _obj = std::make_unique<T>();
+        if (OnInitDefaultValue) {
+            OnInitDefaultValue(*_obj);
         }
     }
 
@@ -165,6 +228,8 @@ private:
     std::string _fullPath;
     bool _useEncrypt;
     ShapeCheck _shapeCheck;
+    bool _keepReadableMembers = false;
+    bool _writesSuspended = false;
 };
 
 }  // namespace ZUserData

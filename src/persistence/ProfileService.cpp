@@ -32,6 +32,8 @@ ProfileService::ProfileService(ZUserData::ServiceHost& host)
           Engine::Storage::DataPath() + Constants::FilePaths::Profile, true, initDefaultValue,
           checkProfileShape)),
       _delaySaver(makeSaver(host, SaverObjectName, [this] { forceSave(); })) {
+    // The members are independent: one odd value must not cost the best score.
+    _localPersistentService->KeepReadableMembers(true);
     _localPersistentService->Load();
 }
 
@@ -102,6 +104,8 @@ TrackingService::TrackingService(ZUserData::ServiceHost& host)
     : _localPersistentService(std::make_unique<ZUserData::LocalPersistentService<TrackingData>>(
           Engine::Storage::DataPath() + Constants::FilePaths::Tracking, true, initDefaultValue)),
       _delaySaver(makeSaver(host, SaverObjectName, [this] { forceSave(); })) {
+    // The members are independent: one odd value must not cost the best score.
+    _localPersistentService->KeepReadableMembers(true);
     _localPersistentService->Load();
 }
 

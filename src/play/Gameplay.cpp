@@ -20,10 +20,13 @@
 #include "play/KeyboardPlay.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/PausePopupMono.h"
+#include "screens/popups/PopupScenes.h"
 #include "services/analytics/TrackingManager.h"
 #include "services/leaderboard/Leaderboard.h"
 #include "support/core/Constants.h"
 #include "support/core/PreferenceKeys.h"
+#include "support/core/Saturating.h"
 #include "support/ui/AudioPlayer.h"
 #include "support/ui/Widgets.h"
 
@@ -93,6 +96,10 @@ void Gameplay::OnShown() {
         PauseBt->AddOnClicked([this](XButton&) { showPauseMenu(); });
     updatePauseButton();
     _bestScoreToken = _scoreController->OnNewBestScore.Add([this] { showNewBestScore(); });
+    Engine::ObjectRef pausePanel;
+    if (_pausePopupMono)
+        pausePanel = &_pausePopupMono->GetGameObject();
+    StartRoutine(Scenes::Popups::PrepareDialogsAhead(pausePanel));
 }
 
 void Gameplay::OnHidden() {
@@ -180,6 +187,7 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
         _timer->TakeTime(std::max(0.0f, record.Duration));
     if (auto* gameData = Profile::GameProfiles::GameDataService())
         gameData->ClearGameData();
+    StartRoutine(crWriteBackRestoredGame());
     playSound(Sound::NewGame, 1.0f);
     // A game saved after its last tray block was placed but before the refill comes back with an
     // empty tray; nothing would ever refill it, so that turn end's refill is made here.
@@ -276,7 +284,7 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     const bool valid =
         !(p == _blockStartPos) && _tileController->CanPutBlockAt(block, row, col, false);
     if (valid) {
-        ++_blockMoves;
+        _blockMoves = Util::SaturatingAdd(_blockMoves, 1);
         // The placed block stays on screen for its flight; it must not be picked up again.
         block.EnableCollider(false);
         int removedLines = 0;
@@ -448,7 +456,7 @@ void Gameplay::showGameOverImmediately() {
 }
 
 void Gameplay::trackGameOverEvents() {
-    const int secs = _timer ? static_cast<int>(_timer->Seconds()) : 0;
+    const int secs = _timer ? Util::SaturatingInt(_timer->Seconds()) : 0;
     auto parameters =
         TrackingManager::GameOverParameters(secs, _scoreController->Score, _blockMoves);
     TrackingManager::TrackEvent(EventType::GAMEOVER, parameters);
@@ -554,6 +562,15 @@ void Gameplay::onSaving(ZUserData::GameData& record) {
     storeSession();
     record.Moves = _blockMoves;
     record.HasSaved = true;
+}
+
+// The record was cleared at the restore, so a game that cannot even be shown cannot fail every
+// start. Once it has been drawn it is written back: a kill before the next save keeps it.
+Engine::Routine Gameplay::crWriteBackRestoredGame() {
+    co_await Engine::WaitForEndOfFrame{};
+    auto* gameData = Profile::GameProfiles::GameDataService();
+    if (gameData && _gameState == GameState::Playing && !gameData->HasSaved())
+        gameData->KeepRestoredGame();
 }
 
 // Every finished turn is written at once, so a crash or a kill loses at most the move in

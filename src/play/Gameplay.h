@@ -105,6 +105,7 @@ public:
     Engine::Routine goToGameOver();
     Engine::Routine crResetGame(bool shouldShowEffect);
     Engine::Routine crShowBestScoreEffect();
+    Engine::Routine crWriteBackRestoredGame();
     Engine::Routine crShowHintIfUserNotActive(float delayTime);
 
     // Read access for tests and tools.

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "platform/storage/TestFiles.h"
 
 using App::ParseArguments;
 
@@ -70,8 +75,17 @@ TEST(AppOptions, BadArgumentsExplainAndExitWithTwo) {
         {argv({"--window", "-540x960"}), "--window"},
         {argv({"--seed", "many"}), "--seed"},
         {argv({"--seed", "-1"}), "--seed"},
-        {argv({"--frames", "0"}), "--frames"},
+        {argv({"--frames", "0"}), "--frames: expected a whole number from 1 to "},
         {argv({"--frames", "ten"}), "--frames"},
+        // Past 64 bits: refused, never saturated; the range is given in whole numbers.
+        {argv({"--seed", "18446744073709551616"}), "from 0 to 18446744073709551615"},
+        {argv({"--frames", "99999999999999999999999"}), "from 1 to 18446744073709551615"},
+        {argv({"--seed", "1e3"}), "--seed"},
+        // An empty value is refused, not taken as "not given".
+        {argv({"--window", ""}), "--window: a value is needed"},
+        {argv({"--scene", ""}), "--scene: a value is needed"},
+        {argv({"--data-dir", ""}), "--data-dir: a value is needed"},
+        {argv({"--screenshot", ""}), "--screenshot"},
         {argv({"--log-level", "loud"}), "--log-level"},
         {argv({"--data-dir"}), "--data-dir"},
         {argv({"--unknown"}), "--unknown"},
@@ -84,7 +98,15 @@ TEST(AppOptions, BadArgumentsExplainAndExitWithTwo) {
         EXPECT_NE(out.Output.find(c.Mentions), std::string::npos)
             << c.Args.back() << ": " << out.Output;
         EXPECT_NE(out.Output.find("--help"), std::string::npos);
+        EXPECT_EQ(out.Output.find("e+"), std::string::npos) << out.Output;  // no float bounds
     }
+}
+
+TEST(AppOptions, LargestCountsAreTakenExactly) {
+    auto out = ParseArguments(argv({"--seed", "18446744073709551615", "--frames", "1"}));
+    ASSERT_FALSE(out.ExitCode) << out.Output;
+    EXPECT_EQ(*out.Options.Seed, UINT64_MAX);
+    EXPECT_EQ(out.Options.Frames, 1u);
 }
 
 // The program itself: a bad argument ends it with status 2 before any window opens.
@@ -93,6 +115,49 @@ TEST(AppOptions, ProgramExitsWithTwoOnBadArguments) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// A failed screenshot is a failed run.
+TEST(AppOptions, ProgramExitsWithOneWhenTheScreenshotCannotBeWritten) {
+    TestFiles::TempDir dir;
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                                TOLVANIS_BINARY + " --headless --frames 3 --data-dir " +
+                                dir.Path() + " --screenshot " + dir.Path() +
+                                "/no/such/folder/shot.png >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// SIGTERM ends a headless run as it ends a window: the loop stops, the game is saved on the way
+// out (a fresh save has a new IV, so the file changes), and the exit status is 0.
+TEST(AppOptions, HeadlessRunQuitsAndSavesOnSigterm) {
+    TestFiles::TempDir dir;
+    const std::string record = dir.File("pa12ada");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::freopen("/dev/null", "w", stdout);
+        ::freopen("/dev/null", "w", stderr);
+        ::execl(TOLVANIS_BINARY, TOLVANIS_BINARY, "--headless", "--frames", "100000000",
+                "--data-dir", dir.Path().c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string first;
+    for (int i = 0; i < 600 && first.empty(); ++i) {
+        ::usleep(50'000);
+        first = TestFiles::ReadFile(record);
+    }
+    ::usleep(300'000);  // past the start: the play screen is up
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(TestFiles::ReadFile(record), first) << "saved again at the quit";
 }
 
 }  // namespace

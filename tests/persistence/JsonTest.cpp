@@ -270,3 +270,29 @@ TEST(JsonTest, ShapeCheckTable) {
         EXPECT_EQ(!CheckGameDataShape(data).has_value(), c.Valid) << c.Name;
     }
 }
+
+// Whatever is read or held, what is written reads back, in any time zone: texts at the calendar's
+// edges whose moment falls outside years 1..9999 somewhere were written as "-001-…" or
+// "10000-…", which the next read refused.
+TEST(JsonTest, DatesAtTheCalendarsEdgesAlwaysWriteReadableText) {
+    const char* texts[] = {"0000-01-01T00:00:00+01:00", "0000-01-01T00:00:00-23:59",
+                           "0001-01-01T00:00:00+00:00", "9999-12-31T23:59:59-01:00",
+                           "9999-12-31T23:59:59.9999999-23:59"};
+    const DateTime held[] = {DateTime::FromUnixTicks(INT64_MIN), DateTime::FromUnixTicks(INT64_MAX),
+                             DateTime::FromUnixTicks(0)};
+    for (const char* zone : {"UTC0", CentralEurope, "<-14>14", "<+12>-12"}) {
+        ScopedTimeZone scoped(zone);
+        std::vector<DateTime> moments(std::begin(held), std::end(held));
+        for (const char* text : texts) {
+            const auto read = DateTime::Parse(text);
+            ASSERT_TRUE(read.has_value()) << text;
+            moments.push_back(*read);
+        }
+        for (const DateTime& moment : moments) {
+            const std::string written = moment.ToIsoLocal();
+            const auto again = DateTime::Parse(written);
+            ASSERT_TRUE(again.has_value()) << zone << ": " << written;
+            EXPECT_EQ(again->ToIsoLocal(), written) << zone;
+        }
+    }
+}

@@ -242,13 +242,17 @@ TEST_F(DamagedRecordTest, ValidRecordsAreNotTouched) {
     EXPECT_FALSE(loadDamaged(EncryptionUtil::Encrypt(JsonService::ToJson(GameData{}, true))));
 }
 
-TEST_F(DamagedRecordTest, ADirectoryInThePlaceOfTheFileStillYieldsARecord) {
-    std::filesystem::create_directory(_path);
+// A directory in the file's place is damage too: it is set aside (a write over it would fail
+// for good) and a regular file takes its place.
+TEST_F(DamagedRecordTest, ADirectoryInThePlaceOfTheFileIsSetAsideAndRenewed) {
+    std::filesystem::create_directories(_path + "/inside");
     Engine::LogCapture log;
     LocalPersistentService<GameData> store(_path, true);
     store.Load();
     EXPECT_FALSE(store.Get().HasSaved);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Cannot write the record file"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "not a regular file"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(_path));
+    EXPECT_EQ(TestFiles::FilesStartingWith(_dir.Path(), "pa12ada.damaged-").size(), 1u);
 }
 
 TEST_F(RecordStoreTest, SaveIntoAFullFilesystemKeepsThePreviousFile) {

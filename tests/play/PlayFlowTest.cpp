@@ -388,7 +388,8 @@ TEST(PlayFlow, RestoreKeepsTheGameAndClearsTheRecordAtOnce) {
         EXPECT_EQ(again.Board().logicBoard()[56], 1);
         EXPECT_FALSE(DragableBlockController::IsShown(again.Slot(0)));
         EXPECT_EQ(again.Slot(1).Type, Block2x2);
-        EXPECT_FALSE(Profile::GameProfiles::GameDataService()->HasSaved());
+        // Cleared at the restore, then written back once drawn (see RestoreRobustnessTest).
+        EXPECT_TRUE(Profile::GameProfiles::GameDataService()->HasSaved());
     }
     std::filesystem::remove_all(dir);
 }

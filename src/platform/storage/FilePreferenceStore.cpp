@@ -37,6 +37,10 @@ void readGroup(const json& root, const char* group, Check isType,
 }
 
 bool isInt32(const json& v) {
+    // Unsigned first: a value of 2^63 or more read as int64_t would wrap to a negative one.
+    if (v.is_number_unsigned()) {
+        return v.get<uint64_t>() <= uint64_t{INT32_MAX};
+    }
     if (v.is_number_integer()) {
         const auto n = v.get<int64_t>();
         return n >= INT32_MIN && n <= INT32_MAX;
@@ -56,10 +60,19 @@ FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(pat
 }
 
 void FilePreferenceStore::load() {
-    if (!Storage::Exists(_path)) {
+    const Storage::Entry entry = Storage::Inspect(_path);
+    if (entry.Kind == Storage::EntryKind::Missing) {
+        return;
+    }
+    if (entry.Kind == Storage::EntryKind::Unknown) {
+        keepUnread(entry.Description);
         return;
     }
     const Storage::ReadResult read = Storage::ReadAllText(_path);
+    if (read.PermissionDenied) {
+        keepUnread(read.Error);
+        return;
+    }
     json root = read.Ok ? json::parse(read.Text, nullptr, false) : json();
     if (!read.Ok || root.is_discarded() || !root.is_object()) {
         const std::string aside = Storage::MoveAside(_path);
@@ -72,6 +85,16 @@ void FilePreferenceStore::load() {
     readGroup<float>(root, "floats", isFloat32, _values, _path);
     readGroup<std::string>(
         root, "strings", [](const json& v) { return v.is_string(); }, _values, _path);
+}
+
+// Not damage: the file is kept, the defaults apply in memory, and no flush replaces it.
+void FilePreferenceStore::keepUnread(const std::string& reason) {
+    _writesSuspended = true;
+    Log::Warning("Preference file " + _path + " cannot be read (" + reason +
+                 "); it is kept as it is, defaults apply and settings are not saved this session");
+    Storage::Notify(
+        "Your settings cannot be read (no permission). Changes in this session will "
+        "not be saved.");
 }
 
 std::string FilePreferenceStore::toText() const {
@@ -92,6 +115,10 @@ std::string FilePreferenceStore::toText() const {
 
 void FilePreferenceStore::Flush() {
     ++_flushCount;
+    if (_writesSuspended) {
+        _lastFlushOk = false;
+        return;
+    }
     const Storage::WriteResult result = Storage::WriteAllTextAtomic(_path, toText());
     _lastFlushOk = result.Ok;
     if (!result.Ok) {

@@ -1,7 +1,8 @@
 #pragma once
 // The preference store kept in one JSON file of the data directory. Values live in memory and
-// reach the disk, atomically, at Flush(). A damaged file is moved aside with a warning and the
-// defaults apply.
+// reach the disk, atomically, at Flush(). A damaged file (also anything that is not a regular
+// file) is moved aside with a warning and the defaults apply. A file that may not be read is kept
+// and never flushed over this run; the player is told.
 #include <memory>
 #include <string>
 
@@ -24,10 +25,12 @@ public:
 
 private:
     void load();
+    void keepUnread(const std::string& reason);
     std::string toText() const;
 
     std::string _path;
     bool _lastFlushOk = true;
+    bool _writesSuspended = false;
 };
 
 namespace Storage {

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -136,24 +137,62 @@ const std::string& DataPath() {
 }
 
 bool Exists(const std::string& path) {
+    return Inspect(path).Kind == EntryKind::Regular;
+}
+
+Entry Inspect(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return {EntryKind::Missing, "missing"};
+        }
+        return {EntryKind::Unknown, errnoText("cannot inspect")};
+    }
+    if (S_ISREG(info.st_mode)) {
+        return {EntryKind::Regular, "a regular file"};
+    }
+    const char* what = S_ISDIR(info.st_mode)    ? "a directory"
+                       : S_ISLNK(info.st_mode)  ? "a symbolic link"
+                       : S_ISFIFO(info.st_mode) ? "a FIFO"
+                       : S_ISSOCK(info.st_mode) ? "a socket"
+                                                : "a device";
+    return {EntryKind::NotRegular, std::string("not a regular file but ") + what};
 }
 
 ReadResult ReadAllText(const std::string& path) {
     ReadResult result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Non-blocking so that a FIFO put in a file's place cannot hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        result.PermissionDenied = errno == EACCES || errno == EPERM;
         result.Error = errnoText("cannot open");
         return result;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        result.Error = "read error";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.Error = "not a regular file";
+        ::close(fd);
         return result;
     }
-    result.Text = std::move(content).str();
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            result.PermissionDenied = errno == EACCES || errno == EPERM;
+            result.Error = errnoText("read error");
+            ::close(fd);
+            result.Text.clear();
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        result.Text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     result.Ok = true;
     return result;
 }
@@ -207,6 +246,42 @@ std::string MoveAside(const std::string& path) {
     syncDirectory(directoryOf(path));
     notifyChange();
     return target;
+}
+
+namespace {
+struct Notices {
+    std::function<void(const std::string&)> Sink;
+    std::vector<std::string> Waiting;
+    std::set<std::string> Seen;
+};
+Notices& notices() {
+    static Notices all;
+    return all;
+}
+}  // namespace
+
+void Notify(const std::string& text) {
+    Notices& n = notices();
+    if (!n.Seen.insert(text).second) {
+        return;
+    }
+    if (n.Sink) {
+        n.Sink(text);
+    } else {
+        n.Waiting.push_back(text);
+    }
+}
+
+void SetNoticeSink(std::function<void(const std::string&)> sink) {
+    Notices& n = notices();
+    n.Sink = std::move(sink);
+    if (!n.Sink) {
+        n.Seen.clear();  // a new run in the same process tells its player again
+        return;
+    }
+    for (const std::string& text : std::exchange(n.Waiting, {})) {
+        n.Sink(text);
+    }
 }
 
 void SetChangeObserver(std::function<void()> observer) {

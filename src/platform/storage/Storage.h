@@ -18,14 +18,27 @@ void SetDataDirectory(const std::string& path);
 // fallback ($XDG_DATA_HOME/tolvanis or ~/.local/share/tolvanis), with one warning.
 const std::string& DataPath();
 
+// True for a regular file (a symbolic link is not followed).
 bool Exists(const std::string& path);
+
+// What stands at a path, without following a final symbolic link. Anything that is not a regular
+// file (a directory, a FIFO, a link, a device) cannot be a record and is treated as damage.
+enum class EntryKind { Missing, Regular, NotRegular, Unknown };
+struct Entry {
+    EntryKind Kind = EntryKind::Missing;
+    std::string Description;  // "a directory", "a symbolic link", … or why it cannot be told
+};
+Entry Inspect(const std::string& path);
 
 struct ReadResult {
     bool Ok = false;
     std::string Text;
     std::string Error;  // why the read failed, for the log
+    // The file is there but this user may not read it: not damage, so it must be kept as it is.
+    bool PermissionDenied = false;
 };
-// Reads the whole file as bytes.
+// Reads the whole file as bytes. Only a regular file is read: a FIFO never blocks the read, and
+// a symbolic link is refused.
 ReadResult ReadAllText(const std::string& path);
 
 struct WriteResult {
@@ -39,6 +52,12 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text);
 // Renames a damaged file aside (to "<path>.damaged-<local time>[-n]") so that it is kept for
 // diagnosis and a fresh file can take its place. Returns the new path, or empty on failure.
 std::string MoveAside(const std::string& path);
+
+// Messages for the player about the files (a file that may not be read, a folder that takes no
+// saves). The program shows them on screen; until it installs its sink they wait, so none raised
+// during start-up is lost. Each distinct text is passed on once per run.
+void Notify(const std::string& text);
+void SetNoticeSink(std::function<void(const std::string&)> sink);
 
 // Runs after each file written or moved aside. Where the data directory is only a working copy of
 // lasting storage elsewhere (the browser's), this sends the change there. Empty: nothing runs.

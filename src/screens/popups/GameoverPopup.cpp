@@ -14,6 +14,7 @@
 #include "support/core/Constants.h"
 #include "support/core/MessageBus.h"
 #include "support/core/PreferenceKeys.h"
+#include "support/core/Saturating.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
 
@@ -138,7 +139,7 @@ void GameoverPopup::removeHandlers() {
 void GameoverPopup::trackCompletedGames() {
     auto& prefs = Engine::Storage::Preferences();
     const int completed = Prefs::Get(prefs, Prefs::GameCount);
-    _totalCompletedGames = completed + 1;
+    _totalCompletedGames = Util::SaturatingAdd(completed, 1);
     Prefs::Set(prefs, Prefs::GameCount, _totalCompletedGames);
     prefs.Flush();
     if (_totalCompletedGames > 3)

@@ -167,19 +167,22 @@ TEST_F(FilePreferenceStoreTest, DamagedFileIsKeptAsideAndDefaultsApply) {
 }
 
 TEST_F(FilePreferenceStoreTest, OddValuesAreSkippedOthersKept) {
-    TestFiles::WriteFile(_path,
-                         R"({"ints":{"a":1,"b":"x","c":99999999999},"floats":{"f":2,"g":1e300},)"
-                         R"("strings":{"s":3,"t":"ok"},"other":1})");
+    TestFiles::WriteFile(_path, R"({"ints":{"a":1,"b":"x","c":99999999999,"d":9223372036854775808,)"
+                                R"("e":18446744073709551611},"floats":{"f":2,"g":1e300},)"
+                                R"("strings":{"s":3,"t":"ok"},"other":1})");
     LogCapture log;
     FilePreferenceStore store(_path);
     EXPECT_EQ(store.GetInt("a"), 1);
     EXPECT_FALSE(store.HasKey("b"));
     EXPECT_FALSE(store.HasKey("c"));
+    // 2^63 and 2^64 - 5 are refused; read as int64 they wrapped (to -5 for the second).
+    EXPECT_FALSE(store.HasKey("d"));
+    EXPECT_FALSE(store.HasKey("e"));
     EXPECT_EQ(store.GetFloat("f"), 2.0f);
     EXPECT_FALSE(store.HasKey("g"));  // beyond the float range
     EXPECT_FALSE(store.HasKey("s"));
     EXPECT_EQ(store.GetString("t"), "ok");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 4u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 6u);
 }
 
 TEST_F(FilePreferenceStoreTest, FailedFlushIsLoggedAndValuesStayInMemory) {

@@ -2,7 +2,9 @@
 // Helpers for tests that touch real files: a fresh directory per test, and small filesystems
 // (tmpfs, read-only bind mounts) for the failure cases. Mounting needs root; callers skip when
 // a mount cannot be made.
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -95,6 +97,34 @@ private:
     Mount(std::string path, bool mounted) : _path(mounted ? std::move(path) : ""), _ok(mounted) {}
     std::string _path;
     bool _ok;
+};
+
+// While it lives, file permissions bind this process even as root: the capabilities that
+// override them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) leave the effective set and come back
+// after. An ordinary user is bound by permissions anyway. Threads started meanwhile inherit it.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, _saved) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {_saved[0], _saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        _changed = ::syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~PermissionsApply() {
+        if (_changed) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            ::syscall(SYS_capset, &header, _saved);
+        }
+    }
+    PermissionsApply(const PermissionsApply&) = delete;
+    PermissionsApply& operator=(const PermissionsApply&) = delete;
+
+private:
+    __user_cap_data_struct _saved[2]{};
+    bool _changed = false;
 };
 
 }  // namespace TestFiles

@@ -150,7 +150,7 @@ std::optional<GameData> dropAndWait(const Pointer& pointer, const fs::path& data
 TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(500, 540);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
@@ -171,14 +171,15 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
 
     for (int run = 0; run < 6; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        const std::string onDisk = ReadFile(SavedGamePath(data));
         Program game(x, data, log, 11 + run);
         ASSERT_TRUE(game.Started());
         const std::string window = FindWindow(x.Display(), 10000ms);
         ASSERT_FALSE(window.empty()) << ReadFile(log);
         const Pointer pointer(x.Display(), window);
-        // The restore marks the stored game as taken; the play screen is up soon after.
-        ASSERT_TRUE(
-            WaitFor([&] { return ReadSavedGame(data) && !ReadSavedGame(data)->HasSaved; }, 15000ms))
+        // The restore marks the stored game as taken and writes it back once drawn, so the file
+        // changes; the play screen is up soon after.
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(SavedGamePath(data)) != onDisk; }, 15000ms))
             << ReadFile(log);
         std::this_thread::sleep_for(700ms);
 
@@ -252,7 +253,7 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
 TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(540, 580);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-over-e2e-" + std::to_string(getpid()));
@@ -270,11 +271,12 @@ TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
         const fs::path log = dir / "log.txt";
         WriteSavedGame(data, Record(rows, {{0, 2, false}, {18, 3, false}, {0, 1, true}}, 40));
         {
+            const std::string written = ReadFile(SavedGamePath(data));
             Program game(x, data, log, 5);
             const std::string window = FindWindow(x.Display(), 10000ms);
             ASSERT_FALSE(window.empty()) << ReadFile(log);
-            ASSERT_TRUE(WaitFor(
-                [&] { return ReadSavedGame(data) && !ReadSavedGame(data)->HasSaved; }, 15000ms));
+            // Restored (cleared, then written back once drawn): the file has changed.
+            ASSERT_TRUE(WaitFor([&] { return ReadFile(SavedGamePath(data)) != written; }, 15000ms));
             std::this_thread::sleep_for(700ms);
             Pointer(x.Display(), window).Drag(0, 0, 0, 0);
             // The drop's turn end finds nothing that fits: the game is over, and no turn-end

@@ -83,7 +83,7 @@ int cellY(int row) {
 TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(141, 199);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-play-e2e-" + std::to_string(getpid()));
@@ -109,8 +109,10 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << ReadFile(log);
     // Start-up, the loading screen and the fade into the play screen; the restore clears the
-    // stored game at once, which is how we know the play screen is up.
-    ASSERT_TRUE(WaitFor([&] { return !readSavedGame(data).HasSaved; }, 15000ms)) << ReadFile(log);
+    // stored game and writes it back once drawn, so the file changes: the play screen is up.
+    const std::string written = ReadFile(data / "pa12ada");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(data / "pa12ada") != written; }, 15000ms))
+        << ReadFile(log);
     std::this_thread::sleep_for(800ms);
 
     auto move = [&](int wx, int wy) {
@@ -134,9 +136,13 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     // A window manager iconifies on request; bare Xvfb has none, and unmapping the window is
     // what reaches the program as the same minimise there.
     Capture(xdo + "windowminimize " + window);
-    if (!WaitFor([&] { return readSavedGame(data).HasSaved; }, 1500ms))
+    const auto savedAfterTheMove = [&] {
+        const ZUserData::GameData record = readSavedGame(data);
+        return record.HasSaved && record.Moves == 1;
+    };
+    if (!WaitFor(savedAfterTheMove, 1500ms))
         Capture(xdo + "windowunmap " + window);
-    ASSERT_TRUE(WaitFor([&] { return readSavedGame(data).HasSaved; }, 5000ms)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor(savedAfterTheMove, 5000ms)) << ReadFile(log);
     const ZUserData::GameData saved = readSavedGame(data);
     EXPECT_EQ(saved.Score, 1 + 10);
     EXPECT_EQ(saved.Moves, 1);

@@ -49,9 +49,10 @@ private:
     std::vector<Graphic*> _graphics;
 };
 
+// A static object, not a leaked one: the raycaster list it joins is a function static made
+// while this one is constructed, so it is destroyed after this one leaves it at exit.
 void ensureRaycaster() {
-    static CanvasRaycaster* raycaster = new CanvasRaycaster();  // never freed: outlives canvases
-    (void)raycaster;
+    static CanvasRaycaster raycaster;
 }
 
 }  // namespace

@@ -245,8 +245,10 @@ void SimulatedAdNetwork::run() {
             std::min_element(_timed.begin(), _timed.end(), [](const auto& a, const auto& b) {
                 return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order;
             });
-        if (Clock::now() < next->Due) {
-            _wake.wait_until(lock, next->Due);
+        // A copy: the wait lets go of the lock, and a new event may move the list meanwhile.
+        const Clock::time_point due = next->Due;
+        if (Clock::now() < due) {
+            _wake.wait_until(lock, due);
             continue;
         }
         std::function<void()> action = std::move(next->Action);

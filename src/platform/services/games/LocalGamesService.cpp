@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 
@@ -13,13 +16,22 @@ namespace {
 
 using nlohmann::json;
 
-// The score file: {"<user>": {"<leaderboard>": score}}. A damaged file is kept aside and the
-// leaderboard starts empty.
-json readScores(const std::string& path) {
-    if (!Storage::Exists(path)) {
+// The score file: {"<user>": {"<leaderboard>": score}}. A damaged file (also anything that is
+// not a regular file) is kept aside and the leaderboard starts empty. A file this user may not
+// read is not damage: nothing (std::nullopt) is read and nothing may be written over it.
+std::optional<json> readScores(const std::string& path) {
+    const Storage::Entry entry = Storage::Inspect(path);
+    if (entry.Kind == Storage::EntryKind::Missing) {
         return json::object();
     }
-    const Storage::ReadResult read = Storage::ReadAllText(path);
+    const Storage::ReadResult read = entry.Kind == Storage::EntryKind::Unknown
+                                         ? Storage::ReadResult{false, "", entry.Description, true}
+                                         : Storage::ReadAllText(path);
+    if (read.PermissionDenied) {
+        Log::Warning("Games service: score file " + path + " cannot be read (" + read.Error +
+                     "); it is kept as it is");
+        return std::nullopt;
+    }
     json scores = read.Ok ? json::parse(read.Text, nullptr, false) : json();
     if (!scores.is_object()) {
         const std::string aside = Storage::MoveAside(path);
@@ -32,13 +44,28 @@ json readScores(const std::string& path) {
     return scores;
 }
 
-int64_t scoreIn(const json& scores, const std::string& leaderboardId, const std::string& user) {
-    const auto player = scores.find(user);
-    if (player == scores.end() || !player->is_object()) {
+int64_t scoreIn(const std::optional<json>& scores, const std::string& leaderboardId,
+                const std::string& user) {
+    if (!scores) {
+        return 0;
+    }
+    const auto player = scores->find(user);
+    if (player == scores->end() || !player->is_object()) {
         return 0;
     }
     const auto entry = player->find(leaderboardId);
-    return entry != player->end() && entry->is_number_integer() ? entry->get<int64_t>() : 0;
+    if (entry == player->end() || !entry->is_number_integer()) {
+        return 0;
+    }
+    // 2^63 or more does not fit a score (read as int64_t it would wrap to a negative one), and
+    // no game scores below 0: both can only come from an edited file.
+    const bool tooLarge =
+        entry->is_number_unsigned() && entry->get<uint64_t>() > uint64_t{INT64_MAX};
+    if (tooLarge || entry->get<int64_t>() < 0) {
+        Log::Warning("Games service: a stored score is out of range; ignored");
+        return 0;
+    }
+    return entry->get<int64_t>();
 }
 
 // The local player's entry, ready to take a score. An entry that is not an object (a file
@@ -80,6 +107,11 @@ std::vector<LeaderboardEntry> tableOf(const json& player, const std::string& lea
         return rows;
     for (const json& row : *table) {
         if (!row.is_object() || !row.contains("score") || !row["score"].is_number_integer())
+            continue;
+        // Out of range (2^63 or more would wrap when read as int64_t) or below zero: edited.
+        const json& score = row["score"];
+        if ((score.is_number_unsigned() && score.get<uint64_t>() > uint64_t{INT64_MAX}) ||
+            score.get<int64_t>() < 0)
             continue;
         const auto date = row.find("date");
         rows.push_back({user, row["score"].get<int64_t>(),
@@ -155,19 +187,23 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& leaderboar
     deliver([this, score, leaderboardId, signedIn, done = std::move(done)] {
         bool ok = false;
         if (signedIn && !_offline) {
-            json scores = readScores(path());
-            // A lower score leaves the best one in place, but may still enter the table.
-            const bool best = score > scoreIn(scores, leaderboardId, LocalUserId);
-            if (best)
-                playerEntry(scores, path())[leaderboardId] = score;
-            const bool listed = recordInTable(playerEntry(scores, path()), leaderboardId, score);
-            ok = true;
-            if (best || listed) {
-                ok = Storage::WriteAllTextAtomic(path(), scores.dump()).Ok;
-                if (!ok) {
-                    Log::Error("Games service: cannot write the score file " + path());
+            std::optional<json> read = readScores(path());
+            if (read) {
+                json& scores = *read;
+                // A lower score leaves the best one in place, but may still enter the table.
+                const bool best = score > scoreIn(read, leaderboardId, LocalUserId);
+                if (best)
+                    playerEntry(scores, path())[leaderboardId] = score;
+                const bool listed =
+                    recordInTable(playerEntry(scores, path()), leaderboardId, score);
+                ok = true;
+                if (best || listed) {
+                    ok = Storage::WriteAllTextAtomic(path(), scores.dump()).Ok;
+                    if (!ok) {
+                        Log::Error("Games service: cannot write the score file " + path());
+                    }
                 }
-            }
+            }  // an unreadable file is never written over: ok stays false
         }
         if (done) {
             done(ok);
@@ -196,9 +232,11 @@ void LocalGamesService::ShowLeaderboardUI(const std::string& leaderboardId) {
 }
 
 std::vector<LeaderboardEntry> LocalGamesService::TopScores(const std::string& leaderboardId) const {
-    const json scores = readScores(path());
+    const std::optional<json> scores = readScores(path());
     std::vector<LeaderboardEntry> rows;
-    for (const auto& [user, player] : scores.items()) {
+    if (!scores)
+        return rows;
+    for (const auto& [user, player] : scores->items()) {
         if (!player.is_object())
             continue;
         std::vector<LeaderboardEntry> table = tableOf(player, leaderboardId, user);

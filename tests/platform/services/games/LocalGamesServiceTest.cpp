@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/TestFiles.h"
@@ -156,6 +160,44 @@ TEST_F(LocalGamesServiceTest, WithoutASchedulerCompletionsRunAtOnce) {
     bool done = false;
     games().Authenticate([&](bool ok) { done = ok; });
     EXPECT_TRUE(done);
+}
+
+// A stored score of 2^63 or more does not fit: it is refused (read as 0), where it wrapped to a
+// negative value and let any lower score replace it. A negative one (found by the fuzz target)
+// is refused the same way.
+TEST_F(LocalGamesServiceTest, AStoredScoreBeyondTheRangeIsRefused) {
+    for (const char* stored : {"9223372036854775808", "18446744073709551615", "-2"}) {
+        TestFiles::WriteFile(_dir.Path() + LocalGamesService::FileName,
+                             std::string("{\"") + LocalGamesService::LocalUserId + "\":{\"" +
+                                 Board + "\":" + stored + "}}");
+        EXPECT_EQ(games().StoredScore(Board, LocalGamesService::LocalUserId), 0) << stored;
+    }
+}
+
+// Anything but a regular file in the score file's place is damage; one that may not be read is
+// kept as it is and never written over.
+TEST_F(LocalGamesServiceTest, OddOrUnreadableScoreFilesAreHandledSafely) {
+    const std::string path = _dir.Path() + LocalGamesService::FileName;
+    std::filesystem::create_directories(path + "/inside");
+    ASSERT_TRUE(signIn());
+    std::optional<bool> reported;
+    games().ReportScore(40, Board, [&](bool ok) { reported = ok; });
+    _scheduler.Advance(0.5);
+    EXPECT_EQ(reported, true);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(TestFiles::FilesStartingWith(_dir.Path(), "games_service.json.damaged-").size(), 1u);
+
+    const std::string before = TestFiles::ReadFile(path);
+    ::chmod(path.c_str(), 0);
+    {
+        const TestFiles::PermissionsApply asAnOrdinaryUser;
+        reported.reset();
+        games().ReportScore(90, Board, [&](bool ok) { reported = ok; });
+        _scheduler.Advance(0.5);
+    }
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(reported, false);
+    EXPECT_EQ(TestFiles::ReadFile(path), before);
 }
 
 // The leaderboard screen's list: each best score once, highest first, with the day it was
