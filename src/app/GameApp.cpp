@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "app/DataDirectory.h"
-#include "app/FallbackShowcase.h"
 #include "app/PlatformWiring.h"
 #include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
@@ -19,25 +18,19 @@
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 
-#ifdef TOLVANIS_HAS_SCREENS
+#include "play/GameplayScene.h"
 #include "screens/GameScenes.h"
 #include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
-#endif
-#ifdef TOLVANIS_HAS_PLAY
-#include "play/GameplayScene.h"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
 #include "platform/web/WebPlatform.h"
 #endif
 
-#ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
 #include "platform/storage/FilePreferenceStore.h"
-#endif
 
 namespace App {
 
@@ -95,9 +88,7 @@ private:
 }  // namespace
 
 GameApp::GameApp(AppOptions options) : _options(std::move(options)) {
-#ifdef TOLVANIS_HAS_SCREENS
     _startScene = Scenes::StartScene;  // the game's start-up screen; the showcase stays registered
-#endif
     if (!_options.StartScene.empty())
         _startScene = _options.StartScene;
 #ifdef __EMSCRIPTEN__
@@ -147,10 +138,8 @@ bool GameApp::Boot() {
         [](Engine::GameObject& clicked, const Engine::PointerEventData&) {
             Engine::Log::Info("Click on '" + clicked.Name() + "'");
         });
-#ifdef TOLVANIS_HAS_SCREENS
     if (!_options.AnalyticsLog.empty())
         Analytics::TrackingManager::OpenLog(_options.AnalyticsLog);
-#endif
     ToastPresenter::Create(World());
     // File troubles found from here on (and those found above) reach the player on screen.
     Engine::Storage::SetNoticeSink(
@@ -168,18 +157,9 @@ bool GameApp::Boot() {
 }
 
 void GameApp::registerScenes() {
-#ifdef TOLVANIS_HAS_PLAY
     Play::RegisterGameplayScene(World());
-#endif
-#ifdef TOLVANIS_HAS_SCREENS
     Scenes::RegisterGameScenes(World());
-#endif
-#ifdef TOLVANIS_HAS_SHOWCASE
     Showcase::Register(World(), Engine::Storage::Preferences());
-#else
-    World().RegisterScene(ShowcaseScene,
-                          [](Engine::World& world) { BuildFallbackShowcase(world); });
-#endif
 }
 
 int GameApp::Run() {
@@ -213,7 +193,6 @@ int GameApp::Run() {
 }
 
 void GameApp::notePlayScreenShown() {
-#ifdef TOLVANIS_HAS_SCREENS
     // Shown: the play screen is current and no transition covers it any more.
     if (_playShownSeconds < 0 &&
         ZZ::SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
@@ -221,7 +200,6 @@ void GameApp::notePlayScreenShown() {
         _playShownSeconds = wallSeconds() - _wallStart;
         _playShownFrame = _runtime->Stats().Frames;
     }
-#endif
 }
 
 bool GameApp::Finish() {

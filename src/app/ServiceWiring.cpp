@@ -18,13 +18,9 @@
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"
 
-#ifdef TOLVANIS_HAS_PLAY
 #include "play/GameplayScene.h"
-#endif
-#ifdef TOLVANIS_HAS_SCREENS
 #include "screens/Bootstrap.h"
 #include "screens/popups/GameoverPopup.h"
-#endif
 
 namespace App {
 
@@ -89,11 +85,7 @@ Engine::Ads::FillMode fillMode(AppOptions::AdsMode mode) {
 // shrinks just enough that the banner never covers the tray. Done before the first scene is
 // built, so nothing is laid out twice.
 void leaveRoomForTheBanner() {
-#ifdef TOLVANIS_HAS_PLAY
     const float freeBand = (Play::Layout::CameraSize + Play::Layout::TrayY) * 100.0f - 10.0f;
-#else
-    const float freeBand = 0.0f;
-#endif
     const int w = Engine::Screen::WindowWidth(), h = Engine::Screen::WindowHeight();
     const float k = Engine::Display::Density() > 0 ? Engine::Display::Density() : 1.0f;
     const int banner =
@@ -137,7 +129,6 @@ void ConnectGameServices(Engine::World& world, const AppOptions& options,
     pump.AddComponent<ServicePump>();
     Engine::GameObject& ads = world.CreateObject("AdManager");
     ads.AddComponent<AdManager>();  // keeps itself across scene changes
-#ifdef TOLVANIS_HAS_SCREENS
     // A replay from the game over popup first gives an interstitial its chance.
     Scenes::Popups::GameoverPopup::InterstitialShower() = [](std::function<void()> closed) {
         if (AdManager* manager = AdManager::Instance())
@@ -154,7 +145,6 @@ void ConnectGameServices(Engine::World& world, const AppOptions& options,
         target->CreateObject("NotificationManager")
             .AddComponent<Notification::NotificationManager>();
     });
-#endif
 }
 
 void DisconnectGameServices() {
@@ -166,10 +156,8 @@ void DisconnectGameServices() {
     AdManager::SetNetwork(nullptr);
     RemoteConfigManager::SetService(nullptr);
     Notification::NotificationManager::SetDeviceFactory(nullptr);
-#ifdef TOLVANIS_HAS_SCREENS
     Scenes::Bootstrap::ClearAfterInitSteps();
     Scenes::Popups::GameoverPopup::InterstitialShower() = nullptr;
-#endif
     Engine::Screen::SetBottomObstruction(0, 0);
     s.Ads.reset();
     s.RemoteConfig.reset();

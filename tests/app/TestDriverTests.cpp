@@ -11,11 +11,7 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/Storage.h"
 
-#ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
-#else
-#include "app/FallbackShowcase.h"
-#endif
 
 using namespace Engine;
 
@@ -29,11 +25,7 @@ struct ButtonFacts {
 };
 
 ButtonFacts button() {
-#ifdef TOLVANIS_HAS_SHOWCASE
     return {Showcase::ButtonRect.Center(), "Counter", "Tap the button"};
-#else
-    return {App::FallbackButtonCentre, "Label", "Press me"};
-#endif
 }
 
 std::string labelText(World& world, const char* name) {
@@ -78,11 +70,7 @@ TEST(TestDriver, TapObjectFindsTheButtonOnScreen) {
     GameObject* label = game.World().Find(button().Label);
     ASSERT_NE(label, nullptr);
     const Vector2 centre = game.ReferenceToScreen(button().Centre);
-#ifdef TOLVANIS_HAS_SHOWCASE
     const char* name = "Play Button";
-#else
-    const char* name = "Button";
-#endif
     GameObject* target = game.World().Find(name);
     ASSERT_NE(target, nullptr);
     EXPECT_NEAR(game.ScreenPositionOf(*target).x, centre.x, 1.0f);

@@ -18,28 +18,19 @@
 #include <vector>
 
 #include "e2e/XSession.h"
-#ifdef TOLVANIS_HAS_SHOWCASE
 #include "app/Showcase.h"
-#else
-#include "app/FallbackShowcase.h"
-#endif
 
 namespace {
 
 using namespace E2E;
 
-#ifdef TOLVANIS_HAS_SHOWCASE
 const Engine::Vector2 kButtonCentre = Showcase::ButtonRect.Center();
 const char* const kButtonName = "Play Button";
-#else
-const Engine::Vector2 kButtonCentre = App::FallbackButtonCentre;
-const char* const kButtonName = "Button";
-#endif
 
 TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(91, 140);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir = fs::temp_directory_path() / ("tolvanis-e2e-" + std::to_string(getpid()));
     fs::create_directories(dir);

@@ -3,6 +3,7 @@
 // the PATH, starting processes with extra environment entries, waiting for conditions, and a
 // private Xvfb display that goes away with the test.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -95,23 +96,32 @@ inline bool ExitedWith(pid_t pid, int expected, std::chrono::milliseconds limit)
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == expected;
 }
 
-// A private X server on the first free display in [first, last). Test binaries that run at the
-// same time use separate ranges, so they never race for one display.
+// A private X server on a display that Xvfb picks itself (-displayfd): the server claims a free
+// display atomically, so tests running at the same time, in this checkout or another, never
+// share one.
 class Xvfb {
 public:
-    Xvfb(int first, int last) {
-        for (int n = first; n < last && _pid < 0; ++n) {
-            const std::string number = std::to_string(n);
-            if (fs::exists("/tmp/.X11-unix/X" + number) || fs::exists("/tmp/.X" + number + "-lock"))
-                continue;
-            // Appended, not ":" + ...: g++ 12 at -O3 reports a false -Wrestrict on the latter.
-            _display = std::string(":").append(number);
-            _pid =
-                Spawn({"Xvfb", _display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-            const std::string socket = "/tmp/.X11-unix/X" + number;
-            if (_pid > 0 && !WaitFor([&] { return fs::exists(socket); }, 5000ms))
-                stop();
-        }
+    Xvfb() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // dup2 clears close-on-exec
+        const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp", nullptr};
+        if (posix_spawnp(&_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        const std::string number = readDisplayNumber(fds[0]);
+        close(fds[0]);
+        if (_pid > 0 && number.empty())
+            stop();
+        else if (_pid > 0)
+            _display = ":" + number;
     }
     ~Xvfb() { stop(); }
     Xvfb(const Xvfb&) = delete;
@@ -120,6 +130,23 @@ public:
     const std::string& Display() const { return _display; }
 
 private:
+    // Xvfb writes the display it took, then a line break, once it accepts connections.
+    static std::string readDisplayNumber(int fd) {
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fd, &c, 1) != 1)
+                return "";
+            if (c == '\n')
+                return number;
+            number.push_back(c);
+        }
+        return "";
+    }
     void stop() {
         if (_pid <= 0)
             return;

@@ -55,6 +55,8 @@ inline Engine::Text& Label(Engine::Transform& parent, std::string name, const La
                      .AddComponent<Engine::Text>(std::move(value), fontSize, bold);
     text.SetColor(color);
     text.RaycastTarget = false;
+    // A panel's text never runs past its edges, whatever the window size or the text.
+    text.ShrinkToFit = true;
     return text;
 }
 

@@ -128,7 +128,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<Xvfb> _x = std::make_unique<Xvfb>(200, 240);
+    std::unique_ptr<Xvfb> _x = std::make_unique<Xvfb>();
     fs::path _dir;
     pid_t _app = -1;
     std::string _window;

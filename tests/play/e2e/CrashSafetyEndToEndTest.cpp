@@ -150,7 +150,7 @@ std::optional<GameData> dropAndWait(const Pointer& pointer, const fs::path& data
 TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(500, 540);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
@@ -253,7 +253,7 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
 TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(540, 580);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-over-e2e-" + std::to_string(getpid()));

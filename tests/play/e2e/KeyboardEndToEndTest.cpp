@@ -26,7 +26,7 @@ std::optional<ZUserData::GameData> waitForMoves(const fs::path& data, int moves)
 TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(580, 620);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-keys-e2e-" + std::to_string(getpid()));

@@ -62,7 +62,7 @@ constexpr float Unit = 50.0f, Pitch = 1.01f * 1.15f;
 TEST(PauseEndToEnd, EscapeRestartNoEscapeKeepsTheGameAndMinimisingSavesIt) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(411, 449);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-pause-e2e-" + std::to_string(getpid()));

@@ -83,7 +83,7 @@ int cellY(int row) {
 TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(141, 199);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-play-e2e-" + std::to_string(getpid()));

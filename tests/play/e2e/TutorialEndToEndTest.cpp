@@ -111,7 +111,7 @@ private:
 TEST(TutorialEndToEnd, AFreshStartIsTaughtInFiveDragsThenPlaysItsFirstGame) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is missing";
-    Xvfb x(300, 340);
+    Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-tutorial-e2e-" + std::to_string(getpid()));
