@@ -316,7 +316,8 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    constexpr size_t MaxScaled = 3;
+    // The popups show their panel and ribbon at four sizes (the pause menu and three dialogs).
+    constexpr size_t MaxScaled = 4;
     _scaled.insert(
         _scaled.begin(),
         ScaledPicture{key, std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"))});

@@ -57,7 +57,7 @@ public:
     // This picture (or a region of it) resampled to width x height, for a picture shown at a
     // fixed size other than its own (a background filling the screen): made once the same size
     // has been asked for in two calls running, so sizes passing by in an animation make none.
-    // Null until then. The copy is then drawn 1:1, the software renderer's fast path. The few
+    // Null until then. The copy is then drawn 1:1, the software renderer's fast path. The four
     // most recent copies are kept: one picture shown at two sizes by screens opened over each
     // other (a panel shared by a menu and a dialog) would otherwise be decoded and resampled
     // again at every switch.

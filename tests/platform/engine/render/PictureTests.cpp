@@ -130,13 +130,13 @@ TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
     EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), scaled);
 
     // Two sizes in turn (a menu and a dialog over it showing the same panel) keep both copies;
-    // a fourth size pushes out the one used longest ago.
+    // a fifth size pushes out the one used longest ago.
     EXPECT_EQ(white->ScaledCopy(nullptr, 12, 6), nullptr);
     Texture* other = white->ScaledCopy(nullptr, 12, 6);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), scaled);
     EXPECT_EQ(white->ScaledCopy(nullptr, 12, 6), other);
-    for (int width : {30, 31}) {
+    for (int width : {30, 31, 32}) {
         EXPECT_EQ(white->ScaledCopy(nullptr, width, 8), nullptr);
         ASSERT_NE(white->ScaledCopy(nullptr, width, 8), nullptr);
     }
