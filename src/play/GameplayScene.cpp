@@ -22,6 +22,7 @@
 #include "play/Gameplay.h"
 #include "play/GameplayTutorial.h"
 #include "play/KeyboardPlay.h"
+#include "play/effects/Motion.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/ScoreAnimation.h"
 #include "play/effects/Shakable.h"
@@ -98,7 +99,7 @@ public:
             Compliment->PlayAnimation(block, key, row, col);
     }
     void ShakeCamera() override {
-        if (Shake)
+        if (Shake && !Effect::Motion::Reduced())
             Shake->Shaking();
     }
 };
