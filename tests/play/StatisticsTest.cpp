@@ -1,6 +1,7 @@
 // The statistics record and screen as a player meets them: games ended through the real flow,
 // the screen opened from the game over popup and from the pause menu, the record read again by
-// the next start, a damaged file set aside and renewed. Also the pressed look of buttons.
+// the next start, a damaged file set aside and renewed. Also the pressed look of buttons and
+// reduced motion.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,11 +14,14 @@
 #include "board/ScoreController.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameProfiles.h"
+#include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/TestFiles.h"
+#include "play/effects/PseudoCameraShakeController.h"
 #include "screens/popups/GameoverPopup.h"
 #include "screens/popups/PausePopupMono.h"
 #include "screens/popups/StatisticsScreen.h"
 #include "support/core/Constants.h"
+#include "support/core/PreferenceKeys.h"
 
 using namespace PlayTest;
 using Scenes::Popups::StatisticsScreen;
@@ -191,5 +195,29 @@ TEST(ButtonPress, AHeldButtonLooksPressedUntilReleased) {
         EXPECT_EQ(image.DrawColor(), image.GetColor());
         game.Seconds(DialogIn);
         EXPECT_EQ(TopScene() == "Settings", !slideOff);
+    }
+}
+
+// Reduced motion: a big clear shakes the screen only with the setting off.
+TEST(ReducedMotion, ABigClearShakesOnlyWithoutIt) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full motion");
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        Prefs::SetBool(Engine::Storage::Preferences(), Prefs::ReducedMotion, reduced);
+        const std::vector<std::string> rows = {"......00", "......00", "......00", "......00",
+                                               "......00", "......00", "000000..", "000000.."};
+        game.Load(Harness::Record(
+            rows, {{Block2x2, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}));
+        auto* shake = game.World().FindObjectOfType<Effect::PseudoCameraShakeController>();
+        ASSERT_NE(shake, nullptr);
+        bool shook = false;
+        game.DragTo(0, 6, 6);
+        for (int i = 0; i < 90; ++i) {
+            game.Frames(1);
+            shook = shook || shake->IsShaking();
+        }
+        EXPECT_EQ(game.Board().colorIndexBoard()[6 * 8 + 6], -1) << "the four lines cleared";
+        EXPECT_EQ(shook, !reduced);
     }
 }
