@@ -62,9 +62,9 @@ void SettingsScreen::OnShown() {
         {PaletteBtn, &SettingsScreen::onPalette},
         {MotionBtn, &SettingsScreen::onMotion},
         {FullScreenBtn, &SettingsScreen::onFullScreen}};
-    for (const auto& [button, action] : buttons)
-        if (button)
-            button->AddOnClicked([this, action](XButton&) {
+    for (const auto& entry : buttons)
+        if (XButton* button = entry.first)
+            button->AddOnClicked([this, action = entry.second](XButton&) {
                 (this->*action)();
                 refresh();
             });
