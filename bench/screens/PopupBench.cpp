@@ -1,8 +1,8 @@
 // Frame costs while each of the play screen's menus and dialogs opens and closes, drawn with the
 // software renderer at 540 x 960 on the headless backend: one iteration is a whole open-and-
 // close cycle, and the counters give the costliest frame of the cycles and the mean frame, in
-// thread CPU time. The first cycle of a dialog also builds its scene and decodes its pictures;
-// it is reported apart ("first cycle max").
+// thread CPU time. The first cycle of a dialog is reported apart ("first cycle max"): it starts
+// after the play screen has been shown for a few seconds, as a player's would.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -48,6 +48,8 @@ struct FrameClock {
 // Opens and closes one dialog, timing every frame of both moves and the rests between.
 using Cycle = std::function<void(Harness&, FrameClock&)>;
 
+constexpr double SettleBeforeFirstCycle = 3.0;
+
 void pauseMenu(Harness& game, FrameClock& clock) {
     BackKey(game);
     clock.Run(game, 0.9);
@@ -79,6 +81,8 @@ void runCycles(benchmark::State& state, const Cycle& cycle, bool underPauseMenu)
     Engine::Log::SetMinimumLevel(Engine::LogLevel::Error);
     Harness game;
     static_cast<Engine::HeadlessBackend&>(game.Runtime().GetBackend()).SetRenderEveryFrame(true);
+    // The player looks at the board for a moment before opening anything.
+    game.Seconds(SettleBeforeFirstCycle);
     if (underPauseMenu) {
         BackKey(game);
         game.Seconds(1.0);

@@ -106,11 +106,18 @@ bool HintSearch::IsEmptyAt(int row, int col) const {
 
 void HintSearch::SelectQValues(HintType type) {
     _type = type;
+    forgetFinals();
     _q = DefaultQValueData()[static_cast<size_t>(type)];
-    for (int pairs = 0; pairs <= 112; ++pairs) {
-        _finalPlain[2][static_cast<size_t>(pairs)] = finalValue(2, 0, pairs);
-        _finalPlain[3][static_cast<size_t>(pairs)] = finalValue(3, 0, pairs);
-    }
+    // Searches on crowded boards take well under a microsecond: the tables are filled only when
+    // the value table changes.
+    if (_tabledType == static_cast<int>(type))
+        return;
+    _tabledType = static_cast<int>(type);
+    for (int k = 2; k <= 3; ++k)
+        for (int lines = 0; lines <= 6; ++lines)
+            for (int pairs = 0; pairs <= 112; ++pairs)
+                _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
+                      [static_cast<size_t>(pairs)] = finalValue(k, lines, pairs);
 }
 
 float HintSearch::combo(int lines) const {
@@ -350,7 +357,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const BoardBits::Tables& tables = BoardBits::GetTables();
     const size_t ti = static_cast<size_t>(blockType);
     const BoardBits::Shape& shape = tables.Shapes[ti];
-    const auto& plainValue = _finalPlain[static_cast<size_t>(k)];
+    const auto& plainValue = _final[static_cast<size_t>(k)][0];
 
     // Can anything here beat `best`? A placement that clears nothing is worth at most the value
     // of the capped pair count. One that completes lines completes only short lines, no more
@@ -360,11 +367,15 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
     if (shortLines.Count) {
-        const int lines = BoardBits::MostLinesCompleted(node.Board, shortLines, shape);
+        const int lines = std::min(BoardBits::MostLinesCompleted(node.Board, shortLines, shape), 6);
+        // Clearing every short line at once frees the most; only when that could win is the
+        // count after the best single clearing worked out.
         completingMayWin =
-            prefix + finalValue(k, std::min(lines, 6),
-                                pairsAfterClearing(node.Board, shortLines, ~Mask{0}, lines)) >
-            best;
+            prefix + tabledFinal(k, lines, BoardBits::PairCount(node.Board & ~shortLines.Union)) >
+                best &&
+            prefix + tabledFinal(k, lines,
+                                 pairsAfterClearing(node.Board, shortLines, ~Mask{0}, lines)) >
+                best;
     }
     if (!plainMayWin && !completingMayWin)
         return false;
@@ -391,7 +402,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
         const int lines = std::min(mostLines, 6);
         const float bound =
             prefix +
-            finalValue(k, lines, pairsAfterClearing(node.Board, shortLines, completable, lines));
+            tabledFinal(k, lines, pairsAfterClearing(node.Board, shortLines, completable, lines));
         if (!(bound > best))
             completing = 0;
     }
@@ -406,7 +417,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     forEachBit(completing, [&](int a) {
         Mask b = node.Board | tables.Placed[ti][static_cast<size_t>(a)];
         const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + finalValue(k, lines, BoardBits::PairCount(b));
+        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
         if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
             bestTotal = t;
             bestAnchor = a;
@@ -417,6 +428,56 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     total = bestTotal;
     anchor = bestAnchor;
     return true;
+}
+
+// The third block's anchors on a board of the walk are exactly the anchors where it fits (every
+// empty cell of such a board is already in the empty-cell list), and bestFinal's answer, exact
+// when it beats `best` and an upper bound of `best` otherwise, depends on nothing else than the
+// board, the block, the prefix and the value table: it can be kept for the whole search.
+bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, float best,
+                                 const BoardBits::ShortLines& shortLines, int plainPairsBound,
+                                 float& total, int& anchor) {
+    // Where the first blocks are valued by the two-cell places they leave, the same board comes
+    // with a different prefix on nearly every path: remembering would cost without paying.
+    if (_type == HintType::Puttable_WellArranged_Combos)
+        return bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total,
+                         anchor);
+    const uint32_t prefixBits = std::bit_cast<uint32_t>(prefix);
+    const Mask key =
+        (node.Board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
+        0x9e3779b97f4a7c15ull;
+    if (_finals.empty())  // allocated once, at the first search that walks with bounds
+        _finals.resize(size_t{1} << RememberedFinalBits);
+    RememberedFinal& slot = _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
+    if (slot.Generation == _finalsGeneration && slot.Board == node.Board &&
+        slot.Type == blockType && std::bit_cast<uint32_t>(slot.Prefix) == prefixBits) {
+        if (slot.Exact) {
+            if (!(slot.Total > best))
+                return false;
+            total = slot.Total;
+            anchor = slot.Anchor;
+            return true;
+        }
+        if (slot.Total <= best)
+            return false;
+    }
+    const bool beats =
+        bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total, anchor);
+    slot.Board = node.Board;
+    slot.Prefix = prefix;
+    slot.Generation = _finalsGeneration;
+    slot.Type = static_cast<int8_t>(blockType);
+    slot.Exact = beats;
+    slot.Total = beats ? total : best;
+    slot.Anchor = static_cast<int8_t>(beats ? anchor : -1);
+    return beats;
+}
+
+void HintSearch::forgetFinals() {
+    if (++_finalsGeneration == 0) {  // wrapped: entries of old searches would look current
+        std::fill(_finals.begin(), _finals.end(), RememberedFinal{});
+        _finalsGeneration = 1;
+    }
 }
 
 // The most two-cell-block places that run from a cell of one shape to a cell of the other, over
@@ -554,7 +615,7 @@ float HintSearch::replayedTotal(const HintSet& set, const Settled& path) const {
         else if (j == 1)
             total = total + putNonFinal(BLOCK2_INDEX, lines, pairs);
         else
-            total = total + finalValue(3, lines, pairs);
+            total = total + tabledFinal(3, lines, pairs);
     }
     return total;
 }
@@ -569,14 +630,14 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                      int plainPairsBound, int idx1, int idx2) {
         float total;
         int idx3;
-        if (bestFinal(node2, b3, 3, q12, best, shortLines, plainPairsBound, total, idx3)) {
+        if (rememberedFinal(node2, b3, q12, best, shortLines, plainPairsBound, total, idx3)) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;
             set.Hints[2].BoardIndex = idx3;
         }
     };
-    const auto& plainValue3 = _finalPlain[3];
+    const auto& plainValue3 = _final[3][0];
     const BoardBits::Shape& shape3 = BoardBits::ShapeOf(b3);
     bool firstEverywhere = false;  // a probe trying the first block at every anchor
     auto second = [&](const Node& node1, float q1, int idx1) {
@@ -640,10 +701,10 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
             BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3, completable,
                                              lines);
             apartBeaten = completable == 0 ||
-                          apartCeiling + finalValue(3, std::min(lines, 6),
-                                                    pairsAfterClearing(node1.Board, thirdLines,
-                                                                       completable, lines) -
-                                                        (node1.Pairs - pairsAfter2)) <=
+                          apartCeiling + tabledFinal(3, std::min(lines, 6),
+                                                     pairsAfterClearing(node1.Board, thirdLines,
+                                                                        completable, lines) -
+                                                         (node1.Pairs - pairsAfter2)) <=
                               best;
         }
         if (apartBeaten) {
@@ -747,7 +808,7 @@ bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
     if (plain) {
         const Mask vertical = BoardBits::VerticalPairs(board);
         const Mask horizontal = BoardBits::HorizontalPairs(board);
-        const auto& value = _finalPlain[static_cast<size_t>(k)];
+        const auto& value = _final[static_cast<size_t>(k)][0];
         const Mask chosen =
             bestPlainAnchors(plain, vertical, horizontal, shape, prefix, value, pairs, bestTotal);
         bestAnchor = std::countr_zero(chosen);
@@ -756,7 +817,7 @@ bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
     forEachBit(oneByOne, [&](int a) {
         Mask b = board | placed[a];
         const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + finalValue(k, lines, BoardBits::PairCount(b));
+        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
         if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
             bestTotal = t;
             bestAnchor = a;

@@ -9,6 +9,7 @@
 // last block of an order in bulk and, on open boards, skipping placements when no total can beat
 // the best. Crowded boards, with few placements, are walked in full.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     void BeginOrders() {
         refreshEmptySlots(_board);
         _settledCount = 0;
+        forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
     // reach it. `random` decides ties between placements of a one-block order.
@@ -100,6 +102,13 @@ private:
     bool bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                    const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
                    int& anchor) const;
+    // bestFinal for the last block of a three-block order, remembered by board, block and prefix:
+    // sibling orders that differ only in the order of their first two blocks, and different
+    // placements of the same two blocks, reach the same boards with the same prefix.
+    bool rememberedFinal(const Node& node, int blockType, float prefix, float best,
+                         const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
+                         int& anchor);
+    void forgetFinals();
     float maximumTotal(int k) const;
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
@@ -118,9 +127,15 @@ private:
 
     HintType _type = HintType::Puttable;
     QValueData _q = DefaultQValueData()[0];
-    // Final-block values of a placement that clears nothing, by two-cell-block count after it,
-    // for two- and three-block orders.
-    std::array<std::array<float, 113>, 4> _finalPlain{};
+    // Final-block values of two- and three-block orders by lines cleared (0..6) and two-cell-block
+    // count after the placement: the bulk valuation and the bounds read them at every board.
+    std::array<std::array<std::array<float, 113>, 7>, 4> _final{};
+    int _tabledType = -1;  // the value table _final was filled for
+    float tabledFinal(int k, int lines, int pairs) const {
+        return lines <= 6 ? _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
+                                  [static_cast<size_t>(pairs)]
+                          : finalValue(k, lines, pairs);
+    }
     // The placements the three-block orders evaluated so far in this search settled on: the same
     // blocks at the same anchors are often a path of a later order too, and what they total there
     // is a total that order reaches.
@@ -137,6 +152,21 @@ private:
         return unknown;
     }();
     int _settledCount = 0;
+    // What bestFinal found for a board: the exact best total and its anchor, or only that no total
+    // exceeds `Total`. Only the last three-block search's entries count (`Generation`); a slot
+    // holds one board, the latest to land there.
+    struct RememberedFinal {
+        Mask Board = 0;
+        float Prefix = 0.0f;
+        float Total = 0.0f;
+        uint32_t Generation = 0;
+        int8_t Type = -1;
+        int8_t Anchor = -1;
+        bool Exact = false;
+    };
+    static constexpr int RememberedFinalBits = 14;
+    std::vector<RememberedFinal> _finals;
+    uint32_t _finalsGeneration = 0;
     float replayedTotal(const HintSet& set, const Settled& path) const;
     bool lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
                    float& total, int& anchor) const;

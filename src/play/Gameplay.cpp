@@ -20,6 +20,8 @@
 #include "play/KeyboardPlay.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/PausePopupMono.h"
+#include "screens/popups/PopupScenes.h"
 #include "services/analytics/TrackingManager.h"
 #include "services/leaderboard/Leaderboard.h"
 #include "support/core/Constants.h"
@@ -94,6 +96,10 @@ void Gameplay::OnShown() {
         PauseBt->AddOnClicked([this](XButton&) { showPauseMenu(); });
     updatePauseButton();
     _bestScoreToken = _scoreController->OnNewBestScore.Add([this] { showNewBestScore(); });
+    Engine::ObjectRef pausePanel;
+    if (_pausePopupMono)
+        pausePanel = &_pausePopupMono->GetGameObject();
+    StartRoutine(Scenes::Popups::PrepareDialogsAhead(pausePanel));
 }
 
 void Gameplay::OnHidden() {

@@ -501,3 +501,55 @@ TEST(PauseMenu, LeaderboardComparisonRunsWhenTheSignInCompletesLate) {
         EXPECT_EQ(std::find(sent.begin(), sent.end(), c.Local) != sent.end(), c.LocalSent);
     }
 }
+
+// The dialogs are built ahead while the player looks at the board. Built, they report nothing
+// (no screen shown, no rating prompt counted) and their labels are already rendered; the restart
+// question then opens from the taps as the same dialog, with its texts, reported once.
+TEST(PauseMenu, DialogsBuiltAheadStaySilentUntilOpened) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    EventLog log(game.DataDir());
+    const auto screenReports = [&] {
+        std::ifstream in(game.DataDir() + "/analytics.jsonl");
+        int reports = 0;
+        for (std::string line; std::getline(in, line);)
+            reports += line.find("\"screen_") != std::string::npos;
+        return reports;
+    };
+    const int reportsBefore = screenReports();
+    const int32_t prompts = Profile::GameProfiles::ProfileService()->ShowedRatingCount();
+    game.Seconds(3.0);
+
+    for (const char* scene : {Constants::Scenes::YesNo, Constants::Scenes::Rating,
+                              Scenes::Popups::LeaderboardScreen::Scene}) {
+        SCOPED_TRACE(scene);
+        ZZ::Controller* built = ZZ::SceneManager::Registered(scene);
+        ASSERT_NE(built, nullptr);
+        EXPECT_FALSE(built->GetGameObject().ActiveSelf());
+    }
+    EXPECT_EQ(screenReports(), reportsBefore);
+    EXPECT_EQ(Profile::GameProfiles::ProfileService()->ShowedRatingCount(), prompts);
+    EXPECT_EQ(ZZ::SceneManager::Stack().size(), 1u);
+    YesNoPopup* built = question();
+    ASSERT_NE(built, nullptr);
+    // The yes button's label is written with the dialog (the others come with the opening).
+    const Engine::Text* label = built->YesBtn->_optText;
+    ASSERT_NE(label, nullptr);
+    const uint64_t yesRenders = label->RenderCount();
+    EXPECT_GT(yesRenders, 0u) << "rendered ahead";
+
+    BackKey(game);
+    game.Seconds(MenuIn);
+    Tap(game, menu(game).BtnRestart);
+    game.Seconds(DialogMove);
+    ASSERT_EQ(TopScene(), Constants::Scenes::YesNo);
+    EXPECT_EQ(question(), built);
+    EXPECT_EQ(built->Title->Value(), "NOTICE");
+    EXPECT_EQ(built->Message->Value(), "Are you sure you want \nto restart?");
+    EXPECT_EQ(label->RenderCount(), yesRenders) << "not rendered again when shown";
+    EXPECT_EQ(log.Lines("screen_shown", "Restart").size(), 1u);
+    Tap(game, built->NoBtn);
+    game.Seconds(DialogMove);
+    EXPECT_EQ(TopScene(), Constants::Scenes::Gameplay);
+    EXPECT_EQ(log.Lines("screen_hidden", "Restart").size(), 1u);
+}

@@ -34,6 +34,7 @@ struct ManagerState {
     Engine::World* World = nullptr;
     std::vector<std::pair<std::string, ControllerRef>> Scenes;  // registration order
     std::map<std::string, SceneData> Command;
+    std::map<std::string, std::function<void(Controller&)>> Preloading;
     std::vector<ControllerRef> Stack;  // bottom first
     std::vector<std::string> IgnorePrefixList;
     Engine::ObjectRef TransitionObject;
@@ -195,6 +196,7 @@ bool isSceneKind(SceneType kind) {
 
 // A scene that cannot be loaded must not leave its command pending or the input blocked.
 void onLoadFailed(const std::string& name) {
+    state().Preloading.erase(name);
     auto& commands = state().Command;
     auto it = commands.find(name);
     if (it == commands.end())
@@ -387,8 +389,24 @@ void addView(const std::string& sceneName, SceneType kind, Engine::Vector3 posit
         return;
     if (registered(name))
         excuteCommand(name);
-    else
+    else if (!state().Preloading.count(name))  // else opened as soon as it is built
         loadScene(name, Engine::LoadSceneMode::Additive);
+}
+
+// A screen built ahead waits hidden; true when `screen` is one (nobody has opened it since).
+bool parkPreloaded(Controller& screen, const std::string& name) {
+    auto& preloading = state().Preloading;
+    auto it = preloading.find(name);
+    if (it == preloading.end())
+        return false;
+    std::function<void(Controller&)> ready = std::move(it->second);
+    preloading.erase(it);
+    if (state().Command.count(name))
+        return false;  // asked for while on its way: opened now, as usual
+    setRootActive(screen, false);
+    if (ready)
+        ready(screen);
+    return true;
 }
 
 void setFixController(const ControllerRef& slot, const std::string& name, SceneType kind) {
@@ -467,6 +485,19 @@ void SceneManager::Reset(DataPtr data) {
     const std::string current = state().CurrentSceneName;
     if (!current.empty())
         LoadScene(current, true, std::move(data));
+}
+
+void SceneManager::Preload(const std::string& sceneName, std::function<void(Controller&)> ready) {
+    const std::string name = prefixed(sceneName);
+    ManagerState& s = state();
+    if (!s.World || registered(name) || s.Command.count(name) || s.Preloading.count(name))
+        return;
+    if (!s.World->HasScene(name)) {
+        Engine::Log::Warning("SceneManager: no scene \"" + name + "\" to build ahead");
+        return;
+    }
+    s.Preloading.emplace(name, std::move(ready));
+    loadScene(name, Engine::LoadSceneMode::Additive);
 }
 
 void SceneManager::HideAll() {
@@ -596,7 +627,8 @@ void SceneManager::OnLoaded(Controller& controller) {
         each->OnAnySceneLoaded(controller);
     if (s.Reclaim)
         s.Reclaim();
-    excuteCommand(name);
+    if (!parkPreloaded(controller, name))
+        excuteCommand(name);
 }
 
 void SceneManager::OnShown(Controller& controller) {

@@ -41,6 +41,11 @@ public:
     static void BackToScene(bool hasAnimation);
     static void Reset(DataPtr data = nullptr);
     static void HideAll();
+    // Builds a registered screen ahead, hidden, so its first opening costs what later ones do.
+    // It is announced to no one (no OnActive, no shown report, not on the stack) until a
+    // Popup or View opens it; `ready` runs once it is built. Ignored for a screen already
+    // loaded or on its way.
+    static void Preload(const std::string& sceneName, std::function<void(Controller&)> ready = {});
 
     static Controller* Top();
     // The overlay is up or the loading screen is wanted: the back key is ignored.

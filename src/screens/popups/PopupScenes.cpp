@@ -1,5 +1,9 @@
 #include "screens/popups/PopupScenes.h"
 
+#include "platform/engine/render/Canvas.h"
+#include "platform/engine/render/Graphic.h"
+#include "screens/framework/Controller.h"
+#include "screens/framework/SceneManager.h"
 #include "screens/popups/LeaderboardScreen.h"
 #include "screens/popups/RatingPopup.h"
 #include "screens/popups/SettingsScreen.h"
@@ -8,6 +12,51 @@
 #include "support/core/Constants.h"
 
 namespace Scenes::Popups {
+namespace {
+
+// How long the play screen is shown before the first dialog is built, and the pause between two:
+// each costs a few milliseconds of one frame, kept away from the screen's own opening.
+constexpr float FirstPrepareDelay = 1.0f;
+constexpr float PrepareInterval = 0.25f;
+
+// Hidden objects are prepared too: panels a dialog shows later (thanks, stars) come from them.
+void prepareTree(Engine::GameObject& object, float scale) {
+    if (auto* canvas = object.GetComponent<Engine::Canvas>(); canvas && canvas->IsLayer()) {
+        canvas->UpdateLayout();
+        scale = canvas->ScaleFactor();
+    }
+    for (size_t i = 0; i < object.ComponentCount(); ++i)
+        if (auto* graphic = dynamic_cast<Engine::Graphic*>(&object.ComponentAt(i)))
+            graphic->Prepare(scale);
+    for (Engine::Transform* child : object.GetTransform().Children())
+        prepareTree(child->GetGameObject(), scale);
+}
+
+}  // namespace
+
+void PrepareGraphics(Engine::GameObject& root) {
+    float scale = 1.0f;
+    for (Engine::Transform* t = root.GetTransform().Parent(); t; t = t->Parent())
+        if (const auto* canvas = t->GetGameObject().GetComponent<Engine::Canvas>())
+            scale = canvas->ScaleFactor();
+    prepareTree(root, scale);
+}
+
+void PrepareScreenGraphics(ZZ::Controller& screen) {
+    PrepareGraphics(screen.GetGameObject());
+}
+
+Engine::Routine PrepareDialogsAhead(Engine::ObjectRef panel) {
+    co_await Engine::WaitForSeconds{FirstPrepareDelay};
+    if (Engine::GameObject* shown = panel.Get())
+        PrepareGraphics(*shown);
+    co_await Engine::WaitForSeconds{PrepareInterval};
+    for (const char* scene :
+         {Constants::Scenes::YesNo, Constants::Scenes::Rating, LeaderboardScreen::Scene}) {
+        ZZ::SceneManager::Preload(scene, &PrepareScreenGraphics);
+        co_await Engine::WaitForSeconds{PrepareInterval};
+    }
+}
 
 void RegisterPopupScenes(Engine::World& world) {
     if (!world.HasScene(Constants::Scenes::YesNo))

@@ -92,6 +92,11 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, few places M",
          "##..#.#. #...#..# ......## .....#.. .....#.# #..##..# #...#.## ..#..###",
          {Block3x1_1, Block4x1_1, Block4x1_2}},
+        // Climbed later against the search that keeps the last block's result per board: open
+        // again, with one nearly full row and the vertical 4-bar among the blocks.
+        {"3 blocks, open at the limit O",
+         "........ #...#... ........ ....#... .....#.. ...#.... ##.##### ...#.#..",
+         {Block2x1_2, Block4x1_1, Block1x1}},
     };
     return cases;
 }

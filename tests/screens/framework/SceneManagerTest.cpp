@@ -414,3 +414,58 @@ TEST_F(SceneManagerTest, ResetReloadsTheCurrentSceneWithAClearAllChange) {
                               "Root.OnFocus(true)", "Root.OnShown", "data.OnShown(Root)"}));
     EXPECT_EQ(StackNames(), (Calls_t{"Root"}));
 }
+
+// A screen built ahead waits hidden and silent; its opening is then the reuse of a loaded screen.
+// Asked for while still on its way, it opens as a first opening would, from the one copy built.
+TEST_F(SceneManagerTest, ScreenBuiltAheadReportsNothingUntilOpened) {
+    for (bool openBeforeBuilt : {false, true}) {
+        SCOPED_TRACE(openBeforeBuilt ? "opened while on its way" : "opened once built");
+        TearDown();
+        SetUp();
+        StartRoot();
+        AddScreen("Dialog");
+        installHooks();
+        TakeCalls();
+        std::vector<ZZ::Controller*> readied;
+        SceneManager::Preload("Dialog", [&](ZZ::Controller& c) { readied.push_back(&c); });
+        SceneManager::Preload("Dialog");  // on its way already: no second copy
+        if (!openBeforeBuilt) {
+            Step(3);
+            ASSERT_EQ(readied.size(), 1u);
+            EXPECT_EQ(readied[0], Screen("Dialog"));
+            EXPECT_TRUE(TakeCalls().empty()) << "no activation, focus or shown report";
+            EXPECT_EQ(StackNames(), (Calls_t{"Root"}));
+            EXPECT_FALSE(Active("Dialog"));
+            EXPECT_FALSE(SceneManager::ActiveShield());
+            SceneManager::Preload("Dialog");  // built already: nothing happens
+            Step(2);
+            EXPECT_TRUE(TakeCalls().empty());
+        }
+        SceneManager::View("Dialog", false, true, loggingData());
+        EXPECT_TRUE(SceneManager::ActiveShield());
+        EXPECT_EQ(framesUntilShown("Dialog"), 4);
+        EXPECT_EQ(TakeCalls(),
+                  (Calls_t{"Root.OnFocus(false)", "Dialog.OnActive(data)", "Dialog.OnFocus(true)",
+                           "Dialog.OnShown", "data.OnShown(Dialog)", "hook.shown:Dialog"}));
+        EXPECT_EQ(readied.size(), openBeforeBuilt ? 0u : 1u);
+        EXPECT_EQ(StackNames(), (Calls_t{"Root", "Dialog"}));
+        EXPECT_TRUE(Active("Dialog"));
+        EXPECT_EQ(_world->FindObjectsOfType<TestScreen>(true).size(), 2u) << "one copy of each";
+        SceneManager::Close(true);
+        Step(4);
+        EXPECT_EQ(TakeCalls(),
+                  (Calls_t{"Dialog.OnFocus(false)", "Dialog.OnHidden", "data.OnHidden(Dialog)",
+                           "hook.hid:Dialog", "Root.OnFocus(true)"}));
+    }
+}
+
+TEST_F(SceneManagerTest, BuildingAheadAnUnknownSceneWarnsAndDoesNothing) {
+    StartRoot();
+    Engine::LogCapture log;
+    TakeCalls();
+    SceneManager::Preload("Nowhere");
+    Step(3);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(SceneManager::Registered("Nowhere"), nullptr);
+}

@@ -77,6 +77,25 @@ void DrawContext::DrawTexture(Texture& texture, const SDL_Rect* source, const Qu
     }
 }
 
+void DrawContext::PrepareTexture(Texture& texture, const SDL_Rect* source, const Quad& quad,
+                                 Color color) {
+    Placement p;
+    if (color.a <= 0 || !Place(quad, p))
+        return;
+    const ColorBytes c = ToBytes(color);
+    Texture& picture = texture.Tinted(c.R, c.G, c.B);
+    const int sw = source ? source->w : texture.Width();
+    const int sh = source ? source->h : texture.Height();
+    const int w = int(std::lround(p.Rect.w)), h = int(std::lround(p.Rect.h));
+    if (p.Angle == 0 && p.Flip == SDL_FLIP_NONE && (w != sw || h != sh)) {
+        // A copy is made once the size has been asked for twice running.
+        if (!picture.ScaledCopy(source, w, h))
+            picture.ScaledCopy(source, w, h);
+        return;
+    }
+    picture.Surface();  // decoded now, uploaded at the first draw
+}
+
 void DrawContext::FillRect(const Quad& quad, Color color) const {
     if (color.a <= 0)
         return;

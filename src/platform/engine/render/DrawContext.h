@@ -21,6 +21,10 @@ public:
 
     // A picture region (null: whole picture) stretched over the quad, tinted by colour.
     void DrawTexture(Texture& texture, const SDL_Rect* source, const Quad& quad, Color color) const;
+    // Does ahead the work DrawTexture would do the first time it draws this picture there (the
+    // decoding, the tint, the resized copy), so a screen built ahead shows without a slow frame.
+    static void PrepareTexture(Texture& texture, const SDL_Rect* source, const Quad& quad,
+                               Color color);
     void FillRect(const Quad& quad, Color color) const;
     void DrawShadedSquare(const Quad& quad, Color color) const;
     // Rounded rectangle; the radius is in screen pixels. Drawn upright (rotation ignored).

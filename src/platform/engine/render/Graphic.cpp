@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/render/Digest.h"
+#include "platform/engine/render/DrawContext.h"
 #include "platform/engine/render/Resources.h"
 
 namespace Engine {
@@ -64,27 +65,14 @@ void Image::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     color.a *= alpha;
     if (color.a <= 0)
         return;
-    const Engine::Rect r = rect->GetRect();
-    Vector2 min = r.Position();
-    Vector2 max = min + r.Size();
     const SpritePtr& sprite = ActiveSprite();
     if (sprite && sprite->Picture) {
-        if (PreserveAspect && sprite->Width > 0 && sprite->Height > 0) {
-            const float aspect = float(sprite->Width) / float(sprite->Height);
-            Vector2 size = r.Size();
-            if (size.x / std::max(size.y, 1e-6f) > aspect) {
-                size.x = size.y * aspect;
-            } else {
-                size.y = size.x / aspect;
-            }
-            min = r.Center() - size * 0.5f;
-            max = min + size;
-        }
         const SDL_Rect source{sprite->X, sprite->Y, sprite->Width, sprite->Height};
-        context.DrawTexture(*sprite->Picture, &source, ScreenQuad(min, max), color);
+        context.DrawTexture(*sprite->Picture, &source, pictureQuad(*sprite), color);
         return;
     }
-    const Quad quad = ScreenQuad(min, max);
+    const Engine::Rect r = rect->GetRect();
+    const Quad quad = ScreenQuad(r.Position(), r.Position() + r.Size());
     switch (Style) {
         case ImageStyle::Simple:
             context.FillRect(quad, color);
@@ -96,6 +84,33 @@ void Image::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
             context.DrawShadedSquare(quad, color);
             break;
     }
+}
+
+Quad Image::pictureQuad(const Sprite& sprite) const {
+    const Engine::Rect r = Rect()->GetRect();
+    Vector2 min = r.Position();
+    Vector2 max = min + r.Size();
+    if (PreserveAspect && sprite.Width > 0 && sprite.Height > 0) {
+        const float aspect = float(sprite.Width) / float(sprite.Height);
+        Vector2 size = r.Size();
+        if (size.x / std::max(size.y, 1e-6f) > aspect) {
+            size.x = size.y * aspect;
+        } else {
+            size.y = size.x / aspect;
+        }
+        min = r.Center() - size * 0.5f;
+        max = min + size;
+    }
+    return ScreenQuad(min, max);
+}
+
+void Image::Prepare(float scaleFactor) {
+    (void)scaleFactor;
+    const SpritePtr& sprite = ActiveSprite();
+    if (!Rect() || !sprite || !sprite->Picture)
+        return;
+    const SDL_Rect source{sprite->X, sprite->Y, sprite->Width, sprite->Height};
+    DrawContext::PrepareTexture(*sprite->Picture, &source, pictureQuad(*sprite), DrawColor());
 }
 
 uint64_t Image::DrawKey(float alpha, float scaleFactor) const {
@@ -173,6 +188,37 @@ uint64_t Text::DrawKey(float alpha, float scaleFactor) const {
     return key.Result();
 }
 
+void Text::updatePicture(const Engine::Rect& area, float scaleFactor) {
+    // Rendered at the on-screen pixel size so the picture is copied 1:1 and stays sharp.
+    const int pixelSize = std::max(1, int(std::lround(_fontSize * scaleFactor)));
+    const int wrap = Wrap ? std::max(1, int(area.width * scaleFactor)) : 0;
+    const int fitWidth = ShrinkToFit && !Wrap ? std::max(1, int(area.width * scaleFactor)) : 0;
+    if (_picture && pixelSize == _picturePixelSize && wrap == _pictureWrap &&
+        Alignment == _pictureAlign && fitWidth == _pictureFitWidth)
+        return;
+    const FontPtr face = font(pixelSize);
+    _picture = face ? face->RenderText(_value, Alignment, wrap) : nullptr;
+    // Too wide: once more at the size that fits (glyph widths scale with the size).
+    // Glyph widths scale with the size only roughly: a few tries settle it.
+    int fitted = pixelSize;
+    for (int tries = 0; _picture && fitWidth > 0 && _picture->Width() > fitWidth && tries < 4;
+         ++tries) {
+        fitted = std::max(1, std::min(fitted - 1, fitted * fitWidth / _picture->Width()));
+        if (const FontPtr smaller = font(fitted))
+            _picture = smaller->RenderText(_value, Alignment, 0);
+    }
+    _picturePixelSize = pixelSize;
+    _pictureWrap = wrap;
+    _pictureAlign = Alignment;
+    _pictureFitWidth = fitWidth;
+    ++_renders;
+}
+
+void Text::Prepare(float scaleFactor) {
+    if (const RectTransform* rect = Rect(); rect && !_value.empty())
+        updatePicture(rect->GetRect(), scaleFactor);
+}
+
 void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     const RectTransform* rect = Rect();
     if (!rect || _value.empty())
@@ -182,29 +228,7 @@ void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
     if (color.a <= 0)
         return;
     const Engine::Rect r = rect->GetRect();
-    // Rendered at the on-screen pixel size so the picture is copied 1:1 and stays sharp.
-    const int pixelSize = std::max(1, int(std::lround(_fontSize * scaleFactor)));
-    const int wrap = Wrap ? std::max(1, int(r.width * scaleFactor)) : 0;
-    const int fitWidth = ShrinkToFit && !Wrap ? std::max(1, int(r.width * scaleFactor)) : 0;
-    if (!_picture || pixelSize != _picturePixelSize || wrap != _pictureWrap ||
-        Alignment != _pictureAlign || fitWidth != _pictureFitWidth) {
-        const FontPtr face = font(pixelSize);
-        _picture = face ? face->RenderText(_value, Alignment, wrap) : nullptr;
-        // Too wide: once more at the size that fits (glyph widths scale with the size).
-        // Glyph widths scale with the size only roughly: a few tries settle it.
-        int fitted = pixelSize;
-        for (int tries = 0; _picture && fitWidth > 0 && _picture->Width() > fitWidth && tries < 4;
-             ++tries) {
-            fitted = std::max(1, std::min(fitted - 1, fitted * fitWidth / _picture->Width()));
-            if (const FontPtr smaller = font(fitted))
-                _picture = smaller->RenderText(_value, Alignment, 0);
-        }
-        _picturePixelSize = pixelSize;
-        _pictureWrap = wrap;
-        _pictureAlign = Alignment;
-        _pictureFitWidth = fitWidth;
-        ++_renders;
-    }
+    updatePicture(r, scaleFactor);
     if (!_picture)
         return;
     const Vector2 size = Vector2{float(_picture->Width()), float(_picture->Height())} / scaleFactor;

@@ -28,6 +28,9 @@ public:
     // A digest of everything DrawUI(alpha, scaleFactor) would put on screen, so an unchanged
     // frame is not drawn again. 0 when it cannot tell: the frame is then always drawn.
     virtual uint64_t DrawKey(float alpha, float scaleFactor) const;
+    // Does ahead what the first DrawUI at this scale would do (decode pictures, render texts),
+    // for a screen built before it is shown. Nothing is drawn.
+    virtual void Prepare(float scaleFactor) { (void)scaleFactor; }
     // The size the content wants in canvas units (0 when it has no opinion).
     virtual Vector2 PreferredSize() const { return Vector2::Zero(); }
 
@@ -66,8 +69,11 @@ public:
     Vector2 PreferredSize() const override;
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
     uint64_t DrawKey(float alpha, float scaleFactor) const override;
+    void Prepare(float scaleFactor) override;
 
 private:
+    // The screen quad the sprite is drawn over.
+    Quad pictureQuad(const Sprite& sprite) const;
     SpritePtr _sprite;
     SpritePtr _override;
 };
@@ -105,12 +111,15 @@ public:
 
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
     uint64_t DrawKey(float alpha, float scaleFactor) const override;
+    void Prepare(float scaleFactor) override;
     // Number of pictures this label has rendered (tests check that unchanged labels cost none).
     uint64_t RenderCount() const { return _renders; }
 
 private:
     FontPtr font(int pixelSize) const;
     void invalidate() { _picture.reset(); }
+    // Renders the picture again when the text, size, wrap or alignment changed.
+    void updatePicture(const Engine::Rect& area, float scaleFactor);
 
     std::string _value;
     int _fontSize = 48;

@@ -296,8 +296,12 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
         return nullptr;
     const SDL_Rect region = source ? *source : SDL_Rect{0, 0, _width, _height};
     const Scaled key{region.x, region.y, region.w, region.h, width, height};
-    if (_scaled && _scaledKey == key)
-        return _scaled.get();
+    for (size_t i = 0; i < _scaled.size(); ++i) {
+        if (!(_scaled[i].Key == key))
+            continue;
+        std::rotate(_scaled.begin(), _scaled.begin() + long(i), _scaled.begin() + long(i) + 1);
+        return _scaled.front().Picture.get();
+    }
     const bool askedBefore = _lastAsked == key;
     _lastAsked = key;
     if (!askedBefore)
@@ -312,10 +316,15 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    _scaled = std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"));
-    _scaledKey = key;
-    releasePixels();  // the copy is what is drawn
-    return _scaled.get();
+    // The popups show their panel and ribbon at four sizes (the pause menu and three dialogs).
+    constexpr size_t MaxScaled = 4;
+    _scaled.insert(
+        _scaled.begin(),
+        ScaledPicture{key, std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"))});
+    if (_scaled.size() > MaxScaled)
+        _scaled.pop_back();
+    releasePixels();  // the copies are what is drawn
+    return _scaled.front().Picture.get();
 }
 
 void Texture::ForgetRendererTextures() {

@@ -57,7 +57,10 @@ public:
     // This picture (or a region of it) resampled to width x height, for a picture shown at a
     // fixed size other than its own (a background filling the screen): made once the same size
     // has been asked for in two calls running, so sizes passing by in an animation make none.
-    // Null until then. The copy is then drawn 1:1, the software renderer's fast path.
+    // Null until then. The copy is then drawn 1:1, the software renderer's fast path. The four
+    // most recent copies are kept: one picture shown at two sizes by screens opened over each
+    // other (a panel shared by a menu and a dialog) would otherwise be decoded and resampled
+    // again at every switch.
     Texture* ScaledCopy(const SDL_Rect* source, int width, int height);
 
     // Every pixel fully opaque: drawn without blending. (Known before the pixels are decoded
@@ -102,9 +105,12 @@ private:
         int X = 0, Y = 0, SourceW = 0, SourceH = 0, Width = 0, Height = 0;
         bool operator==(const Scaled&) const = default;
     };
+    struct ScaledPicture {
+        Scaled Key;
+        std::shared_ptr<Texture> Picture;
+    };
     Scaled _lastAsked;
-    Scaled _scaledKey;
-    std::shared_ptr<Texture> _scaled;
+    std::vector<ScaledPicture> _scaled;  // most recently used first
     uint64_t _serial = 0;
     int _width = 0;
     int _height = 0;

@@ -128,6 +128,20 @@ TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
     EXPECT_EQ(scaled->Width(), 17);
     EXPECT_EQ(scaled->PixelAt(16, 7), 0xFFFFFFFFu);
     EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), scaled);
+
+    // Two sizes in turn (a menu and a dialog over it showing the same panel) keep both copies;
+    // a fifth size pushes out the one used longest ago.
+    EXPECT_EQ(white->ScaledCopy(nullptr, 12, 6), nullptr);
+    Texture* other = white->ScaledCopy(nullptr, 12, 6);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), scaled);
+    EXPECT_EQ(white->ScaledCopy(nullptr, 12, 6), other);
+    for (int width : {30, 31, 32}) {
+        EXPECT_EQ(white->ScaledCopy(nullptr, width, 8), nullptr);
+        ASSERT_NE(white->ScaledCopy(nullptr, width, 8), nullptr);
+    }
+    EXPECT_EQ(white->ScaledCopy(nullptr, 12, 6), other);
+    EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), nullptr);  // pushed out: asked once again
 }
 
 TEST(Texture, ResampledSpriteKeepsItsWorldSizePivotAndColours) {
