@@ -92,7 +92,9 @@ void XButton::OnPointerDown(Engine::PointerEventData&) {
     playClick(_optAudioId);
     if (legend)
         legend->LegendTransform().SetLocalScale(Engine::Vector3::One());
-    _look.Press(GetTransform(), _optImage);
+    // An engine button already shows its own pressed state; a second look would fight it.
+    if (!_optButton)
+        _look.Press(GetTransform(), _optImage);
 }
 
 void XButton::OnPointerUp(Engine::PointerEventData&) {
