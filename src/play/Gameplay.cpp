@@ -18,6 +18,7 @@
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "play/KeyboardPlay.h"
+#include "play/PlayLayout.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
 #include "screens/popups/PausePopupMono.h"
@@ -230,9 +231,25 @@ Float2 Gameplay::getFinalBlockIndex(const BlockComponent& block, Engine::Vector3
 
 // ---- drag ----
 
+void Gameplay::refreshLayout() {
+    if (_layout)
+        _layout->Refresh();
+}
+
+void Gameplay::onLayoutChanged() {
+    if (_tileView)
+        _tileView->ResetScreenMapping();
+    // The pointer has not moved on the window, but the board has moved under it: follow it as a
+    // move would, so the block is drawn and dropped where the pointer now is.
+    if (_currentDraggingBlock)
+        onBlockDrag(*_currentDraggingBlock, Engine::Screen::WindowToScreen(_dragPointerWindow));
+}
+
 void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     if (!block.isPlayable() || !block.ColliderEnabled())
         return;
+    refreshLayout();
+    _dragPointerWindow = Engine::Screen::ScreenToWindow(pointer);
     if (_currentDraggingBlock && _currentDraggingBlock != &block)
         putDraggingBlockBack();
     _dragableBlockController->StopMoving(block);
@@ -248,6 +265,8 @@ void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) 
 void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     if (!_currentDraggingBlock)
         return;
+    refreshLayout();
+    _dragPointerWindow = Engine::Screen::ScreenToWindow(pointer);
     // The safe area is the whole game area on the desktop; leaving it vertically cancels.
     if (pointer.y < 0 || pointer.y > static_cast<float>(Engine::Screen::Height())) {
         putDraggingBlockBack();
@@ -278,6 +297,7 @@ void Gameplay::onBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
 void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
     if (!_currentDraggingBlock)
         return;
+    refreshLayout();
     if (_lift)
         _lift->Stop();
     _shadowController->DeactiveHighlight(ShadowType::Shadow);

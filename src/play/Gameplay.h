@@ -33,6 +33,7 @@ class XButton;
 namespace Play {
 class BlockLift;
 class KeyboardPlay;
+class PlayLayout;
 }  // namespace Play
 namespace Scenes::Popups {
 class GameoverPopup;
@@ -60,6 +61,7 @@ public:
     Engine::Camera* _3dCamera = nullptr;
     Play::BlockLift* _lift = nullptr;  // the glide of a picked-up block to its held place
     Play::KeyboardPlay* _keyboard = nullptr;
+    Play::PlayLayout* _layout = nullptr;  // board, tray and camera for the window's shape
 
     // The board rules and the score rules are plain objects owned by the screen.
     std::unique_ptr<TileController> _ownedTileController;
@@ -74,6 +76,8 @@ public:
     void OnShown() override;
     void OnHidden() override;
     void OnKeyBack() override;
+    // The arrangement changed (window resized): a held block goes back under the pointer.
+    void onLayoutChanged();
 
     // Drag callbacks of the tray blocks (pointer in screen pixels).
     void onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer);
@@ -160,6 +164,8 @@ protected:
 
 private:
     void registerDragEvents();
+    void refreshLayout();
+    Engine::Vector2 _dragPointerWindow;  // where the held block's pointer is, in window pixels
     bool anyBlockFits() const;
     void onGameUpdate() { setBlocksPlayable(); }
     void showGameOverImmediately();

@@ -22,6 +22,7 @@
 #include "play/Gameplay.h"
 #include "play/GameplayTutorial.h"
 #include "play/KeyboardPlay.h"
+#include "play/PlayLayout.h"
 #include "play/effects/Motion.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/ScoreAnimation.h"
@@ -162,7 +163,7 @@ Vector3 cellLocal(int index) {
             (3.5f - static_cast<float>(row)) * Layout::CellPitch, 0};
 }
 
-void buildBackground(GameObject& root) {
+void buildBackground(GameObject& root, PlayLayout& layout) {
     // The camera shows the picture's full height on the window's height.
     const int height = Engine::Screen::Height();
     auto sprite = UiBuild::ScreenPicture("Backgrounds/gameplay", height * 1080 / 1920, height);
@@ -175,6 +176,8 @@ void buildBackground(GameObject& root) {
     if (size.x > 0 && size.y > 0)
         object.GetTransform().SetLocalScale({2 * Layout::CameraSize * 1080.0f / 1920.0f / size.x,
                                              2 * Layout::CameraSize / size.y, 1});
+    layout.Background = &object.GetTransform();
+    layout.BackgroundSize = size;
     (void)renderer;
 }
 
@@ -231,7 +234,7 @@ ZPool::PrefabPtr cellTemplate() {
     });
 }
 
-DragableBlockController& buildTray(GameObject& root) {
+DragableBlockController& buildTray(GameObject& root, PlayLayout& layout) {
     Engine::World& world = root.GetWorld();
     GameObject& tray = world.CreateObject("Tray", &root.GetTransform());
     tray.GetTransform().SetLocalPosition({0, Layout::TrayY, 0});
@@ -251,11 +254,14 @@ DragableBlockController& buildTray(GameObject& root) {
         auto& hit = blockObject.AddComponent<Engine::HitArea2D>();
         hit.Size = {6.4f, 7.0f};  // at tray scale: the whole slot around the block
         block._boxCollider = &hit;
+        layout.Slots[static_cast<size_t>(i)] = &slot.GetTransform();
+        layout.SlotHits[static_cast<size_t>(i)] = &hit;
         block.BlockRoot = &blockObject.GetTransform();
         block.Cells = cells;
         blockObject.SetActive(false);
         controller.DragableBlocks[static_cast<size_t>(i)] = &block;
     }
+    layout.Tray = &tray.GetTransform();
     return controller;
 }
 
@@ -339,13 +345,17 @@ void RegisterGameplayScene(Engine::World& world) {
             self._keyboard = &root.AddComponent<KeyboardPlay>();
             self._keyboard->Play = &self;
 
-            buildBackground(root);
+            auto& layout = root.AddComponent<PlayLayout>();
+            layout.Camera = &camera;
+            self._layout = &layout;
+            buildBackground(root, layout);
             ShadowController* shadows = nullptr;
             TileControllerView& view = buildBoard(root, shadows);
+            layout.Board = &view.GetTransform();
             view._effectCamera = &camera;
             self._tileView = &view;
             self._shadowController = shadows;
-            DragableBlockController& tray = buildTray(root);
+            DragableBlockController& tray = buildTray(root, layout);
             self._dragableBlockController = &tray;
 
             // Rules.
@@ -416,6 +426,9 @@ void RegisterGameplayScene(Engine::World& world) {
             auto& compliment = complimentHolder.AddComponent<TextAnimation>();
             compliment._animator = &popVisual(complimentHolder, compliment._complimentText);
             feedback->Compliment = &compliment;
+            // Offsets in world units from the board centre (100 canvas units each in portrait).
+            layout.OnBoard = {{bonusHolder.GetComponent<Engine::RectTransform>(), {0, -3.0f}},
+                              {complimentHolder.GetComponent<Engine::RectTransform>(), {0, 2.2f}}};
 
             self.TextGameOver = &banner(ui, "TextGameOver", "Banners/no_more_moves",
                                         "NO MORE MOVES", Color::FromHex(0xFF6F6F));
@@ -434,6 +447,9 @@ void RegisterGameplayScene(Engine::World& world) {
             self._pausePopupMono = &Scenes::Popups::PausePopupMono::Build(pause.GetTransform());
             self._pauseCanvas = &pause;
             pause.SetActive(false);
+
+            layout.Changed = [&self] { self.onLayoutChanged(); };
+            layout.Refresh();
         });
 }
 

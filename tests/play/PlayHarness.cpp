@@ -49,8 +49,8 @@ Harness::Harness(HarnessOptions options) {
     BlockHelper::ResetPicker();
     _runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::HeadlessBackend>());
     Engine::RuntimeConfig config;
-    config.Backend.WindowWidth = 540;
-    config.Backend.WindowHeight = 960;
+    config.Backend.WindowWidth = options.WindowWidth;
+    config.Backend.WindowHeight = options.WindowHeight;
     config.Backend.RenderEveryFrame =
         false;  // drawn only for screenshots (and benchmarks that ask)
     if (!_runtime->Init(config))
@@ -98,6 +98,11 @@ void Harness::Frames(int count) {
         _runtime->Iterate();
         _runtime->Pace();
     }
+}
+
+void Harness::Resize(int width, int height) {
+    static_cast<Engine::HeadlessBackend&>(Runtime().GetBackend()).Resize(width, height);
+    Frames(1);
 }
 
 void Harness::Seconds(double seconds) {

@@ -27,6 +27,7 @@ struct HarnessOptions {
     // A player who has never passed the tutorial gets it; everyone else starts with a game.
     bool FirstTimePlayer = false;
     double SettleSeconds = 1.0;  // run after the play screen has started (its fade-in ends)
+    int WindowWidth = 540, WindowHeight = 960;
 };
 
 class Harness {
@@ -47,6 +48,8 @@ public:
 
     void Frames(int count = 1);
     void Seconds(double seconds);
+    // Resizes the window as the player would (through the backend), then runs a frame.
+    void Resize(int width, int height);
     double Now() const;
 
     // A position on the board: rows as a list of 8 strings, '.' empty, a digit the colour.

@@ -36,6 +36,7 @@ TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
     WriteSavedGame(data, Record({"........", "........", "........", "........", "........",
                                  "........", "........", "1111111."},
                                 {{0, 2, false}, {9, 4, false}, {18, 3, false}}));
+    const std::string written = ReadFile(SavedGamePath(data));
     const pid_t app = Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--log-level", "info"},
                             {"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11",
                              "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
@@ -43,8 +44,8 @@ TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
     ASSERT_GT(app, 0);
     const std::string window = FindWindow(x.Display(), 10000ms);
     ASSERT_FALSE(window.empty()) << ReadFile(log);
-    ASSERT_TRUE(
-        WaitFor([&] { return ReadSavedGame(data) && !ReadSavedGame(data)->HasSaved; }, 15000ms))
+    // The restore clears the stored game and writes it back once drawn: the file changes.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(SavedGamePath(data)) != written; }, 15000ms))
         << ReadFile(log);
     std::this_thread::sleep_for(800ms);
     const Pointer keys(x.Display(), window);

@@ -62,6 +62,10 @@ float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
         return 1.0f;
     const float w = std::log2(std::max(screen.x, 1.0f) / ReferenceResolution.x);
     const float h = std::log2(std::max(screen.y, 1.0f) / ReferenceResolution.y);
+    // A screen wider than the reference (a landscape window) is sized by its height, so a layout
+    // made for the reference height keeps its rows apart instead of growing past the screen.
+    if (screen.x * ReferenceResolution.y > screen.y * ReferenceResolution.x)
+        return std::exp2(h);
     return std::exp2(Mathf::Lerp(w, h, Mathf::Clamp01(MatchWidthOrHeight)));
 }
 

@@ -14,7 +14,24 @@ struct Area {
     int Height = Screen::ReferenceHeight / 2;
     int Obstruction = 0;
     float FreeBand = 0;
+    bool Landscape = false;
 };
+
+// The area's size for a window: the reference aspect letterboxed, or a wide window's full height.
+void fitArea(Area& a) {
+    const double aspect = double(a.WindowWidth) / a.WindowHeight;
+    a.Landscape = aspect >= Screen::LandscapeMinAspect;
+    if (a.Landscape) {
+        a.Height = a.WindowHeight;
+        a.Width = std::min(a.WindowWidth,
+                           int(std::lround(a.WindowHeight * double(Screen::LandscapeMaxAspect))));
+        return;
+    }
+    const double scale = std::min(double(a.WindowWidth) / Screen::ReferenceWidth,
+                                  double(a.WindowHeight) / Screen::ReferenceHeight);
+    a.Width = std::max(1, int(std::lround(Screen::ReferenceWidth * scale)));
+    a.Height = std::max(1, int(std::lround(Screen::ReferenceHeight * scale)));
+}
 
 Area& area() {
     static Area a;
@@ -27,11 +44,7 @@ void Screen::SetWindowSize(int width, int height) {
     Area& a = area();
     a.WindowWidth = width > 0 ? width : 1;
     a.WindowHeight = height > 0 ? height : 1;
-    // The largest area of the reference aspect that fits, centred.
-    const double scale =
-        std::min(double(a.WindowWidth) / ReferenceWidth, double(a.WindowHeight) / ReferenceHeight);
-    a.Width = std::max(1, int(std::lround(ReferenceWidth * scale)));
-    a.Height = std::max(1, int(std::lround(ReferenceHeight * scale)));
+    fitArea(a);
     a.Width = std::min(a.Width, a.WindowWidth);
     a.Height = std::min(a.Height, a.WindowHeight);
     a.X = (a.WindowWidth - a.Width) / 2;
@@ -45,7 +58,9 @@ void Screen::SetWindowSize(int width, int height) {
     if (clearance(s, bottom) >= a.Obstruction)
         return;
     s = std::min(s, double(a.WindowHeight - a.Obstruction) / (ReferenceHeight - a.FreeBand));
-    a.Width = std::max(1, int(std::floor(ReferenceWidth * s)));
+    const double aspect = double(a.Width) / a.Height;
+    a.Width = std::max(
+        1, int(std::floor(a.Landscape ? ReferenceHeight * s * aspect : ReferenceWidth * s)));
     a.Height = std::max(1, int(std::floor(ReferenceHeight * s)));
     bottom =
         std::max((a.WindowHeight - a.Height) / 2, int(std::ceil(a.Obstruction - a.FreeBand * s)));
@@ -75,6 +90,9 @@ int Screen::OffsetX() {
 }
 int Screen::OffsetY() {
     return area().Y;
+}
+bool Screen::IsLandscape() {
+    return area().Landscape;
 }
 float Screen::Scale() {
     return float(area().Height) / float(ReferenceHeight);

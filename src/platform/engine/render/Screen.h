@@ -11,6 +11,9 @@ class Screen {
 public:
     static constexpr int ReferenceWidth = 1080;
     static constexpr int ReferenceHeight = 1920;
+    // Width / height from which a window is laid out in landscape, and the widest area used.
+    static constexpr float LandscapeMinAspect = 1.25f;
+    static constexpr float LandscapeMaxAspect = 2.0f;
 
     // Called by the backend when the window (or offscreen surface) is created or resized.
     static void SetWindowSize(int width, int height);
@@ -27,8 +30,10 @@ public:
     static int Height();
     static int OffsetX();
     static int OffsetY();
-    // Screen pixels per reference pixel.
+    // Screen pixels per reference pixel (of the reference height).
     static float Scale();
+    // True when the area is wider than the portrait reference (a landscape window).
+    static bool IsLandscape();
 
     static Vector2 WindowToScreen(Vector2 window);
     static Vector2 ScreenToWindow(Vector2 screen);
