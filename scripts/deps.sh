@@ -18,7 +18,7 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon)
 fi
 if [ "$mode" = test ]; then
-    packages+=(clang libclang-rt-14-dev)  # the fuzz targets: clang 14 with libFuzzer
+    packages+=(clang libclang-rt-14-dev clang-format)  # fuzz targets (clang 14, libFuzzer); format check
 fi
 [ "$mode" = bench ] && packages+=(hyperfine)
 

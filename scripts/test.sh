@@ -14,6 +14,7 @@ step() {
     "$@"
     echo "== $1: $((SECONDS - start)) s"
 }
+step scripts/check-format.sh  # every C++ file as clang-format makes it
 step scripts/ci/sanitizers.sh
 step scripts/ci/soak.sh
 step scripts/ci/fuzz.sh

@@ -23,6 +23,7 @@
 #include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
+#include "support/core/PreferenceKeys.h"
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/WebBackend.h"
@@ -133,6 +134,9 @@ bool GameApp::Boot() {
     config.Backend.WindowHeight = _options.WindowHeight;
     if (!_runtime->Init(config))
         return false;
+    // The window opens full screen when the player left it so in the settings.
+    Engine::Application::SetFullScreen(
+        Prefs::GetBool(Engine::Storage::Preferences(), Prefs::FullScreen));
     // One line per click: what the end-to-end test and a bug report look for.
     _runtime->GetInput().SetClickObserver(
         [](Engine::GameObject& clicked, const Engine::PointerEventData&) {

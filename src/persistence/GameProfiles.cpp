@@ -1,5 +1,8 @@
 #include "persistence/GameProfiles.h"
 
+#include "platform/storage/Storage.h"
+#include "support/core/Constants.h"
+
 namespace Profile {
 
 GameProfiles::State& GameProfiles::state() {
@@ -19,6 +22,8 @@ Engine::Routine GameProfiles::Init(ZUserData::ServiceHost& host) {
     s.Data = std::make_unique<Profile::DataService>();
     s.Bus = std::make_unique<ZMBus::MessageBus>();
     s.GameData = ZUserData::GameDataService::CreateIns(host);
+    s.Statistics = std::make_unique<Profile::StatisticsService>(Engine::Storage::DataPath() +
+                                                                Constants::FilePaths::Statistics);
 
     co_await s.Data->Init();
     co_await s.Profile->Init();
@@ -27,6 +32,7 @@ Engine::Routine GameProfiles::Init(ZUserData::ServiceHost& host) {
 
 void GameProfiles::Reset() {
     State& s = state();
+    s.Statistics.reset();
     s.GameData.reset();
     s.Bus.reset();
     s.Data.reset();

@@ -7,6 +7,7 @@
 #include "persistence/GameDataService.h"
 #include "persistence/ProfileService.h"
 #include "persistence/ServiceHost.h"
+#include "persistence/StatisticsService.h"
 #include "support/core/MessageBus.h"
 
 namespace Profile {
@@ -19,6 +20,7 @@ public:
     static Profile::DataService* DataService() { return state().Data.get(); }
     static ZMBus::MessageBus* MessageBus() { return state().Bus.get(); }
     static ZUserData::GameDataService* GameDataService() { return state().GameData.get(); }
+    static Profile::StatisticsService* Statistics() { return state().Statistics.get(); }
 
     // The start-up initialisation, in this order: profile, tracking and data services, the
     // message bus, the saved-game service (all constructed at once), then the data, profile and
@@ -42,6 +44,7 @@ private:
         std::unique_ptr<Profile::DataService> Data;
         std::unique_ptr<ZMBus::MessageBus> Bus;
         std::shared_ptr<ZUserData::GameDataService> GameData;
+        std::unique_ptr<Profile::StatisticsService> Statistics;
     };
     static State& state();
     static ScoreReporter& reporter_();

@@ -137,6 +137,7 @@ void Gameplay::onReset() {
     _isBreakBestScore = false;
     _usedOneMoreChance = false;
     _blockMoves = 0;
+    _tally = {};
     _currentDraggingBlock = nullptr;
     _totalCompletedGames = Prefs::Get(Engine::Storage::Preferences(), Prefs::GameCount);
     _dragableBlockController->OnReset();
@@ -176,6 +177,7 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     _isBreakBestScore = record.IsBreakBestScore;
     _usedOneMoreChance = record.UsedOneMoreChance;
     _blockMoves = record.Moves;
+    _tally = {};
     auto& prefs = Engine::Storage::Preferences();
     const std::string start = Prefs::Get(prefs, Prefs::SessionStartDate);
     _sessionStart = start.empty() ? std::nullopt : ZUserData::DateTime::Parse(start);
@@ -309,6 +311,8 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         block.EnableCollider(false);
         int removedLines = 0;
         _tileController->PutBlockAt(block, row, col, removedLines, false);
+        _tally.Lines = Util::SaturatingAdd(_tally.Lines, removedLines);
+        _tally.BestCombo = std::max(_tally.BestCombo, removedLines);
         std::vector<Float2> targets = _tileController->GetDroppableCells();
         if (auto* audio = AudioPlayer::Instance())
             audio->PlayRegularSound(Sound::BlockPlaced, 0.7f, 1);
@@ -410,6 +414,7 @@ void Gameplay::checkAvailableSlots() {
             return;
     _scoreController->OnGameOver();
     _gameState = GameState::Gameover;
+    recordStatistics();
     // A position saved earlier in this game must not come back after the game has ended. Written
     // off the frame like the turn-end saves, and ordered after them.
     if (auto* gameData = Profile::GameProfiles::GameDataService();
@@ -421,6 +426,15 @@ void Gameplay::checkAvailableSlots() {
     if (GameOverUI)
         GameOverUI->PrepareBackground();
     StartRoutine(showNoMoreMoveThenGoToGameOver());
+}
+
+void Gameplay::recordStatistics() {
+    auto* statistics = Profile::GameProfiles::Statistics();
+    if (!statistics || _isTutorial)
+        return;
+    _tally.Score = _scoreController->Score;
+    _tally.Seconds = _timer ? _timer->Seconds() : 0.0;
+    statistics->AddGame(_tally);
 }
 
 void Gameplay::setBlocksPlayable() {

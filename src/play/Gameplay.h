@@ -13,6 +13,7 @@
 
 #include "board/BoardTypes.h"
 #include "persistence/DateTime.h"
+#include "persistence/StatisticsService.h"
 #include "platform/core/Routine.h"
 #include "platform/engine/core/Tween.h"
 #include "platform/engine/render/Camera.h"
@@ -94,6 +95,8 @@ public:
     void setBlocksPlayable();
     bool isBlockPlayable(BlockComponent& block);
     void checkAvailableSlots();
+    // Adds the game that just ended to the player's statistics.
+    void recordStatistics();
     void updateDraggableObjects();
     void putDraggingBlockBack();
     void forcePutBlockBack();
@@ -187,6 +190,7 @@ private:
     bool _isBreakBestScore = false;
     bool _usedOneMoreChance = false;
     int _blockMoves = 0;
+    Profile::FinishedGame _tally;  // this game's share of the statistics
     int _totalCompletedGames = 0;
     std::optional<Util::Timer> _timer;
     bool _shouldWaitForHighScoreAnim = false;

@@ -23,6 +23,7 @@
 #include "play/GameplayTutorial.h"
 #include "play/KeyboardPlay.h"
 #include "play/PlayLayout.h"
+#include "play/effects/Motion.h"
 #include "play/effects/PseudoCameraShakeController.h"
 #include "play/effects/ScoreAnimation.h"
 #include "play/effects/Shakable.h"
@@ -99,7 +100,7 @@ public:
             Compliment->PlayAnimation(block, key, row, col);
     }
     void ShakeCamera() override {
-        if (Shake)
+        if (Shake && !Effect::Motion::Reduced())
             Shake->Shaking();
     }
 };

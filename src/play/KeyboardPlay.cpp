@@ -12,12 +12,24 @@
 #include "play/DropRules.h"
 #include "play/Gameplay.h"
 #include "screens/popups/GameoverPopup.h"
+#include "screens/popups/SettingsScreen.h"
 #include "support/core/PreferenceKeys.h"
 #include "support/ui/Widgets.h"
 
 namespace Play {
 
 using Engine::KeyCode;
+
+// The settings dialog changes the palette of this play screen while it lives.
+void KeyboardPlay::Start() {
+    Scenes::Popups::SettingsScreen::PaletteApplier() = [this](int palette) {
+        ApplyPalette(palette);
+    };
+}
+
+void KeyboardPlay::OnDestroy() {
+    Scenes::Popups::SettingsScreen::PaletteApplier() = nullptr;
+}
 
 void KeyboardPlay::Update() {
     const Engine::InputSystem* input = Engine::InputSystem::Current();
@@ -149,7 +161,11 @@ void KeyboardPlay::switchPalette() {
     auto& prefs = Engine::Storage::Preferences();
     const int32_t next = Prefs::Get(prefs, Prefs::BlockPalette) == 0 ? 1 : 0;
     Prefs::Set(prefs, Prefs::BlockPalette, next);
-    BoardPalette::Use(next);
+    ApplyPalette(next);
+}
+
+void KeyboardPlay::ApplyPalette(int palette) {
+    BoardPalette::Use(palette);
     const auto& colours = Play->_tileController->colorIndexBoard();
     const auto& cells = Play->_tileView->Cells();
     for (size_t i = 0; i < cells.size(); ++i)

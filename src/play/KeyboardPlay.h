@@ -25,6 +25,11 @@ public:
     // Puts a held block back; false when none was held (the back key then does its usual work).
     bool PutBack();
 
+    // Recolours the board and the tray with that palette (the caller stores the choice).
+    void ApplyPalette(int palette);
+
+    void Start() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/XSession.h"
 #include "app/Showcase.h"
+#include "e2e/XSession.h"
 
 namespace {
 

@@ -23,8 +23,12 @@ Log::Sink& sink() {
 
 }  // namespace
 
-void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
-LogLevel Log::MinimumLevel() { return g_minimum; }
+void Log::SetMinimumLevel(LogLevel level) {
+    g_minimum = level;
+}
+LogLevel Log::MinimumLevel() {
+    return g_minimum;
+}
 
 Log::Sink Log::SetSink(Sink newSink) {
     std::lock_guard guard(g_lock);
@@ -35,10 +39,14 @@ Log::Sink Log::SetSink(Sink newSink) {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Off: return "off";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Off:
+            return "off";
     }
     return "?";
 }
@@ -54,7 +62,8 @@ bool Log::ParseLevel(std::string_view text, LogLevel& level) {
 }
 
 void Log::write(LogLevel level, std::string_view message) {
-    if (level < g_minimum) return;
+    if (level < g_minimum)
+        return;
     std::lock_guard guard(g_lock);
     sink()(level, message);
 }
@@ -73,19 +82,22 @@ LogCapture::~LogCapture() {
 
 bool LogCapture::Contains(std::string_view text) const {
     for (const auto& e : _entries)
-        if (e.Message.find(text) != std::string::npos) return true;
+        if (e.Message.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     for (const auto& e : _entries)
-        if (e.Level == level && e.Message.find(text) != std::string::npos) return true;
+        if (e.Level == level && e.Message.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
 size_t LogCapture::Count(LogLevel level) const {
     size_t n = 0;
-    for (const auto& e : _entries) n += e.Level == level ? 1 : 0;
+    for (const auto& e : _entries)
+        n += e.Level == level ? 1 : 0;
     return n;
 }
 

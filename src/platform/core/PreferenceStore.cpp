@@ -7,8 +7,10 @@ template <typename T>
 T read(const std::map<std::string, MemoryPreferenceStore::Value>& values, const std::string& key,
        const T& defaultValue) {
     auto it = values.find(key);
-    if (it == values.end()) return defaultValue;
-    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (it == values.end())
+        return defaultValue;
+    if (const T* v = std::get_if<T>(&it->second))
+        return *v;
     return defaultValue;
 }
 

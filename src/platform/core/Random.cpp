@@ -5,7 +5,8 @@
 namespace Engine {
 
 Random::Random() {
-    Seed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    Seed(static_cast<uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
 void Random::Seed(uint64_t seed) {
@@ -14,7 +15,8 @@ void Random::Seed(uint64_t seed) {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
     // Rejection sampling keeps every value equally likely.
     const uint64_t limit = UINT64_MAX - (UINT64_MAX % span);

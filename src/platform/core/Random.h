@@ -16,7 +16,8 @@ public:
     void Seed(uint64_t seed);
     uint64_t SeedValue() const { return _seed; }
 
-    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is
+    // empty.
     int Range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].
     float Range(float minInclusive, float maxInclusive);

@@ -30,7 +30,9 @@ namespace {
 thread_local Scheduler* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 
-RoutineTask& taskOf(Routine::Handle h) { return *h.promise().Task; }
+RoutineTask& taskOf(Routine::Handle h) {
+    return *h.promise().Task;
+}
 
 void beginWait(Routine::Handle h, WaitKind kind, double until, uint64_t frame) {
     RoutineTask& t = taskOf(h);
@@ -54,7 +56,8 @@ Routine delayedCall(float delay, bool realtime, std::function<void()> action) {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
         _handle = other._handle;
         other._handle = nullptr;
     }
@@ -62,13 +65,16 @@ Routine& Routine::operator=(Routine&& other) noexcept {
 }
 
 Routine::~Routine() {
-    if (_handle) _handle.destroy();
+    if (_handle)
+        _handle.destroy();
 }
 
 co::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
-    if (p.Continuation) return p.Continuation;
-    if (p.Task) p.Task->Finished = true;
+    if (p.Continuation)
+        return p.Continuation;
+    if (p.Task)
+        p.Task->Finished = true;
     return co::noop_coroutine();
 }
 
@@ -79,7 +85,8 @@ co::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
 }
 
 void Routine::await_resume() {
-    if (_handle && _handle.promise().Error) std::rethrow_exception(_handle.promise().Error);
+    if (_handle && _handle.promise().Error)
+        std::rethrow_exception(_handle.promise().Error);
 }
 
 // ---- waits ----
@@ -111,9 +118,13 @@ void WaitUntil::await_suspend(Routine::Handle h) const {
 
 Scheduler::Scheduler() = default;
 
-Scheduler::~Scheduler() { StopEverything(); }
+Scheduler::~Scheduler() {
+    StopEverything();
+}
 
-Scheduler* Scheduler::Current() { return g_current; }
+Scheduler* Scheduler::Current() {
+    return g_current;
+}
 
 RoutineHandle Scheduler::Start(Routine routine, const void* owner, Completion done) {
     auto task = std::make_unique<RoutineTask>();
@@ -122,7 +133,8 @@ RoutineHandle Scheduler::Start(Routine routine, const void* owner, Completion do
     task->Owning = this;
     task->Root = routine.Release();
     task->Done = std::move(done);
-    if (!task->Root) return {};
+    if (!task->Root)
+        return {};
     task->Root.promise().Task = task.get();
     task->ResumePoint = task->Root;
     RoutineTask& ref = *task;
@@ -149,7 +161,8 @@ void Scheduler::resume(RoutineTask& task) {
         destroy(task);
         return;
     }
-    if (!task.Finished) return;
+    if (!task.Finished)
+        return;
     std::exception_ptr error = task.Root.promise().Error;
     Completion done = std::move(task.Done);
     destroy(task);
@@ -168,7 +181,8 @@ void Scheduler::resume(RoutineTask& task) {
 
 void Scheduler::destroy(RoutineTask& task) {
     task.Stopped = true;
-    if (task.Running) return;  // destroyed when it next suspends
+    if (task.Running)
+        return;  // destroyed when it next suspends
     if (task.Root) {
         Routine::Handle root = task.Root;
         task.Root = nullptr;
@@ -179,25 +193,31 @@ void Scheduler::destroy(RoutineTask& task) {
 
 RoutineTask* Scheduler::find(uint64_t id) const {
     for (const auto& t : _tasks)
-        if (t->Id == id && !t->Stopped) return t.get();
+        if (t->Id == id && !t->Stopped)
+            return t.get();
     return nullptr;
 }
 
 void Scheduler::Stop(RoutineHandle handle) {
-    if (RoutineTask* t = find(handle.Id)) destroy(*t);
+    if (RoutineTask* t = find(handle.Id))
+        destroy(*t);
 }
 
 void Scheduler::StopAll(const void* owner) {
     for (size_t i = 0; i < _tasks.size(); ++i)
-        if (_tasks[i]->Owner == owner && !_tasks[i]->Stopped) destroy(*_tasks[i]);
+        if (_tasks[i]->Owner == owner && !_tasks[i]->Stopped)
+            destroy(*_tasks[i]);
 }
 
 void Scheduler::StopEverything() {
     for (size_t i = 0; i < _tasks.size(); ++i)
-        if (!_tasks[i]->Stopped) destroy(*_tasks[i]);
+        if (!_tasks[i]->Stopped)
+            destroy(*_tasks[i]);
 }
 
-bool Scheduler::IsRunning(RoutineHandle handle) const { return find(handle.Id) != nullptr; }
+bool Scheduler::IsRunning(RoutineHandle handle) const {
+    return find(handle.Id) != nullptr;
+}
 
 size_t Scheduler::RunningCount(const void* owner) const {
     return static_cast<size_t>(std::count_if(_tasks.begin(), _tasks.end(), [owner](const auto& t) {
@@ -220,17 +240,28 @@ void Scheduler::Update() {
     const size_t count = _tasks.size();  // routines started during the pass wait for the next one
     for (size_t i = 0; i < count; ++i) {
         RoutineTask& t = *_tasks[i];
-        if (t.Stopped || t.Finished || t.WaitFrame >= _frame) continue;
+        if (t.Stopped || t.Finished || t.WaitFrame >= _frame)
+            continue;
         bool ready = false;
         switch (t.Wait) {
-            case WaitKind::GameTime: ready = _gameTime + kTimeEpsilon >= t.WaitUntilTime; break;
-            case WaitKind::RealTime: ready = _realTime + kTimeEpsilon >= t.WaitUntilTime; break;
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Until: ready = t.Predicate && t.Predicate(); break;
+            case WaitKind::GameTime:
+                ready = _gameTime + kTimeEpsilon >= t.WaitUntilTime;
+                break;
+            case WaitKind::RealTime:
+                ready = _realTime + kTimeEpsilon >= t.WaitUntilTime;
+                break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Until:
+                ready = t.Predicate && t.Predicate();
+                break;
             case WaitKind::EndOfFrame:
-            case WaitKind::None: break;
+            case WaitKind::None:
+                break;
         }
-        if (ready) resume(t);
+        if (ready)
+            resume(t);
     }
     collect();
 }
@@ -239,7 +270,8 @@ void Scheduler::EndOfFrame() {
     const size_t count = _tasks.size();
     for (size_t i = 0; i < count; ++i) {
         RoutineTask& t = *_tasks[i];
-        if (t.Stopped || t.Finished || t.Wait != WaitKind::EndOfFrame) continue;
+        if (t.Stopped || t.Finished || t.Wait != WaitKind::EndOfFrame)
+            continue;
         resume(t);
     }
     collect();
@@ -253,7 +285,8 @@ void Scheduler::Step(double delta) {
 
 void Scheduler::Advance(double seconds, double frameDelta) {
     const double target = _gameTime + seconds - kTimeEpsilon;
-    while (_gameTime < target) Step(frameDelta);
+    while (_gameTime < target)
+        Step(frameDelta);
 }
 
 void Scheduler::collect() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/render/RectTransform.h"
+#include "play/effects/Motion.h"
 #include "support/ui/AssetManager.h"
 
 void PopAnimator::Trigger() {
@@ -19,11 +20,12 @@ void PopAnimator::Trigger() {
     if (Group)
         Group->Alpha = 1.0f;
     const Engine::Vector3 start = t.LocalPosition();
+    const float time = Effect::Motion::TimeScale();
     _sequence = Engine::Tweens::NewSequence();
-    _sequence.Append(Engine::Tweens::Scale(t, 1.0f, 0.22f).SetEase(Engine::Ease::OutBack))
-        .AppendInterval(Hold)
-        .Append(Engine::Tweens::LocalMove(t, start + Engine::Vector3{0, Rise, 0}, 0.3f))
-        .Join(Engine::Tweens::Float(1.0f, 0.0f, 0.3f,
+    _sequence.Append(Engine::Tweens::Scale(t, 1.0f, 0.22f * time).SetEase(Engine::Ease::OutBack))
+        .AppendInterval(Hold * time)
+        .Append(Engine::Tweens::LocalMove(t, start + Engine::Vector3{0, Rise, 0}, 0.3f * time))
+        .Join(Engine::Tweens::Float(1.0f, 0.0f, 0.3f * time,
                                     [this](float a) {
                                         if (Group)
                                             Group->Alpha = a;

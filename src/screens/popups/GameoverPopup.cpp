@@ -9,6 +9,7 @@
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameOverRules.h"
 #include "screens/popups/ScreenPicture.h"
+#include "screens/popups/StatisticsScreen.h"
 #include "screens/popups/UiBuild.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
@@ -62,6 +63,9 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
         removeHandlers();
         _replayToken = BtnReplay->AddOnClicked([this](XButton&) { onReplayClicked(); });
     }
+    if (BtnStats)
+        _statsToken = BtnStats->AddOnClicked(
+            [](XButton&) { ZZ::SceneManager::View(StatisticsScreen::Scene, false, true); });
     if (BtnReview)
         _reviewToken = BtnReview->OnHold.Add([this](bool hold) { onReviewHold(hold); });
     for (Engine::Text* label : ScoreTexts)
@@ -130,9 +134,12 @@ void GameoverPopup::Hide() {
 void GameoverPopup::removeHandlers() {
     if (BtnReplay)
         BtnReplay->RemoveOnClicked(_replayToken);
+    if (BtnStats)
+        BtnStats->RemoveOnClicked(_statsToken);
     if (BtnReview)
         BtnReview->OnHold.Remove(_reviewToken);
     _replayToken = {};
+    _statsToken = {};
     _reviewToken = {};
 }
 
@@ -301,6 +308,9 @@ GameoverPopup& GameoverPopup::Build(Engine::Transform& canvas) {
     popup.BtnReplay =
         &button<XButton>(content.GetTransform(), "BtnReplay", Centered({0, -420}, {560, 170}),
                          Engine::Color::FromHex(0x35C46A), "REPLAY", 76);
+    popup.BtnStats =
+        &button<XButton>(content.GetTransform(), "BtnStats", Centered({0, -575}, {420, 96}),
+                         Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
     popup.BtnReview = &button<XHoldableButton>(
         root.GetTransform(), "BtnReview", Centered({0, -700}, {600, 110}),
         Engine::Color::FromBytes(255, 255, 255, 60), "HOLD TO SEE THE BOARD", 40);

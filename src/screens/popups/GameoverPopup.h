@@ -33,6 +33,7 @@ public:
     Engine::GameObject* PanelScoreHighScore = nullptr;
     Engine::Image* BackgroundPicture = nullptr;
     XButton* BtnReplay = nullptr;
+    XButton* BtnStats = nullptr;  // opens the statistics
     XHoldableButton* BtnReview = nullptr;
     Engine::CanvasGroup* Fader = nullptr;  // fades the popup in when it opens, out when it leaves
     Engine::GameObject* _root = nullptr;
@@ -75,6 +76,7 @@ private:
     bool _didReplay = false;
     bool _didSentReviewEvent = false;
     XButton::Token _replayToken;
+    XButton::Token _statsToken;
     Util::Multicast<bool>::Token _reviewToken;
     Engine::RoutineHandle _panelRoutine;
     std::future<Engine::SpritePtr> _nextBackground;

@@ -7,6 +7,8 @@
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/PopupBuild.h"
+#include "screens/popups/SettingsScreen.h"
+#include "screens/popups/StatisticsScreen.h"
 #include "screens/popups/YesNoPopup.h"
 #include "services/analytics/TrackingManager.h"
 #include "services/leaderboard/Leaderboard.h"
@@ -93,10 +95,14 @@ void PausePopupMono::addHandlers() {
         BtnResume->AddOnClicked([this](XButton&) { onResume(); });
     if (BtnSound)
         BtnSound->AddOnClicked([this](XButton&) { onSound(); });
+    if (BtnSettings)
+        BtnSettings->AddOnClicked([this](XButton&) { openOver(SettingsScreen::Scene); });
+    if (BtnStatistics)
+        BtnStatistics->AddOnClicked([this](XButton&) { openOver(StatisticsScreen::Scene); });
 }
 
 void PausePopupMono::removeHandlers() {
-    for (XButton* button : {BtnHome, BtnRestart, BtnResume, BtnSound})
+    for (XButton* button : {BtnHome, BtnRestart, BtnResume, BtnSound, BtnSettings, BtnStatistics})
         if (button)
             button->RemoveAllListeners();
 }
@@ -177,6 +183,12 @@ void PausePopupMono::onSound() {
     reportTap(wasOn ? TapButtonId::btn_pause_sound_on : TapButtonId::btn_pause_sound_off);
 }
 
+void PausePopupMono::openOver(const char* scene) {
+    auto payload = std::make_shared<ZZ::Data>(ZZ::CallbackDelegate{},
+                                              [this](ZZ::Controller&) { refreshSoundLabel(); });
+    ZZ::SceneManager::View(scene, false, true, payload);
+}
+
 // ---- content ----
 
 PausePopupMono& PausePopupMono::Build(Engine::Transform& canvas) {
@@ -202,6 +214,14 @@ PausePopupMono& PausePopupMono::Build(Engine::Transform& canvas) {
     popup.BtnSound =
         &PopupBuild::WideButton(content, "BtnSound", Centered({0, -350}, wide), "UI/button_blue",
                                 Engine::Color::FromHex(0x3C8CE6), SoundLabel());
+    // Below the panel's body, small, so the four main buttons keep their places.
+    const Engine::Vector2 small{330, 110};
+    popup.BtnSettings =
+        &PopupBuild::WideButton(panel.GetTransform(), "BtnSettings", Centered({-185, -530}, small),
+                                "UI/button_blue", Engine::Color::FromHex(0x3C8CE6), "SETTINGS", 44);
+    popup.BtnStatistics = &PopupBuild::WideButton(
+        panel.GetTransform(), "BtnStatistics", Centered({185, -530}, small), "UI/button_blue",
+        Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
     return popup;
 }
 

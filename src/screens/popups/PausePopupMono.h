@@ -30,6 +30,8 @@ public:
     XButton* BtnRestart = nullptr;
     XButton* BtnResume = nullptr;
     XButton* BtnSound = nullptr;
+    XButton* BtnSettings = nullptr;          // the small button under the panel
+    XButton* BtnStatistics = nullptr;        // likewise
     Engine::RectTransform* Panel = nullptr;  // what slides
 
     // Set by the play screen before Show.
@@ -60,6 +62,8 @@ private:
     void onConfirmedRestart();
     void onResume();
     void onSound();
+    // Opens a dialog over the menu; the sound label follows what it changed when it closes.
+    void openOver(const char* scene);
     void refreshSoundLabel();
     Engine::Routine crWaitForSignIn();
 

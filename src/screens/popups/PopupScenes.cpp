@@ -6,6 +6,8 @@
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/LeaderboardScreen.h"
 #include "screens/popups/RatingPopup.h"
+#include "screens/popups/SettingsScreen.h"
+#include "screens/popups/StatisticsScreen.h"
 #include "screens/popups/YesNoPopup.h"
 #include "support/core/Constants.h"
 
@@ -63,6 +65,10 @@ void RegisterPopupScenes(Engine::World& world) {
         RatingPopup::Register(world);
     if (!world.HasScene(LeaderboardScreen::Scene))
         LeaderboardScreen::Register(world);
+    if (!world.HasScene(SettingsScreen::Scene))
+        SettingsScreen::Register(world);
+    if (!world.HasScene(StatisticsScreen::Scene))
+        StatisticsScreen::Register(world);
 }
 
 }  // namespace Scenes::Popups

@@ -23,8 +23,9 @@ std::string deviceIdentifier() {
 }  // namespace
 
 const StatisticHelper::DeviceInfo& StatisticHelper::GetDeviceInfo() {
-    static const DeviceInfo info{GetPlatform(), Engine::BuildInfo::Version, GetGameID(), deviceIdentifier(),
-                                 GetOSVersion(), getProductName(), ""};
+    static const DeviceInfo info{
+        GetPlatform(),  Engine::BuildInfo::Version, GetGameID(), deviceIdentifier(),
+        GetOSVersion(), getProductName(),           ""};
     return info;
 }
 

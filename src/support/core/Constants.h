@@ -100,6 +100,7 @@ namespace FilePaths {
 inline constexpr const char* Profile = "/bad1e";
 inline constexpr const char* DataGame = "/pa12ada";
 inline constexpr const char* Tracking = "/sda13";
+inline constexpr const char* Statistics = "/st47a5";
 }  // namespace FilePaths
 
 // Scene names; each is also the screen's SceneName.

@@ -49,6 +49,10 @@ inline constexpr IntKey ShowInterAtNMM{"varnok_show_inter_at_nmm", 0, true};
 inline constexpr TextKey AdIds{"AdIds", "", false};
 // Play settings: the block palette (0 standard, 1 colour-safe).
 inline constexpr IntKey BlockPalette{"block_palette", 0, true};
+// No camera shake, shorter effects (0 off, 1 on).
+inline constexpr IntKey ReducedMotion{"reduced_motion", 0, true};
+// The window fills the screen at start (0 windowed, 1 full screen).
+inline constexpr IntKey FullScreen{"full_screen", 0, true};
 
 // A record file's full path marks it as kept out of cloud backups (value 9999, default 0).
 inline constexpr int32_t NoBackupFlagValue = 9999;

@@ -22,6 +22,30 @@ void playClick(const std::string& audioId) {
 
 }  // namespace
 
+// ---- PressLook ----
+
+void PressLook::Press(Engine::Transform& transform, Engine::Graphic* graphic) {
+    Release();
+    _transform = &transform;
+    _graphic = graphic;
+    _restScale = transform.LocalScale();
+    transform.SetLocalScale(_restScale * Scale);
+    if (graphic) {
+        _restTint = graphic->Tint();
+        graphic->SetTint(_restTint * Tint);
+    }
+}
+
+void PressLook::Release() {
+    if (!_transform)
+        return;
+    _transform->SetLocalScale(_restScale);
+    if (_graphic)
+        _graphic->SetTint(_restTint);
+    _transform = nullptr;
+    _graphic = nullptr;
+}
+
 // ---- XButton ----
 
 XButton::Token XButton::AddOnClicked(ClickHandler handler) {
@@ -68,9 +92,17 @@ void XButton::OnPointerDown(Engine::PointerEventData&) {
     playClick(_optAudioId);
     if (legend)
         legend->LegendTransform().SetLocalScale(Engine::Vector3::One());
+    // An engine button already shows its own pressed state; a second look would fight it.
+    if (!_optButton)
+        _look.Press(GetTransform(), _optImage);
+}
+
+void XButton::OnPointerUp(Engine::PointerEventData&) {
+    _look.Release();
 }
 
 void XButton::OnPointerClick(Engine::PointerEventData&) {
+    _look.Release();
     if (!_isEnable)
         return;
     _realOnClicked.Invoke(*this);
@@ -98,10 +130,12 @@ void XLegend::OnPointerUp(Engine::PointerEventData&) {
 // ---- XHoldableButton ----
 
 void XHoldableButton::OnPointerDown(Engine::PointerEventData&) {
+    _look.Press(GetTransform(), GetComponent<Engine::Graphic>());
     OnHold.Invoke(true);
 }
 
 void XHoldableButton::OnPointerUp(Engine::PointerEventData&) {
+    _look.Release();
     OnHold.Invoke(false);
 }
 

@@ -16,9 +16,29 @@
 
 class XLegend;
 
-// A click target: pointer-down sounds, a click calls the handlers with the button.
+// The pressed look of a button: darker and a little smaller while the pointer holds it, back to
+// rest when it is released, clicked, or the button goes away meanwhile.
+class PressLook {
+public:
+    static constexpr float Scale = 0.95f;
+    static constexpr Engine::Color Tint = Engine::Color(0.78f, 0.78f, 0.78f, 1.0f);
+
+    void Press(Engine::Transform& transform, Engine::Graphic* graphic);
+    void Release();
+    bool IsPressed() const { return _transform != nullptr; }
+
+private:
+    Engine::Transform* _transform = nullptr;
+    Engine::Graphic* _graphic = nullptr;
+    Engine::Vector3 _restScale;
+    Engine::Color _restTint;
+};
+
+// A click target: pointer-down sounds and shows the pressed look, a click calls the handlers
+// with the button.
 class XButton : public Engine::Component,
                 public Engine::IPointerDownHandler,
+                public Engine::IPointerUpHandler,
                 public Engine::IPointerClickHandler {
 public:
     using ClickHandler = std::function<void(XButton&)>;
@@ -45,9 +65,14 @@ public:
     void SetColor(Engine::Color color);
 
     void OnPointerDown(Engine::PointerEventData& data) override;
+    void OnPointerUp(Engine::PointerEventData& data) override;
     void OnPointerClick(Engine::PointerEventData& data) override;
+    void OnDisable() override { _look.Release(); }
+
+    bool IsPressed() const { return _look.IsPressed(); }
 
 private:
+    PressLook _look;
     std::vector<Token> _delegates;
     Util::Multicast<XButton&> _realOnClicked;
     bool _isEnable = true;
@@ -75,6 +100,12 @@ public:
     Util::Multicast<bool> OnHold;
     void OnPointerDown(Engine::PointerEventData& data) override;
     void OnPointerUp(Engine::PointerEventData& data) override;
+    void OnDisable() override { _look.Release(); }
+
+    bool IsPressed() const { return _look.IsPressed(); }
+
+private:
+    PressLook _look;
 };
 
 class XToggle : public Engine::Component {

@@ -29,6 +29,8 @@ Application::UrlOpener g_opener;
 std::optional<NetworkReachability> g_reachability;
 std::string g_dataPath;
 int g_pendingFrameRate = 60;
+Application::FullScreenSwitch g_fullScreenSwitch;
+bool g_fullScreen = false;
 
 bool allowedScheme(std::string_view url) {
     std::string lower(url.substr(0, std::min<size_t>(url.size(), 10)));
@@ -180,6 +182,28 @@ std::string Application::DefaultDataPath() {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return dir;
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+void Application::SetFullScreenSwitch(FullScreenSwitch apply) {
+    g_fullScreenSwitch = std::move(apply);
+}
+
+void Application::SetFullScreen(bool on) {
+    if (g_fullScreenSwitch && !g_fullScreenSwitch(on))
+        return;
+    g_fullScreen = on;
+}
+
+bool Application::IsFullScreen() {
+    return g_fullScreen;
+}
+
+void Application::NoteFullScreen(bool on) {
+    g_fullScreen = on;
 }
 
 }  // namespace Engine

@@ -57,6 +57,15 @@ public:
 
     // True for the headless backend (tests, --headless).
     static bool IsHeadless();
+
+    // Full screen (the desktop's size) or a window. A windowed backend installs the switch that
+    // really changes its window and reports changes it made itself (F11); without one (headless)
+    // only the wish is kept.
+    using FullScreenSwitch = std::function<bool(bool on)>;
+    static void SetFullScreenSwitch(FullScreenSwitch apply);
+    static void SetFullScreen(bool on);
+    static bool IsFullScreen();
+    static void NoteFullScreen(bool on);
 };
 
 }  // namespace Engine

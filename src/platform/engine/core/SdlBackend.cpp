@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/engine/core/Application.h"
 #include "platform/engine/core/Display.h"
 #include "platform/engine/core/Input.h"
 #include "platform/engine/render/RenderSystem.h"
@@ -110,10 +111,13 @@ bool SdlBackend::Open(const BackendConfig& config) {
                   ", video driver: " + SDL_GetCurrentVideoDriver());
     _render = std::make_unique<RenderSystem>(_renderer);
     updateSize();
+    Application::SetFullScreenSwitch([this](bool on) { return setFullScreen(on); });
+    Application::NoteFullScreen(false);
     return true;
 }
 
 void SdlBackend::Close() {
+    Application::SetFullScreenSwitch({});
     CloseRenderer(_render, _renderer);
     if (_window) {
         SDL_DestroyWindow(_window);
@@ -133,9 +137,19 @@ void SdlBackend::toggleFullScreen() {
     if (!_window)
         return;
     const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (setFullScreen(!full))
+        Application::NoteFullScreen(!full);
+}
+
+bool SdlBackend::setFullScreen(bool on) {
+    if (!_window)
+        return false;
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("Full screen could not be switched: ") + SDL_GetError());
+        return false;
+    }
     updateSize();
+    return true;
 }
 
 void SdlBackend::updateSize() {

@@ -35,6 +35,7 @@ private:
     void updateSize();
     // F11 or Alt+Enter: full screen at the desktop's size, or back to the window.
     void toggleFullScreen();
+    bool setFullScreen(bool on);
     Vector2 toScreen(int windowX, int windowY) const;
 
     SDL_Window* _window = nullptr;
