@@ -1,4 +1,5 @@
-// Figures of the play screen on the headless backend at 540 x 960 with the software renderer:
+// Figures of the play screen on the headless backend at 540 x 960 (and the drag at 1280 x 720)
+// with the software renderer:
 // frames while a block is dragged over the board with a line preview and bursts playing (with
 // and without drawing, and the allocations they make), and a whole scripted game of 200 drops on
 // the virtual clock.
@@ -44,7 +45,13 @@ Engine::HeadlessBackend& headless(Harness& game) {
 // (1: the preview is redrawn each frame) or wiggles inside one cell (0: steady drag).
 void BM_DragFrame(benchmark::State& state) {
     const bool render = state.range(0) != 0, hop = state.range(1) != 0;
-    Harness game;
+    // Arg 3: a 1280 x 720 window (the landscape layout) instead of 540 x 960.
+    PlayTest::HarnessOptions options;
+    if (state.range(3) != 0) {
+        options.WindowWidth = 1280;
+        options.WindowHeight = 720;
+    }
+    Harness game(options);
     // Arg 2: every board cell but the last column filled (a mark on each), or four rows.
     const std::vector<std::string> rows =
         state.range(2) != 0
@@ -79,8 +86,8 @@ void BM_DragFrame(benchmark::State& state) {
         double(g_allocations.load() - before) / double(std::max<int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_DragFrame)
-    ->ArgsProduct({{1, 0}, {1, 0}, {0, 1}})
-    ->ArgNames({"draw", "hop", "full"})
+    ->ArgsProduct({{1, 0}, {1, 0}, {0, 1}, {0, 1}})
+    ->ArgNames({"draw", "hop", "full", "wide"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

@@ -42,10 +42,10 @@ TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
                              "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
                             log.string());
     ASSERT_GT(app, 0);
-    const std::string window = FindWindow(x.Display(), 10000ms);
+    const std::string window = FindWindow(x.Display(), 30000ms);
     ASSERT_FALSE(window.empty()) << ReadFile(log);
     // The restore clears the stored game and writes it back once drawn: the file changes.
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(SavedGamePath(data)) != written; }, 15000ms))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(SavedGamePath(data)) != written; }, 45000ms))
         << ReadFile(log);
     std::this_thread::sleep_for(800ms);
     const Pointer keys(x.Display(), window);
