@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "board/BlockType.h"
@@ -11,6 +12,15 @@ using BoardBits::Bit;
 using BoardBits::Mask;
 
 namespace {
+
+// The bits of a float, as the remembered finals compare totals exactly (the browser's standard
+// library has no std::bit_cast).
+uint32_t floatBits(float value) {
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 // Calls fn(anchor) for every set bit, lowest first.
 template <typename Fn>
@@ -442,7 +452,7 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
     if (_type == HintType::Puttable_WellArranged_Combos)
         return bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total,
                          anchor);
-    const uint32_t prefixBits = std::bit_cast<uint32_t>(prefix);
+    const uint32_t prefixBits = floatBits(prefix);
     const Mask key =
         (node.Board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
         0x9e3779b97f4a7c15ull;
@@ -450,7 +460,7 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
         _finals.resize(size_t{1} << RememberedFinalBits);
     RememberedFinal& slot = _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
     if (slot.Generation == _finalsGeneration && slot.Board == node.Board &&
-        slot.Type == blockType && std::bit_cast<uint32_t>(slot.Prefix) == prefixBits) {
+        slot.Type == blockType && floatBits(slot.Prefix) == prefixBits) {
         if (slot.Exact) {
             if (!(slot.Total > best))
                 return false;
