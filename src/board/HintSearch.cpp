@@ -487,14 +487,8 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
         return bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total,
                          anchor);
     const uint32_t prefixBits = floatBits(prefix);
-    const Mask key =
-        (node.Board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
-        0x9e3779b97f4a7c15ull;
-    if (_finals.empty())  // allocated once, at the first search that walks with bounds
-        _finals.resize(size_t{1} << RememberedFinalBits);
-    RememberedFinal& slot = _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
-    if (slot.Generation == _finalsGeneration && slot.Board == node.Board &&
-        slot.Type == blockType && floatBits(slot.Prefix) == prefixBits) {
+    RememberedFinal& slot = finalSlot(node.Board, blockType, prefixBits);
+    if (holds(slot, node.Board, blockType, prefixBits)) {
         if (slot.Exact) {
             if (!(slot.Total > best))
                 return false;
@@ -515,6 +509,45 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
     slot.Total = beats ? total : best;
     slot.Anchor = static_cast<int8_t>(beats ? anchor : -1);
     return beats;
+}
+
+HintSearch::RememberedFinal& HintSearch::finalSlot(Mask board, int blockType, uint32_t prefixBits) {
+    const Mask key = (board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
+                     0x9e3779b97f4a7c15ull;
+    if (_finals.empty())  // allocated once, at the first search that needs it
+        _finals.resize(size_t{1} << RememberedFinalBits);
+    return _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
+}
+
+bool HintSearch::holds(const RememberedFinal& slot, Mask board, int blockType,
+                       uint32_t prefixBits) const {
+    return slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType &&
+           floatBits(slot.Prefix) == prefixBits;
+}
+
+// lastBlock for the last block of a three-block order walked in full, remembered as
+// rememberedFinal remembers: the answer here is always exact.
+void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
+                                int& anchor) {
+    if (_type == HintType::Puttable_WellArranged_Combos) {
+        lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+        return;
+    }
+    const uint32_t prefixBits = floatBits(prefix);
+    RememberedFinal& slot = finalSlot(board, blockType, prefixBits);
+    if (holds(slot, board, blockType, prefixBits) && slot.Exact) {
+        total = slot.Total;
+        anchor = slot.Anchor;
+        return;
+    }
+    lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+    slot.Board = board;
+    slot.Prefix = prefix;
+    slot.Generation = _finalsGeneration;
+    slot.Type = static_cast<int8_t>(blockType);
+    slot.Exact = true;
+    slot.Total = total;
+    slot.Anchor = static_cast<int8_t>(anchor);
 }
 
 void HintSearch::forgetFinals() {
@@ -567,7 +600,8 @@ void HintSearch::walkTwoEverywhere(HintSet& set) {
     auto second = [&](Mask board1, int pairs1, float q1, int idx1) {
         float total;
         int idx2;
-        if (lastBlock(board1, pairs1, b2, 2, q1, best, total, idx2)) {
+        lastBlock(board1, pairs1, b2, 2, q1, total, idx2);
+        if (total > best) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;
@@ -867,16 +901,16 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
 }
 
 // The best total of the last block of a k-block order on `board` (which has `pairs` two-cell
-// places) after `prefix`, and the first anchor in the listed order that reaches it: true when it
-// beats `best`. Placements that complete no line are valued in bulk from the number of two-cell
-// places each covers; the few that complete a line are placed and counted one by one.
-bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
-                           float& total, int& anchor) const {
+// places) after `prefix`, and the first anchor in the listed order that reaches it (-1 when the
+// block fits nowhere). Placements that complete no line are valued in bulk from the number of
+// two-cell places each covers; the few that complete a line are placed and counted one by one.
+void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                           int& anchor) const {
     const Mask anchors = anchorsFor(board, blockType);
     if (anchors == 0) {
         total = prefix + finalUnputtable(k, pairs);
         anchor = -1;
-        return total > best;
+        return;
     }
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
@@ -886,22 +920,17 @@ bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
                               ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
                               : 0;
     const Mask plain = anchors & ~oneByOne;
-    float bestTotal = -std::numeric_limits<float>::infinity();
-    int bestAnchor = 64;
+    total = -std::numeric_limits<float>::infinity();
+    anchor = 64;
     if (plain) {
         const Mask vertical = BoardBits::VerticalPairs(board);
         const Mask horizontal = BoardBits::HorizontalPairs(board);
         const auto& value = _final[static_cast<size_t>(k)][0];
         const Mask chosen =
-            bestPlainAnchors(plain, vertical, horizontal, shape, prefix, value, pairs, bestTotal);
-        bestAnchor = std::countr_zero(chosen);
+            bestPlainAnchors(plain, vertical, horizontal, shape, prefix, value, pairs, total);
+        anchor = std::countr_zero(chosen);
     }
-    bestOneByOne(board, oneByOne, blockType, k, prefix, bestTotal, bestAnchor);
-    if (!(bestTotal > best))
-        return false;
-    total = bestTotal;
-    anchor = bestAnchor;
-    return true;
+    bestOneByOne(board, oneByOne, blockType, k, prefix, total, anchor);
 }
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
@@ -917,7 +946,8 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             return;
         float total;
         int idx3;
-        if (lastBlock(board2, pairs2, b3, 3, q12, best, total, idx3)) {
+        rememberedLast(board2, pairs2, b3, q12, total, idx3);
+        if (total > best) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;

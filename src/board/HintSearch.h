@@ -182,8 +182,12 @@ private:
     std::vector<RememberedFinal> _finals;
     uint32_t _finalsGeneration = 0;
     float replayedTotal(const HintSet& set, const Settled& path) const;
-    bool lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
-                   float& total, int& anchor) const;
+    void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                   int& anchor) const;
+    void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
+                        int& anchor);
+    RememberedFinal& finalSlot(Mask board, int blockType, uint32_t prefixBits);
+    bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
     float walkThreeEverywhere(HintSet& set, float floor);
