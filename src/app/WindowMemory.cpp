@@ -1,8 +1,8 @@
 #include "app/WindowMemory.h"
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Runtime.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
+#include "platform/engine/core/runtime/Runtime.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"
 

@@ -5,8 +5,8 @@
 // ordinary window's size is kept for when full screen is left, also in a later run.
 #include <optional>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/WindowPlacement.h"
+#include "platform/engine/core/backends/WindowPlacement.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace Engine {
 class World;

@@ -16,7 +16,7 @@
 #include "app/TestDriver.h"
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
-#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
 #include "platform/storage/FilePreferenceStore.h"
 
 namespace {
