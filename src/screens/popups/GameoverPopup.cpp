@@ -313,7 +313,9 @@ GameoverPopup& GameoverPopup::Build(Engine::Transform& canvas) {
                          Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
     popup.BtnReview = &button<XHoldableButton>(
         root.GetTransform(), "BtnReview", Centered({0, -700}, {600, 110}),
-        Engine::Color::FromBytes(255, 255, 255, 60), "HOLD TO SEE THE BOARD", 40);
+        // Dark enough to keep its label readable where a bright wave of the picture runs behind
+        // it (the picture is cut to the window, so the waves sit lower in a wide one).
+        Engine::Color::FromBytes(14, 16, 44, 170), "HOLD TO SEE THE BOARD", 40);
     popup._objectNeedDisableWhenReviews = {&background.GetGameObject(), &content};
     root.SetActive(false);
     return popup;
