@@ -384,9 +384,11 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
 
 // Places the last block of a k-block order at each of `anchors` in turn, clearing lines, and
 // keeps in bestTotal / bestAnchor the highest total (prefix + the block's value), the lowest
-// anchor among equal ones: the first the listed order reaches.
-void HintSearch::bestOneByOne(Mask board, Mask anchors, int blockType, int k, float prefix,
-                              float& bestTotal, int& bestAnchor) const {
+// anchor among equal ones: the first the listed order reaches. Forced inline, as the slot look-ups
+// below: they run at every board of a walk.
+[[gnu::always_inline]] inline void HintSearch::bestOneByOne(Mask board, Mask anchors, int blockType,
+                                                            int k, float prefix, float& bestTotal,
+                                                            int& bestAnchor) const {
     const Mask* placed = placedOf(blockType);
     forEachBit(anchors, [&](int a) {
         Mask b = board | placed[a];
@@ -511,7 +513,8 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
     return beats;
 }
 
-HintSearch::RememberedFinal& HintSearch::finalSlot(Mask board, int blockType, uint32_t prefixBits) {
+[[gnu::always_inline]] inline HintSearch::RememberedFinal& HintSearch::finalSlot(
+    Mask board, int blockType, uint32_t prefixBits) {
     const Mask key = (board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
                      0x9e3779b97f4a7c15ull;
     if (_finals.empty())  // allocated once, at the first search that needs it
@@ -519,8 +522,8 @@ HintSearch::RememberedFinal& HintSearch::finalSlot(Mask board, int blockType, ui
     return _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
 }
 
-bool HintSearch::holds(const RememberedFinal& slot, Mask board, int blockType,
-                       uint32_t prefixBits) const {
+[[gnu::always_inline]] inline bool HintSearch::holds(const RememberedFinal& slot, Mask board,
+                                                     int blockType, uint32_t prefixBits) const {
     return slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType &&
            floatBits(slot.Prefix) == prefixBits;
 }
