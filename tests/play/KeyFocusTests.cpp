@@ -11,7 +11,7 @@
 #include "PlayHarness.h"
 #include "PopupDriving.h"
 #include "persistence/GameProfiles.h"
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/services/games/LocalGamesService.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "play/KeyboardPlay.h"

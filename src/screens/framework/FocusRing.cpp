@@ -1,6 +1,6 @@
 #include "screens/framework/FocusRing.h"
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/RectTransform.h"
 

@@ -2,8 +2,8 @@
 // The ring that shows which button the keys would press: four bars just outside the button's
 // edges, drawn over it. It is a child of the focused button while shown, so it follows the
 // button's slide, scale and pressed look and hides with it.
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace ZZ {
 

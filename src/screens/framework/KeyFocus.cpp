@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Time.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/engine/render/RectTransform.h"
 #include "screens/framework/SceneManager.h"
 #include "support/ui/Widgets.h"

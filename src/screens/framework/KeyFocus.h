@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "screens/framework/FocusRing.h"
 
 namespace ZZ {
