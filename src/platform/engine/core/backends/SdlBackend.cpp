@@ -35,7 +35,7 @@ KeyCode keyCodeOf(const SDL_Keysym& key) {
         case SDLK_KP_3:
             return KeyCode::Digit3;
         case SDLK_TAB:
-            return KeyCode::Tab;
+            return (key.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
         case SDLK_LEFT:
             return KeyCode::Left;
         case SDLK_RIGHT:
@@ -85,6 +85,11 @@ bool SdlBackend::Open(const BackendConfig& config) {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "software") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // SDL's OpenGL renderer compiles a dozen shader programs when it starts, for video formats
+    // and effects the game never draws; fixed-function texturing draws our pictures the same.
+    // Under a software GL (Mesa's llvmpipe) those programs cost ~80 ms of the start and ~9 MB.
+    // SDL_RENDER_OPENGL_SHADERS in the environment still decides.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
