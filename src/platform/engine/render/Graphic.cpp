@@ -127,6 +127,11 @@ bool Image::Covers(const SDL_Rect& area, float alpha) const {
     return spans && (!picture || sprite->Picture->IsOpaque());
 }
 
+void Image::DecodeAhead() {
+    if (const SpritePtr& sprite = ActiveSprite(); sprite && sprite->Picture)
+        sprite->Picture->DecodeAhead();
+}
+
 void Image::Prepare(float scaleFactor) {
     (void)scaleFactor;
     const SpritePtr& sprite = ActiveSprite();

@@ -35,6 +35,8 @@ public:
         (void)alpha;
         return false;
     }
+    // Starts decoding the pictures it draws on the decode pool (it is hidden now, shown soon).
+    virtual void DecodeAhead() {}
     // Does ahead what the first DrawUI at this scale would do (decode pictures, render texts),
     // for a screen built before it is shown. Nothing is drawn.
     virtual void Prepare(float scaleFactor) { (void)scaleFactor; }
@@ -77,6 +79,7 @@ public:
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
     uint64_t DrawKey(float alpha, float scaleFactor) const override;
     bool Covers(const SDL_Rect& area, float alpha) const override;
+    void DecodeAhead() override;
     void Prepare(float scaleFactor) override;
 
 private:

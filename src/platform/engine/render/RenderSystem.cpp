@@ -179,10 +179,12 @@ uint64_t RenderSystem::FrameKey(World& world) {
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
     const Cover cover = findCover(area);
     key.Add(uint64_t(cover.Layer)).Add(uint64_t(reinterpret_cast<uintptr_t>(cover.First)));
-    if (cover.First)
+    if (cover.First) {
+        decodeHidden(world, cover);
         _cameras.clear();  // hidden: neither drawn nor digested
-    else
+    } else {
         collectCameras(world);
+    }
     for (const Camera* camera : _cameras) {
         const Matrix4x4 worldToScreen = camera->WorldToScreenMatrix();
         key.Add(camera->Sequence()).Add(int(camera->ClearFlags)).Add(camera->BackgroundColor);
@@ -255,6 +257,41 @@ void RenderSystem::coverIn(const GameObject& object, const GameObject& layerRoot
     }
     for (const Transform* child : object.GetTransform().Children())
         coverIn(child->GetGameObject(), layerRoot, alpha, area, found);
+}
+
+void RenderSystem::decodeHidden(World& world, const Cover& cover) {
+    for (Renderer2D* item : Renderer2D::All()) {
+        if (item->IsActiveAndEnabled() && &item->GetWorld() == &world)
+            item->DecodeAhead();
+    }
+    for (size_t i = 0; i < cover.Layer; ++i) {
+        const GameObject& root = _layers[i]->GetGameObject();
+        float alpha = 1.0f;
+        if (const Transform* parent = root.GetTransform().Parent())
+            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
+        decodeTree(root, root, alpha);
+    }
+}
+
+// What drawTree would draw once nothing covers it; faded-out subtrees (closed popups) wait.
+void RenderSystem::decodeTree(const GameObject& object, const GameObject& layerRoot, float alpha) {
+    if (!object.ActiveSelf())
+        return;
+    if (&object != &layerRoot) {
+        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
+            return;
+    }
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
+    if (alpha <= 0.0f)
+        return;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i));
+        if (graphic && graphic->IsActiveAndEnabled())
+            graphic->DecodeAhead();
+    }
+    for (const Transform* child : object.GetTransform().Children())
+        decodeTree(child->GetGameObject(), layerRoot, alpha);
 }
 
 bool RenderSystem::passOver(const Graphic* graphic) const {

@@ -89,6 +89,9 @@ private:
     Cover findCover(const SDL_Rect& area) const;  // over the collected layers
     void coverIn(const GameObject& object, const GameObject& layerRoot, float alpha,
                  const SDL_Rect& area, const Graphic*& found) const;
+    // What the cover hides will show when it goes: its pictures are decoded on the pool now.
+    void decodeHidden(World& world, const Cover& cover);
+    void decodeTree(const GameObject& object, const GameObject& layerRoot, float alpha);
     // While set, graphics are passed over until this one (the cover) is reached.
     bool passOver(const Graphic* graphic) const;
     void drawCamera(const Camera& camera, World& world, const DrawContext& context);

@@ -7,6 +7,7 @@
 // them on its fast paths.
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     SDL_Surface* Surface() const;
     // Whether the decoded pixels are in memory now (for tests and memory figures).
     bool HoldsPixels() const { return _surface != nullptr; }
+    // Starts decoding the pixels on the decode pool (a picture that will be drawn soon, under
+    // the loading screen), so its first draw only uploads them; Surface() then takes that
+    // result, waiting for it if need be. Only packed files are decoded ahead; nothing happens
+    // for pictures in memory or uploaded already, or where there are no threads.
+    void DecodeAhead();
+    bool DecodingAhead() const { return _ahead.valid(); }
     // RGBA of one pixel (0 outside the picture), for tests.
     uint32_t PixelAt(int x, int y) const;
 
@@ -87,6 +94,7 @@ private:
     void releasePixels();
 
     mutable SDL_Surface* _surface = nullptr;
+    mutable std::future<SDL_Surface*> _ahead;  // pixels being decoded on the pool
     std::string _source;  // the file the pixels came from; empty for pictures made in memory
     mutable bool _rereadFailed = false;
     mutable bool _opaque = false;

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/core/DecodePool.h"
+#include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
@@ -186,6 +192,36 @@ TEST_F(FrameChangeTest, WhatAFullScreenCoverHidesIsNeitherDrawnNorAChange) {
     layer.Mark->SetValue("Loading.");
     ASSERT_TRUE(System().RenderIfChanged(world));
     EXPECT_EQ(pixels(), fresh());
+}
+
+// Pictures under the cover are decoded on the pool while it shows, and drawn once it goes.
+TEST_F(FrameChangeTest, WhatACoverHidesIsDecodedAheadAndDrawnOnceItGoes) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tolvanis-ahead-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint32_t> argb(64 * 32);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const std::vector<uint8_t> packed = PixelPack::Encode(argb.data(), 64, 32, 64, true);
+    const std::string path = (dir / "panel.qoi").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(packed.data(), 1, packed.size(), file);
+    std::fclose(file);
+    const TexturePtr picture = Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+    panel->SetSprite(Sprite::Create(picture));
+    panel->SetColor(Color::White());  // the picture itself is drawn, not a tinted copy
+
+    const CoverLayer layer = addCoverLayer(world);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    EXPECT_EQ(picture->DecodingAhead(), DecodePool::Available());
+    layer.Cover->GetGameObject().SetActive(false);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    EXPECT_FALSE(picture->DecodingAhead());
+    EXPECT_FALSE(picture->HoldsPixels());  // uploaded, then let go
+    EXPECT_EQ(pixels(), fresh());
+    std::filesystem::remove_all(dir);
 }
 
 // Only an element that paints the whole area opaque and upright hides what is beneath it; once
