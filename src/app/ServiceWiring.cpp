@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/World.h"
+#include "platform/core/DateTime.h"
+#include "platform/engine/core/objects/GameObject.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
 #include "platform/services/common/MainThreadQueue.h"
 #include "platform/services/notifications/DesktopNotifier.h"
@@ -13,7 +14,7 @@
 #include "services/notifications/NotificationManager.h"
 #include "services/remoteconfig/RemoteConfigManager.h"
 
-#include "platform/engine/core/Display.h"
+#include "platform/engine/core/device/Display.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"
@@ -54,7 +55,7 @@ protected:
     void Update() override {
         Engine::Services::MainThreadQueue::Instance().Drain();
         if (auto* notifier = services().Notifier.get())
-            notifier->Poll(std::chrono::system_clock::now());
+            notifier->Poll(Engine::DateTime::Now().ToSystemClock());
     }
     void OnApplicationPause(bool paused) override { background(paused); }
     void OnApplicationFocus(bool focused) override { background(!focused); }

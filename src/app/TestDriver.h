@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "app/GameApp.h"
-#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
 
 namespace App {
 
@@ -31,6 +31,9 @@ struct TestDriverOptions {
     AppOptions::AdsMode Ads = AppOptions::AdsMode::Off;
     bool Notifications = false;  // nothing posted to the desktop
     std::string RemoteConfigUrl;
+    // Reopen the window stored in the preferences and store it again, as a desktop start
+    // without --window does (the size above is then the default).
+    bool RememberWindow = false;
 };
 
 class TestDriver {

@@ -24,9 +24,10 @@ public:
     static constexpr int BLOCK2_INDEX = 1;
     static constexpr int BLOCK3_INDEX = 2;
     static constexpr int DefaultEmptySlotCount = 20;
-    // Three-block orders with at most this many placements of two of their blocks (summed over
-    // the three pairs of blocks, counted on the board the search starts from) are walked in
-    // full; larger ones with bounds.
+    // Two-block orders with at most this many placements of both blocks, and three-block orders
+    // with at most this many placements of two of their blocks (summed over the three pairs of
+    // blocks), counted on the board the search starts from, are walked in full; larger ones
+    // with bounds.
     static constexpr int FullWalkPlacements = 1000;
 
     // ---- scratch board ----
@@ -62,6 +63,7 @@ public:
     void BeginOrders() {
         refreshEmptySlots(_board);
         _settledCount = 0;
+        _evaluatedCount = 0;
         forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
@@ -79,8 +81,18 @@ public:
     // The whole search at once, in the same steps as the board's routine, without its frame waits.
     Result SearchNow(Mask logicBoard, const std::vector<int>& blocks, HintType type,
                      Engine::Random& random, int defaultEmptySlotCount = DefaultEmptySlotCount);
+    // The same into `result`, reusing the storage it holds: a caller that keeps one Result for
+    // every search allocates nothing once it has held as many orders.
+    void SearchInto(Mask logicBoard, const std::vector<int>& blocks, HintType type,
+                    Engine::Random& random, Result& result,
+                    int defaultEmptySlotCount = DefaultEmptySlotCount);
 
 private:
+    // The block types of each candidate order (-1 past the block count); the number of orders, or
+    // -1 for a count other than 1, 2 or 3.
+    using OrderList = std::array<std::array<int, 3>, 6>;
+    static int orderTypes(const std::vector<int>& blocks, OrderList& orders);
+    static bool fillOrders(const std::vector<int>& blocks, std::vector<HintSet>& sets);
     void refreshEmptySlots(Mask board) { _everEmpty |= ~board; }
     Mask anchorsFor(Mask board, int blockType) const;
     float combo(int lines) const;
@@ -99,6 +111,8 @@ private:
     };
     static Node nodeOf(Mask board);
     int mostContacts(int first, int second);
+    void bestOneByOne(Mask board, Mask anchors, int blockType, int k, float prefix,
+                      float& bestTotal, int& bestAnchor) const;
     bool bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                    const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
                    int& anchor) const;
@@ -113,7 +127,9 @@ private:
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
     void evaluateTwo(HintSet& set);
+    void walkTwoEverywhere(HintSet& set);
     void evaluateThree(HintSet& set);
+    void evaluateThreeAfresh(HintSet& set);
     // One walk over an order's paths, recording those that beat `floor`; returns the best total.
     // A probe tries only a few promising paths.
     float walkThree(HintSet& set, float floor, bool probe);
@@ -144,6 +160,14 @@ private:
         std::array<int, 3> Anchors{};
     };
     std::array<Settled, 6> _settled{};
+    // The three-block orders evaluated so far in this search, with their results.
+    struct Evaluated {
+        std::array<int, 3> Types{};
+        std::array<int, 3> Anchors{};
+        float QValue = 0.0f;
+    };
+    std::array<Evaluated, 6> _evaluated{};
+    int _evaluatedCount = 0;
     // Per pair of shapes, the most two-cell-block places running from one to the other when both
     // are placed apart; -1 until first needed.
     std::array<int8_t, BlockCount* BlockCount> _mostContacts = [] {
@@ -168,8 +192,12 @@ private:
     std::vector<RememberedFinal> _finals;
     uint32_t _finalsGeneration = 0;
     float replayedTotal(const HintSet& set, const Settled& path) const;
-    bool lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
-                   float& total, int& anchor) const;
+    void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                   int& anchor) const;
+    void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
+                        int& anchor);
+    RememberedFinal& finalSlot(Mask board, int blockType, uint32_t prefixBits);
+    bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
     float walkThreeEverywhere(HintSet& set, float floor);

@@ -5,9 +5,9 @@
 #include "persistence/GameProfiles.h"
 #include "persistence/engine/EngineServiceHost.h"
 #include "platform/core/Log.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/Display.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/device/Display.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/framework/ControllerSupporter.h"
 #include "screens/framework/SceneManager.h"
@@ -109,7 +109,7 @@ Engine::Routine Bootstrap::waitForInit() {
         Engine::Log::Error("Start-up: the profile and tracking records are missing; not starting");
         co_return;
     }
-    TrackingManager::SetFirstLaunchSource([]() -> std::optional<ZUserData::DateTime> {
+    TrackingManager::SetFirstLaunchSource([]() -> std::optional<Engine::DateTime> {
         const auto* tracking = Profile::GameProfiles::TrackingService();
         if (!tracking)
             return std::nullopt;

@@ -3,14 +3,14 @@
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameOverRules.h"
 #include "screens/popups/ScreenPicture.h"
 #include "screens/popups/StatisticsScreen.h"
-#include "screens/popups/UiBuild.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 #include "support/core/MessageBus.h"
@@ -18,6 +18,7 @@
 #include "support/core/Saturating.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
+#include "support/ui/UiBuild.h"
 
 namespace Scenes::Popups {
 namespace {
@@ -68,6 +69,8 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
             [](XButton&) { ZZ::SceneManager::View(StatisticsScreen::Scene, false, true); });
     if (BtnReview)
         _reviewToken = BtnReview->OnHold.Add([this](bool hold) { onReviewHold(hold); });
+    if (Focus)
+        Focus->Open();
     for (Engine::Text* label : ScoreTexts)
         if (label)
             label->SetValue(std::to_string(_data->Score));
@@ -120,6 +123,8 @@ void GameoverPopup::Hide() {
     if (_panelRoutine)
         StopRoutine(_panelRoutine);
     _panelRoutine = {};
+    if (Focus)
+        Focus->Close();
     removeHandlers();
     if (_root)
         _root->SetActive(false);
@@ -313,8 +318,11 @@ GameoverPopup& GameoverPopup::Build(Engine::Transform& canvas) {
                          Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
     popup.BtnReview = &button<XHoldableButton>(
         root.GetTransform(), "BtnReview", Centered({0, -700}, {600, 110}),
-        Engine::Color::FromBytes(255, 255, 255, 60), "HOLD TO SEE THE BOARD", 40);
+        // Dark enough to keep its label readable where a bright wave of the picture runs behind
+        // it (the picture is cut to the window, so the waves sit lower in a wide one).
+        Engine::Color::FromBytes(14, 16, 44, 170), "HOLD TO SEE THE BOARD", 40);
     popup._objectNeedDisableWhenReviews = {&background.GetGameObject(), &content};
+    popup.Focus = &ZZ::AddKeyFocus(holder, {popup.BtnReplay, popup.BtnStats, popup.BtnReview});
     root.SetActive(false);
     return popup;
 }

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "platform/core/Routine.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "support/ui/Widgets.h"
 
 namespace Engine {
 class RectTransform;
+}
+namespace ZZ {
+class KeyFocus;
 }
 
 namespace Scenes::Popups {
@@ -33,6 +36,7 @@ public:
     XButton* BtnSettings = nullptr;          // the small button under the panel
     XButton* BtnStatistics = nullptr;        // likewise
     Engine::RectTransform* Panel = nullptr;  // what slides
+    ZZ::KeyFocus* Focus = nullptr;           // the buttons by keys, RESUME first
 
     // Set by the play screen before Show.
     std::function<void()> OnShow;    // the slide-in has finished
