@@ -177,7 +177,11 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     _isBreakBestScore = record.IsBreakBestScore;
     _usedOneMoreChance = record.UsedOneMoreChance;
     _blockMoves = record.Moves;
+    // The tallies go on from where the game was saved (0 from a record too old to hold them; a
+    // damaged negative value is not carried into the statistics).
     _tally = {};
+    _tally.Lines = std::max(0, record.LinesCleared);
+    _tally.BestCombo = std::max(0, record.BestCombo);
     auto& prefs = Engine::Storage::Preferences();
     const std::string start = Prefs::Get(prefs, Prefs::SessionStartDate);
     _sessionStart = start.empty() ? std::nullopt : ZUserData::DateTime::Parse(start);
@@ -595,6 +599,8 @@ void Gameplay::onSaving(ZUserData::GameData& record) {
         record.Duration = _timer->Seconds();
     storeSession();
     record.Moves = _blockMoves;
+    record.LinesCleared = _tally.Lines;
+    record.BestCombo = _tally.BestCombo;
     record.HasSaved = true;
 }
 
