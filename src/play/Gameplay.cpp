@@ -19,6 +19,7 @@
 #include "play/DropRules.h"
 #include "play/KeyboardPlay.h"
 #include "play/PlayLayout.h"
+#include "play/effects/Motion.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
 #include "screens/popups/PausePopupMono.h"
@@ -314,6 +315,7 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         // The placed block stays on screen for its flight; it must not be picked up again.
         block.EnableCollider(false);
         int removedLines = 0;
+        Effect::Motion::ScaleBursts(*_tileView);
         _tileController->PutBlockAt(block, row, col, removedLines, false);
         _tally.Lines = Util::SaturatingAdd(_tally.Lines, removedLines);
         _tally.BestCombo = std::max(_tally.BestCombo, removedLines);
