@@ -97,7 +97,8 @@ TEST(ReducedMotion, TheTurnEndsAsWithFullMotionWhileClearsAndFlightsEndSooner) {
     // The cleared cells burst 0.15 s after they appeared (0.02 s after the release).
     constexpr double burstStart = 0.02 + 0.15, frame = 1.0 / 60;
     EXPECT_GT(full.BurstsEnd, burstStart + 0.55 * 0.75);
-    EXPECT_LE(reduced.BurstsEnd, burstStart + 0.55 * 0.5 * 1.25 + 2 * frame);
+    // Each end is seen a frame late, after a start up to a frame late.
+    EXPECT_LE(reduced.BurstsEnd, burstStart + 0.55 * 0.5 * 1.25 + 3 * frame);
     EXPECT_GT(reduced.BurstsEnd, burstStart);
     EXPECT_TRUE(full.FlyingBackLate);
     EXPECT_FALSE(reduced.FlyingBackLate);
