@@ -11,7 +11,6 @@
 #include "screens/popups/GameOverRules.h"
 #include "screens/popups/ScreenPicture.h"
 #include "screens/popups/StatisticsScreen.h"
-#include "screens/popups/UiBuild.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 #include "support/core/MessageBus.h"
@@ -19,6 +18,7 @@
 #include "support/core/Saturating.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
+#include "support/ui/UiBuild.h"
 
 namespace Scenes::Popups {
 namespace {
@@ -318,7 +318,9 @@ GameoverPopup& GameoverPopup::Build(Engine::Transform& canvas) {
                          Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
     popup.BtnReview = &button<XHoldableButton>(
         root.GetTransform(), "BtnReview", Centered({0, -700}, {600, 110}),
-        Engine::Color::FromBytes(255, 255, 255, 60), "HOLD TO SEE THE BOARD", 40);
+        // Dark enough to keep its label readable where a bright wave of the picture runs behind
+        // it (the picture is cut to the window, so the waves sit lower in a wide one).
+        Engine::Color::FromBytes(14, 16, 44, 170), "HOLD TO SEE THE BOARD", 40);
     popup._objectNeedDisableWhenReviews = {&background.GetGameObject(), &content};
     popup.Focus = &ZZ::AddKeyFocus(holder, {popup.BtnReplay, popup.BtnStats, popup.BtnReview});
     root.SetActive(false);

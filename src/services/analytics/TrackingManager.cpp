@@ -16,7 +16,6 @@ namespace {
 using namespace std::chrono;
 
 struct State {
-    TrackingManager::Clock Clock;
     TrackingManager::FirstLaunchSource FirstLaunch;
     AnalyticsLog Log;
 };
@@ -27,14 +26,14 @@ State& state() {
 }
 
 // Seconds since the epoch as the local wall clock reads them at that moment.
-int64_t localSeconds(const ZUserData::DateTime& moment) {
+int64_t localSeconds(const Engine::DateTime& moment) {
     const std::time_t t = floor<seconds>(moment.Instant).time_since_epoch().count();
     std::tm local{};
     localtime_r(&t, &local);
     return static_cast<int64_t>(t) + local.tm_gmtoff;
 }
 
-std::string utcText(const ZUserData::DateTime& moment) {
+std::string utcText(const Engine::DateTime& moment) {
     const auto whole = floor<seconds>(moment.Instant);
     const auto millis = duration_cast<milliseconds>(moment.Instant - whole).count();
     const std::time_t t = whole.time_since_epoch().count();
@@ -89,18 +88,18 @@ std::string TrackingManager::GetTapButtonId(TapButtonId buttonId) {
     return std::string(NameOf(buttonId));
 }
 
-int TrackingManager::DaysBetween(const ZUserData::DateTime& from, const ZUserData::DateTime& to) {
+int TrackingManager::DaysBetween(const Engine::DateTime& from, const Engine::DateTime& to) {
     // Integer division truncates toward zero, as whole days of a time span do.
     return static_cast<int>((localSeconds(to) - localSeconds(from)) / 86400);
 }
 
 int TrackingManager::GetDaysFromFirstLaunch() {
     const auto& source = state().FirstLaunch;
-    const std::optional<ZUserData::DateTime> first = source ? source() : std::nullopt;
+    const std::optional<Engine::DateTime> first = source ? source() : std::nullopt;
     return first ? DaysBetween(*first, Now()) : 0;
 }
 
-std::string TrackingManager::LocalDateText(const ZUserData::DateTime& moment) {
+std::string TrackingManager::LocalDateText(const Engine::DateTime& moment) {
     const std::time_t t = floor<seconds>(moment.Instant).time_since_epoch().count();
     std::tm local{};
     localtime_r(&t, &local);
@@ -112,7 +111,7 @@ std::string TrackingManager::LocalDateText(const ZUserData::DateTime& moment) {
 
 std::string TrackingManager::GetJoinDate() {
     const auto& source = state().FirstLaunch;
-    const std::optional<ZUserData::DateTime> first = source ? source() : std::nullopt;
+    const std::optional<Engine::DateTime> first = source ? source() : std::nullopt;
     return first ? LocalDateText(*first) : std::string();
 }
 
@@ -169,13 +168,8 @@ Parameters TrackingManager::GameOverParameters(int seconds, int score, int moves
             {ParameterName::MOVE, moves}};
 }
 
-void TrackingManager::SetClock(Clock clock) {
-    state().Clock = std::move(clock);
-}
-
-ZUserData::DateTime TrackingManager::Now() {
-    const auto& clock = state().Clock;
-    return clock ? clock() : ZUserData::DateTime::Now();
+Engine::DateTime TrackingManager::Now() {
+    return Engine::DateTime::Now();
 }
 
 void TrackingManager::SetFirstLaunchSource(FirstLaunchSource source) {
