@@ -31,6 +31,7 @@ struct TestDriverOptions {
     AppOptions::AdsMode Ads = AppOptions::AdsMode::Off;
     bool Notifications = false;  // nothing posted to the desktop
     std::string RemoteConfigUrl;
+    std::string AnalyticsLog;  // every event of the run appended as a JSON line, as --analytics-log
 };
 
 class TestDriver {

@@ -43,10 +43,8 @@ protected:
         fs::remove_all(_dir);
         fs::create_directories(_dir / "data");
         _log = _dir / "analytics.jsonl";
-        ASSERT_TRUE(TrackingManager::OpenLog(_log.string()));
     }
     void TearDown() override {
-        TrackingManager::CloseLog();
         TrackingManager::SetClock({});
         TrackingManager::SetFirstLaunchSource({});
         ZZ::ControllerSupporter::OnSceneShowed = nullptr;
@@ -80,6 +78,7 @@ protected:
         o.Width = width;
         o.Height = height;
         o.DataDir = (_dir / "data").string();
+        o.AnalyticsLog = _log.string();  // each start appends to the same log
         return o;
     }
 
@@ -249,7 +248,6 @@ TEST_F(StartupTest, SecondStartReportsTheSecondSessionByDaysSinceTheFirst) {
 }
 
 TEST_F(StartupTest, AnalyticsLogOptionWritesWhatTheStartReports) {
-    TrackingManager::CloseLog();
     const fs::path log = _dir / "option.jsonl";
     const App::ParseOutcome parsed = App::ParseArguments(
         std::vector<std::string>{"tolvanis", "--headless", "--frames", "90", "--data-dir",
@@ -264,7 +262,6 @@ TEST_F(StartupTest, AnalyticsLogOptionWritesWhatTheStartReports) {
         EXPECT_EQ(app.Run(), 0);
         testing::internal::GetCapturedStdout();
     }
-    TrackingManager::CloseLog();
     std::vector<std::string> lines;
     std::ifstream file(log);
     for (std::string line; std::getline(file, line);)

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/GameContext.h"
 #include "services/analytics/AnalyticsLog.h"
 #include "support/core/Constants.h"
 
@@ -15,15 +16,21 @@ namespace {
 
 using namespace std::chrono;
 
+// The first-launch source (the start-up's tracking record) and the log belong to the run: they
+// live in the game context.
 struct State {
-    TrackingManager::Clock Clock;
     TrackingManager::FirstLaunchSource FirstLaunch;
     AnalyticsLog Log;
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Engine::GameContext::Current().Get<State>();
+}
+
+// A replacement clock is a test's wiring, kept for the process like the engine's clock override.
+TrackingManager::Clock& clock() {
+    static TrackingManager::Clock replacement;
+    return replacement;
 }
 
 // Seconds since the epoch as the local wall clock reads them at that moment.
@@ -169,13 +176,13 @@ Parameters TrackingManager::GameOverParameters(int seconds, int score, int moves
             {ParameterName::MOVE, moves}};
 }
 
-void TrackingManager::SetClock(Clock clock) {
-    state().Clock = std::move(clock);
+void TrackingManager::SetClock(Clock replacement) {
+    clock() = std::move(replacement);
 }
 
 ZUserData::DateTime TrackingManager::Now() {
-    const auto& clock = state().Clock;
-    return clock ? clock() : ZUserData::DateTime::Now();
+    const auto& replacement = clock();
+    return replacement ? replacement() : ZUserData::DateTime::Now();
 }
 
 void TrackingManager::SetFirstLaunchSource(FirstLaunchSource source) {
