@@ -120,12 +120,14 @@ void BM_Reference_Availability_ThreeBlocks(benchmark::State& state) {
     }
 }
 
-// The hint searches, each given the same board, blocks and table.
-template <typename Search>
-void runHint(benchmark::State& state, const HardBoards::Case& c, HintType type, Search search) {
+// The hint searches, each given the same board, blocks and table. The board is read from its
+// text once, outside the timed loop, in the form each search takes.
+template <typename Board, typename Search>
+void runHint(benchmark::State& state, const HardBoards::Case& c, HintType type, const Board& board,
+             Search search) {
     Engine::Random random(1);
     for (auto _ : state) {
-        auto result = search(HardBoards::MaskOf(c.Board), c.Blocks, type, random);
+        const auto& result = search(board, c.Blocks, type, random);
         benchmark::DoNotOptimize(result.Chosen);
     }
     state.SetLabel(std::string(c.Name) + ", type " + std::to_string(static_cast<int>(type)));
@@ -146,31 +148,39 @@ void registerHintBenchmarks() {
                 return std::string(name);
             };
             benchmark::RegisterBenchmark(named("BM_HintSearch").c_str(), [&c, type](auto& st) {
+                // As the game's board keeps its candidate list, the search keeps its result.
                 HintSearch search;
-                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
-                    return search.SearchNow(b, blocks, ty, r);
-                });
+                HintSearch::Result kept;
+                runHint(st, c, type, HardBoards::MaskOf(c.Board),
+                        [&](Mask b, const auto& blocks, HintType ty,
+                            auto& r) -> const HintSearch::Result& {
+                            search.SearchInto(b, blocks, ty, r, kept);
+                            return kept;
+                        });
             })->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(named("BM_Baseline_MaskSearch").c_str(), [&c,
                                                                                    type](auto& st) {
                 Baseline::MaskSearch search;
-                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
-                    return search.SearchNow(b, blocks, ty, r);
-                });
+                runHint(st, c, type, HardBoards::MaskOf(c.Board),
+                        [&](Mask b, const auto& blocks, HintType ty, auto& r) {
+                            return search.SearchNow(b, blocks, ty, r);
+                        });
             })->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(named("BM_Baseline_PortedSearch").c_str(), [&c, type](
                                                                                         auto& st) {
                 Baseline::PortedSearch search;
-                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
-                    return search.SearchNow(cellsOf(b), blocks, ty, r);
-                });
+                runHint(st, c, type, cellsOf(HardBoards::MaskOf(c.Board)),
+                        [&](const Reference::Cells& b, const auto& blocks, HintType ty, auto& r) {
+                            return search.SearchNow(b, blocks, ty, r);
+                        });
             })->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(named("BM_Reference_HintSearch").c_str(), [&c, type](
                                                                                        auto& st) {
                 Reference::HintBoard search;
-                runHint(st, c, type, [&](Mask b, const auto& blocks, HintType ty, auto& r) {
-                    return search.SearchNow(cellsOf(b), blocks, ty, r);
-                });
+                runHint(st, c, type, cellsOf(HardBoards::MaskOf(c.Board)),
+                        [&](const Reference::Cells& b, const auto& blocks, HintType ty, auto& r) {
+                            return search.SearchNow(b, blocks, ty, r);
+                        });
             })->Unit(benchmark::kMicrosecond);
         }
 }

@@ -68,9 +68,10 @@ Cost costOf(const Candidate& c, bool versusMask) {
     for (int t = 0; t < 4; ++t) {
         const HintType type = static_cast<HintType>(t);
         HintSearch fast;
+        HintSearch::Result kept;
         Engine::Random random(1);
         const double fastTime =
-            fastestMicros([&] { fast.SearchNow(c.Board, c.Blocks, type, random); }, 5);
+            fastestMicros([&] { fast.SearchInto(c.Board, c.Blocks, type, random, kept); }, 5);
         double figure = fastTime;
         if (versusMask) {
             Baseline::MaskSearch mask;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/TestDriver.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/Tween.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 
 using namespace Engine;
 

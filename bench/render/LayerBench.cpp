@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/RenderSystem.h"

@@ -11,7 +11,7 @@
 
 #include "app/Showcase.h"
 #include "platform/core/PreferenceStore.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Font.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/Screen.h"

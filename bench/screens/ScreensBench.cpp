@@ -5,8 +5,8 @@
 
 #include "app/TestDriver.h"
 #include "platform/core/Log.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/framework/SceneManager.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 
 namespace App {
 

@@ -13,8 +13,8 @@
 #include "app/ToastPresenter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/Toast.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/device/Toast.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "platform/engine/core/Runtime.h"
+#include "platform/engine/core/runtime/Runtime.h"
 
 namespace App {
 

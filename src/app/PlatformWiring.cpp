@@ -1,9 +1,9 @@
 #include "app/PlatformWiring.h"
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Toast.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/device/Toast.h"
+#include "platform/engine/core/objects/GameObject.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/services/games/LocalGamesService.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "services/leaderboard/Leaderboard.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/GameObject.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
 #include "platform/services/common/MainThreadQueue.h"
 #include "platform/services/notifications/DesktopNotifier.h"
@@ -13,7 +13,7 @@
 #include "services/notifications/NotificationManager.h"
 #include "services/remoteconfig/RemoteConfigManager.h"
 
-#include "platform/engine/core/Display.h"
+#include "platform/engine/core/device/Display.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"

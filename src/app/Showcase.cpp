@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"

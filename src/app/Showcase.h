@@ -3,8 +3,8 @@
 // and the widgets (a button with its click sound, a sound toggle, labels from the text table,
 // pictures, a tween and a routine), laid out like a real screen.
 #include "platform/core/PreferenceStore.h"
-#include "platform/engine/core/Math.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace Showcase {
 

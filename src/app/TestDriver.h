@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "app/GameApp.h"
-#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
 
 namespace App {
 

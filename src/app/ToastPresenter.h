@@ -3,8 +3,8 @@
 // above every other canvas, fading in and out on real time (a paused game still shows them).
 #include <deque>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Toast.h"
+#include "platform/engine/core/device/Toast.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace Engine {
 class World;

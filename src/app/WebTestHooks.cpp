@@ -13,7 +13,7 @@
 #include "board/TileController.h"
 #include "board/view/TileControllerView.h"
 #include "nlohmann/json.hpp"
-#include "platform/engine/core/Runtime.h"
+#include "platform/engine/core/runtime/Runtime.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
 #include "play/BlockComponent.h"

@@ -3,7 +3,7 @@
 
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
-#include "platform/engine/core/Runtime.h"
+#include "platform/engine/core/runtime/Runtime.h"
 
 int main(int argc, char** argv) {
     Engine::Runtime::MarkProcessStart();

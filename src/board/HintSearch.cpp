@@ -216,31 +216,58 @@ Mask HintSearch::anchorsFor(Mask board, int blockType) const {
     return fits & (_everEmpty | 1);
 }
 
-std::optional<std::vector<HintSet>> HintSearch::CandidateOrders(const std::vector<int>& blocks) {
-    std::vector<HintSet> sets;
+int HintSearch::orderTypes(const std::vector<int>& blocks, OrderList& orders) {
+    int n = 0;
+    auto add = [&](int x, int y, int z) { orders[static_cast<size_t>(n++)] = {x, y, z}; };
     if (blocks.size() == 1) {
-        sets.emplace_back(std::vector<int>{blocks[0]});
+        add(blocks[0], -1, -1);
     } else if (blocks.size() == 2) {
         const int a = blocks[0], b = blocks[1];
-        sets.emplace_back(std::vector<int>{a, b});
+        add(a, b, -1);
         if (a != b)
-            sets.emplace_back(std::vector<int>{b, a});
+            add(b, a, -1);
     } else if (blocks.size() == 3) {
         const int a = blocks[0], b = blocks[1], c = blocks[2];
-        sets.emplace_back(std::vector<int>{a, b, c});
+        add(a, b, c);
         if (b != c)
-            sets.emplace_back(std::vector<int>{a, c, b});
+            add(a, c, b);
         if (a != b) {
-            sets.emplace_back(std::vector<int>{b, a, c});
-            sets.emplace_back(std::vector<int>{b, c, a});
+            add(b, a, c);
+            add(b, c, a);
         }
         if (a != c && b != c) {
-            sets.emplace_back(std::vector<int>{c, a, b});
-            sets.emplace_back(std::vector<int>{c, b, a});
+            add(c, a, b);
+            add(c, b, a);
         }
     } else {
-        return std::nullopt;
+        return -1;
     }
+    return n;
+}
+
+// Writes the orders into `sets`, keeping the storage of the entries already there: a result kept
+// from one search to the next is filled without allocating.
+bool HintSearch::fillOrders(const std::vector<int>& blocks, std::vector<HintSet>& sets) {
+    OrderList orders;
+    const int n = orderTypes(blocks, orders);
+    if (n < 0)
+        return false;
+    sets.resize(static_cast<size_t>(n));
+    for (size_t i = 0; i < sets.size(); ++i) {
+        HintSet& set = sets[i];
+        set.QValue = 0.0f;
+        set.Hints.clear();
+        for (size_t j = 0; j < blocks.size(); ++j)
+            set.Hints.emplace_back(orders[i][j]);
+    }
+    return true;
+}
+
+std::optional<std::vector<HintSet>> HintSearch::CandidateOrders(const std::vector<int>& blocks) {
+    std::vector<HintSet> sets;
+    sets.reserve(6);
+    if (!fillOrders(blocks, sets))
+        return std::nullopt;
     return sets;
 }
 
@@ -355,6 +382,23 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
 
 }  // namespace
 
+// Places the last block of a k-block order at each of `anchors` in turn, clearing lines, and
+// keeps in bestTotal / bestAnchor the highest total (prefix + the block's value), the lowest
+// anchor among equal ones: the first the listed order reaches.
+void HintSearch::bestOneByOne(Mask board, Mask anchors, int blockType, int k, float prefix,
+                              float& bestTotal, int& bestAnchor) const {
+    const Mask* placed = placedOf(blockType);
+    forEachBit(anchors, [&](int a) {
+        Mask b = board | placed[a];
+        const int lines = BoardBits::ClearFullLines(b);
+        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
+        if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
+            bestTotal = t;
+            bestAnchor = a;
+        }
+    });
+}
+
 // The best final-block total on `board` (prefix + the block's value) and the first anchor that
 // reaches it; true when it beats `best`. Placements that clear nothing are valued from the
 // two-cell-block count less the pairs they cover, and skipped as a whole when even an untouched
@@ -364,9 +408,7 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
 bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                            const BoardBits::ShortLines& shortLines, int plainPairsBound,
                            float& total, int& anchor) const {
-    const BoardBits::Tables& tables = BoardBits::GetTables();
-    const size_t ti = static_cast<size_t>(blockType);
-    const BoardBits::Shape& shape = tables.Shapes[ti];
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const auto& plainValue = _final[static_cast<size_t>(k)][0];
 
     // Can anything here beat `best`? A placement that clears nothing is worth at most the value
@@ -424,15 +466,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
                                              plainValue, node.Pairs, bestTotal);
         bestAnchor = std::countr_zero(chosen);
     }
-    forEachBit(completing, [&](int a) {
-        Mask b = node.Board | tables.Placed[ti][static_cast<size_t>(a)];
-        const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
-        if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
-            bestTotal = t;
-            bestAnchor = a;
-        }
-    });
+    bestOneByOne(node.Board, completing, blockType, k, prefix, bestTotal, bestAnchor);
     if (!(bestTotal > best))
         return false;
     total = bestTotal;
@@ -453,14 +487,8 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
         return bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total,
                          anchor);
     const uint32_t prefixBits = floatBits(prefix);
-    const Mask key =
-        (node.Board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
-        0x9e3779b97f4a7c15ull;
-    if (_finals.empty())  // allocated once, at the first search that walks with bounds
-        _finals.resize(size_t{1} << RememberedFinalBits);
-    RememberedFinal& slot = _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
-    if (slot.Generation == _finalsGeneration && slot.Board == node.Board &&
-        slot.Type == blockType && floatBits(slot.Prefix) == prefixBits) {
+    RememberedFinal& slot = finalSlot(node.Board, blockType, prefixBits);
+    if (holds(slot, node.Board, blockType, prefixBits)) {
         if (slot.Exact) {
             if (!(slot.Total > best))
                 return false;
@@ -481,6 +509,45 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
     slot.Total = beats ? total : best;
     slot.Anchor = static_cast<int8_t>(beats ? anchor : -1);
     return beats;
+}
+
+HintSearch::RememberedFinal& HintSearch::finalSlot(Mask board, int blockType, uint32_t prefixBits) {
+    const Mask key = (board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
+                     0x9e3779b97f4a7c15ull;
+    if (_finals.empty())  // allocated once, at the first search that needs it
+        _finals.resize(size_t{1} << RememberedFinalBits);
+    return _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
+}
+
+bool HintSearch::holds(const RememberedFinal& slot, Mask board, int blockType,
+                       uint32_t prefixBits) const {
+    return slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType &&
+           floatBits(slot.Prefix) == prefixBits;
+}
+
+// lastBlock for the last block of a three-block order walked in full, remembered as
+// rememberedFinal remembers: the answer here is always exact.
+void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
+                                int& anchor) {
+    if (_type == HintType::Puttable_WellArranged_Combos) {
+        lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+        return;
+    }
+    const uint32_t prefixBits = floatBits(prefix);
+    RememberedFinal& slot = finalSlot(board, blockType, prefixBits);
+    if (holds(slot, board, blockType, prefixBits) && slot.Exact) {
+        total = slot.Total;
+        anchor = slot.Anchor;
+        return;
+    }
+    lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+    slot.Board = board;
+    slot.Prefix = prefix;
+    slot.Generation = _finalsGeneration;
+    slot.Type = static_cast<int8_t>(blockType);
+    slot.Exact = true;
+    slot.Total = total;
+    slot.Anchor = static_cast<int8_t>(anchor);
 }
 
 void HintSearch::forgetFinals() {
@@ -524,8 +591,48 @@ HintSearch::Node HintSearch::nodeOf(Mask board) {
     return n;
 }
 
+// Every placement of the first block, the second valued in bulk on each board it leaves.
+void HintSearch::walkTwoEverywhere(HintSet& set) {
+    const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType;
+    const Mask* placed1 = placedOf(b1);
+    const float ceiling = maximumTotal(2);
+    float best = 0.0f;
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1) {
+        float total;
+        int idx2;
+        lastBlock(board1, pairs1, b2, 2, q1, total, idx2);
+        if (total > best) {
+            best = total;
+            set.Hints[0].BoardIndex = idx1;
+            set.Hints[1].BoardIndex = idx2;
+        }
+    };
+    const Mask anchors1 = anchorsFor(_board, b1);
+    if (anchors1 == 0) {
+        const int pairs0 = BoardBits::PairCount(_board);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1);
+    }
+    forEachBit(anchors1, [&](int a1) {
+        Mask board1 = _board | placed1[a1];
+        const int lines1 = BoardBits::ClearFullLines(board1);
+        if (lines1 > 0)
+            refreshEmptySlots(board1);
+        if (best >= ceiling)
+            return;  // settled; only the empty-cell list still learns
+        const int pairs1 = BoardBits::PairCount(board1);
+        second(board1, pairs1, putNonFinal(BLOCK1_INDEX, lines1, pairs1), a1);
+    });
+    set.QValue = best;
+}
+
+// Two-block orders with few placements are walked in full; on open boards the bounds of
+// bestFinal skip most of the second block's boards.
 void HintSearch::evaluateTwo(HintSet& set) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType;
+    if (CountAnchors(b1) * CountAnchors(b2) <= FullWalkPlacements) {
+        walkTwoEverywhere(set);
+        return;
+    }
     const Mask* placed1 = placedOf(b1);
     // A first placement that clears nothing leaves every other line too long or too broken for
     // the second. One that clears lines can join the gaps of a crossing line into one run, so the
@@ -794,16 +901,16 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
 }
 
 // The best total of the last block of a k-block order on `board` (which has `pairs` two-cell
-// places) after `prefix`, and the first anchor in the listed order that reaches it: true when it
-// beats `best`. Placements that complete no line are valued in bulk from the number of two-cell
-// places each covers; the few that complete a line are placed and counted one by one.
-bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
-                           float& total, int& anchor) const {
+// places) after `prefix`, and the first anchor in the listed order that reaches it (-1 when the
+// block fits nowhere). Placements that complete no line are valued in bulk from the number of
+// two-cell places each covers; the few that complete a line are placed and counted one by one.
+void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                           int& anchor) const {
     const Mask anchors = anchorsFor(board, blockType);
     if (anchors == 0) {
         total = prefix + finalUnputtable(k, pairs);
         anchor = -1;
-        return total > best;
+        return;
     }
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
@@ -813,31 +920,17 @@ bool HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
                               ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
                               : 0;
     const Mask plain = anchors & ~oneByOne;
-    float bestTotal = -std::numeric_limits<float>::infinity();
-    int bestAnchor = 64;
+    total = -std::numeric_limits<float>::infinity();
+    anchor = 64;
     if (plain) {
         const Mask vertical = BoardBits::VerticalPairs(board);
         const Mask horizontal = BoardBits::HorizontalPairs(board);
         const auto& value = _final[static_cast<size_t>(k)][0];
         const Mask chosen =
-            bestPlainAnchors(plain, vertical, horizontal, shape, prefix, value, pairs, bestTotal);
-        bestAnchor = std::countr_zero(chosen);
+            bestPlainAnchors(plain, vertical, horizontal, shape, prefix, value, pairs, total);
+        anchor = std::countr_zero(chosen);
     }
-    const Mask* placed = placedOf(blockType);
-    forEachBit(oneByOne, [&](int a) {
-        Mask b = board | placed[a];
-        const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
-        if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
-            bestTotal = t;
-            bestAnchor = a;
-        }
-    });
-    if (!(bestTotal > best))
-        return false;
-    total = bestTotal;
-    anchor = bestAnchor;
-    return true;
+    bestOneByOne(board, oneByOne, blockType, k, prefix, total, anchor);
 }
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
@@ -853,7 +946,8 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             return;
         float total;
         int idx3;
-        if (lastBlock(board2, pairs2, b3, 3, q12, best, total, idx3)) {
+        rememberedLast(board2, pairs2, b3, q12, total, idx3);
+        if (total > best) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
             set.Hints[1].BoardIndex = idx2;
@@ -898,8 +992,17 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
 const HintData* HintSearch::Choose(std::vector<HintSet>& sets, Engine::Random& random) {
     if (sets.empty())
         return nullptr;
-    std::stable_sort(sets.begin(), sets.end(),
-                     [](const HintSet& a, const HintSet& b) { return a.QValue > b.QValue; });
+    // Highest first, equal totals in list order. A search has at most six orders: an insertion
+    // sort moves them in place where a stable sort would ask for a buffer.
+    for (size_t i = 1; i < sets.size(); ++i) {
+        size_t j = i;
+        if (!(sets[i].QValue > sets[j - 1].QValue))
+            continue;
+        HintSet moving = std::move(sets[i]);
+        for (; j > 0 && moving.QValue > sets[j - 1].QValue; --j)
+            sets[j] = std::move(sets[j - 1]);
+        sets[j] = std::move(moving);
+    }
     size_t equal = 1;
     while (equal < sets.size() && approximately(sets[equal].QValue, sets[0].QValue))
         ++equal;
@@ -911,21 +1014,29 @@ HintSearch::Result HintSearch::SearchNow(Mask logicBoard, const std::vector<int>
                                          HintType type, Engine::Random& random,
                                          int defaultEmptySlotCount) {
     Result result;
+    SearchInto(logicBoard, blocks, type, random, result, defaultEmptySlotCount);
+    return result;
+}
+
+void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, HintType type,
+                            Engine::Random& random, Result& result, int defaultEmptySlotCount) {
+    result.Kind = Outcome::Roomy;
+    result.Chosen.reset();
     SelectQValues(type);
     Setup(logicBoard);
-    if (CountAnchors(Block2x2) > defaultEmptySlotCount)
-        return result;
-    auto orders = CandidateOrders(blocks);
-    if (!orders) {
+    if (CountAnchors(Block2x2) > defaultEmptySlotCount) {
+        result.Sets.clear();
+        return;
+    }
+    if (!fillOrders(blocks, result.Sets)) {
         result.Kind = Outcome::InvalidCount;
-        return result;
+        result.Sets.clear();
+        return;
     }
     result.Kind = Outcome::Chosen;
-    result.Sets = std::move(*orders);
     BeginOrders();
     for (HintSet& set : result.Sets)
         EvaluateOrder(set, random);
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
-    return result;
 }

@@ -24,9 +24,10 @@ public:
     static constexpr int BLOCK2_INDEX = 1;
     static constexpr int BLOCK3_INDEX = 2;
     static constexpr int DefaultEmptySlotCount = 20;
-    // Three-block orders with at most this many placements of two of their blocks (summed over
-    // the three pairs of blocks, counted on the board the search starts from) are walked in
-    // full; larger ones with bounds.
+    // Two-block orders with at most this many placements of both blocks, and three-block orders
+    // with at most this many placements of two of their blocks (summed over the three pairs of
+    // blocks), counted on the board the search starts from, are walked in full; larger ones
+    // with bounds.
     static constexpr int FullWalkPlacements = 1000;
 
     // ---- scratch board ----
@@ -79,8 +80,18 @@ public:
     // The whole search at once, in the same steps as the board's routine, without its frame waits.
     Result SearchNow(Mask logicBoard, const std::vector<int>& blocks, HintType type,
                      Engine::Random& random, int defaultEmptySlotCount = DefaultEmptySlotCount);
+    // The same into `result`, reusing the storage it holds: a caller that keeps one Result for
+    // every search allocates nothing once it has held as many orders.
+    void SearchInto(Mask logicBoard, const std::vector<int>& blocks, HintType type,
+                    Engine::Random& random, Result& result,
+                    int defaultEmptySlotCount = DefaultEmptySlotCount);
 
 private:
+    // The block types of each candidate order (-1 past the block count); the number of orders, or
+    // -1 for a count other than 1, 2 or 3.
+    using OrderList = std::array<std::array<int, 3>, 6>;
+    static int orderTypes(const std::vector<int>& blocks, OrderList& orders);
+    static bool fillOrders(const std::vector<int>& blocks, std::vector<HintSet>& sets);
     void refreshEmptySlots(Mask board) { _everEmpty |= ~board; }
     Mask anchorsFor(Mask board, int blockType) const;
     float combo(int lines) const;
@@ -99,6 +110,8 @@ private:
     };
     static Node nodeOf(Mask board);
     int mostContacts(int first, int second);
+    void bestOneByOne(Mask board, Mask anchors, int blockType, int k, float prefix,
+                      float& bestTotal, int& bestAnchor) const;
     bool bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                    const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
                    int& anchor) const;
@@ -113,6 +126,7 @@ private:
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
     void evaluateTwo(HintSet& set);
+    void walkTwoEverywhere(HintSet& set);
     void evaluateThree(HintSet& set);
     // One walk over an order's paths, recording those that beat `floor`; returns the best total.
     // A probe tries only a few promising paths.
@@ -168,8 +182,12 @@ private:
     std::vector<RememberedFinal> _finals;
     uint32_t _finalsGeneration = 0;
     float replayedTotal(const HintSet& set, const Settled& path) const;
-    bool lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float best,
-                   float& total, int& anchor) const;
+    void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                   int& anchor) const;
+    void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
+                        int& anchor);
+    RememberedFinal& finalSlot(Mask board, int blockType, uint32_t prefixBits);
+    bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
     float walkThreeEverywhere(HintSet& set, float floor);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "board/BoardBlock.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/Tween.h"
-#include "platform/engine/core/World.h"  // ObjectRef, used by Input.h
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/GameObject.h"
+#include "platform/engine/core/objects/World.h"  // ObjectRef, used by Input.h
 #include "play/CellComponent.h"
 
 class TileComponent;

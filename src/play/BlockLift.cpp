@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/Ease.h"
-#include "platform/engine/core/Time.h"
+#include "platform/engine/core/animation/Ease.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "play/BlockComponent.h"
 
 namespace Play {

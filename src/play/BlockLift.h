@@ -3,8 +3,8 @@
 // first move, the block glides there over a short time from where it rested, following the
 // pointer as it goes; after that it sits exactly at the held place. Only what is drawn glides:
 // the drop position is always computed from the pointer.
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 class BlockComponent;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/engine/core/Time.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "support/core/Constants.h"
 
 namespace Play {

@@ -5,7 +5,7 @@
 // held block's colour.
 #include <array>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/SpriteRenderer.h"
 
 namespace Play {

@@ -2,8 +2,8 @@
 // One cell of a tray block: a square in the block's colour (grey while the block fits nowhere),
 // a small burst when it appears and a flight onto its board cell when the block is placed.
 #include "board/BoardBlock.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/SpriteRenderer.h"
 

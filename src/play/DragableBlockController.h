@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Routine.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "play/BlockComponent.h"
 #include "support/core/GameRecords.h"
 #include "support/core/Multicast.h"

@@ -15,7 +15,7 @@
 #include "persistence/DateTime.h"
 #include "persistence/StatisticsService.h"
 #include "platform/core/Routine.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Camera.h"
 #include "play/TurnSave.h"
 #include "screens/framework/Controller.h"

@@ -2,7 +2,7 @@
 // Registers the play screen "Gameplay": the board camera, the board with its 64 cell views and
 // overlays, the tray of three slots, the score labels, banners and effects, and the game over
 // popup, laid out for the 1080 x 1920 reference screen.
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace Play {
 

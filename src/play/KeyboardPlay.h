@@ -6,8 +6,8 @@
 // C switches between the standard and the colour-safe palette.
 // The keys drive the block through the same entry points as the pointer: a press on its slot,
 // drag moves to the pointer position that holds it over the chosen cell, a release there.
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 class Gameplay;
 class BlockComponent;

@@ -1,6 +1,6 @@
 #include "play/PlayLayout.h"
 
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"

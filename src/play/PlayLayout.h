@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace Engine {
 class Camera;

@@ -1,6 +1,6 @@
 #include "screens/GameScenes.h"
 
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/Bootstrap.h"
 #include "screens/Loading.h"

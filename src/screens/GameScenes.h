@@ -9,7 +9,7 @@
 // to "Gameplay", whose shown notification hides the loading screen.
 #include <string>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "screens/framework/Controller.h"
 #include "support/core/Constants.h"
 

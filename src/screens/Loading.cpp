@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/engine/core/Time.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/Screen.h"

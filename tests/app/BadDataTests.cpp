@@ -15,7 +15,7 @@
 #include "app/TestDriver.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameProfiles.h"
-#include "platform/engine/core/Toast.h"
+#include "platform/engine/core/device/Toast.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/TestFiles.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/HeadlessBackend.h"
-#include "platform/engine/core/Runtime.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/runtime/Runtime.h"
 
 using namespace Engine;
 using testing::ElementsAre;

@@ -9,7 +9,7 @@
 #include "app/TestDriver.h"
 #include "board/view/BoardPalette.h"
 #include "persistence/EncryptionUtil.h"
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/TestFiles.h"
 #include "play/effects/Motion.h"

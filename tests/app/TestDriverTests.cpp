@@ -5,8 +5,8 @@
 
 #include "app/TestDriver.h"
 #include "platform/core/Random.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/Toast.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/device/Toast.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/Storage.h"

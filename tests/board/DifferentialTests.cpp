@@ -125,6 +125,7 @@ struct Searchers {
     explicit Searchers(uint64_t seed)
         : FastDraws(seed), MaskDraws(seed), PortDraws(seed), OracleDraws(seed) {}
     HintSearch Fast;
+    HintSearch::Result FastResult;  // kept from search to search, as a caller reusing it would
     Baseline::MaskSearch Mask;
     Baseline::PortedSearch Port;
     Reference::HintBoard Oracle;
@@ -140,7 +141,8 @@ struct Searchers {
         where += ")";
         const Reference::Cells cells = CellsFromMask(board);
         const auto expected = Oracle.SearchNow(cells, blocks, type, OracleDraws);
-        expectSameResult(Fast.SearchNow(board, blocks, type, FastDraws), expected, where);
+        Fast.SearchInto(board, blocks, type, FastDraws, FastResult);
+        expectSameResult(FastResult, expected, where);
         expectSameResult(Mask.SearchNow(board, blocks, type, MaskDraws), expected,
                          where + " (mask search)");
         expectSameResult(Port.SearchNow(cells, blocks, type, PortDraws), expected,

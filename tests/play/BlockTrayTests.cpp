@@ -5,8 +5,8 @@
 
 #include "board/BlockHelper.h"
 #include "board/view/BoardPalette.h"
-#include "platform/engine/core/Tween.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/objects/World.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
 #include "play/effects/ExplosionEffect.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "PlayHarness.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"

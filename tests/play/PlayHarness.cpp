@@ -7,7 +7,7 @@
 #include "persistence/GameProfiles.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/core/Random.h"
-#include "platform/engine/core/Time.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
 #include "play/DropRules.h"

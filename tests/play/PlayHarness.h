@@ -9,8 +9,8 @@
 
 #include "board/TileController.h"
 #include "board/view/TileControllerView.h"
-#include "platform/engine/core/HeadlessBackend.h"
-#include "platform/engine/core/Runtime.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
+#include "platform/engine/core/runtime/Runtime.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
 #include "play/Gameplay.h"

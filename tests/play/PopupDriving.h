@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PlayHarness.h"
-#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
 #include "platform/engine/render/RectTransform.h"
 #include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayHarness.h"
-#include "platform/engine/core/HeadlessBackend.h"
+#include "platform/engine/core/backends/HeadlessBackend.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/RectTransform.h"
 #include "screens/popups/GameoverPopup.h"

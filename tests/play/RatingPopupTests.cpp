@@ -5,7 +5,7 @@
 #include "PlayHarness.h"
 #include "PopupDriving.h"
 #include "persistence/GameProfiles.h"
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/popups/GameoverPopup.h"
 #include "screens/popups/RatingPopup.h"

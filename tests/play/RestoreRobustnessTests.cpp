@@ -15,7 +15,7 @@
 #include "persistence/GameDataFormat.h"
 #include "persistence/GameProfiles.h"
 #include "persistence/LocalPersistentService.h"
-#include "platform/engine/core/Backend.h"
+#include "platform/engine/core/backends/Backend.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/TestFiles.h"
 #include "screens/popups/GameoverPopup.h"

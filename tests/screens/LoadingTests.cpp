@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Screen.h"
 #include "screens/Loading.h"
 #include "screens/framework/SceneManager.h"

@@ -15,7 +15,7 @@
 #include "app/TestDriver.h"
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/Bootstrap.h"
 #include "screens/framework/Controller.h"

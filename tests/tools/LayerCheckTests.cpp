@@ -56,7 +56,7 @@ TEST_P(LayerCheckMutation, IsReported) {
 INSTANTIATE_TEST_SUITE_P(
     Mutations, LayerCheckMutation,
     ::testing::Values(Mutation{"board/BoardBits.h", "\"play/Gameplay.h\"", "board", "play"},
-                      Mutation{"board/BoardBits.h", "\"platform/engine/core/GameObject.h\"",
+                      Mutation{"board/BoardBits.h", "\"platform/engine/core/objects/GameObject.h\"",
                                "board", "platform/engine"},
                       Mutation{"support/core/Utils.h", "<SDL2/SDL.h>", "support/core", "SDL"},
                       Mutation{"persistence/Json.cpp", "\"services/leaderboard/Leaderboard.h\"",

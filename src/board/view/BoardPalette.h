@@ -4,7 +4,7 @@
 // tray cells and the overlays; the colours themselves live in support/core/BlockPalettes.h.
 #include <array>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "support/core/BlockPalettes.h"
 
 namespace BoardPaletteDetail {

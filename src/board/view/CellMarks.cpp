@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/view/BoardPalette.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "support/ui/AssetManager.h"
 
 namespace CellMarks {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/TileView.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/SpriteRenderer.h"
 
 // A board position: x is the row, y the column (whole numbers).

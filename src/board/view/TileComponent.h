@@ -2,7 +2,7 @@
 // One board cell's view: the filled-cell square and its two bursts (small when a cell appears,
 // big when it is cleared). Each cell has its own colour; the bursts take the cell's colour a
 // little lighter.
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/SpriteRenderer.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "board/TileController.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Screen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "board/TileView.h"
 #include "board/view/BoardPalette.h"
 #include "board/view/TileComponent.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/Camera.h"
 
 class TileControllerView : public Engine::Component, public ITileView {

@@ -8,8 +8,8 @@
 
 #include "persistence/RoutineExtensions.h"
 #include "persistence/ServiceHost.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/GameObject.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace ZUserData {
 

@@ -4,8 +4,8 @@
 #include <emscripten/html5.h>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/Runtime.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/runtime/Runtime.h"
 
 namespace Engine {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/core/Backend.h"
+#include "platform/engine/core/backends/Backend.h"
 
 namespace Engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/storage/Storage.h"
 
 namespace Engine::Web {

@@ -1,7 +1,7 @@
 #pragma once
 // A pooled one-shot burst: plays its particles, then returns itself to the object pool after the
 // given time; returning clears what is still flying.
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "support/ui/ObjectPool.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Anything the shake controller can shake: the board camera and chosen UI elements.
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "support/core/Multicast.h"
 
 namespace Effect {

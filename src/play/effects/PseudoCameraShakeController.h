@@ -4,7 +4,7 @@
 // used up its trauma.
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "play/effects/IShakable.h"
 
 namespace Effect {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/BoardBlock.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
 

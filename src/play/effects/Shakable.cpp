@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine/core/Time.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/engine/render/PerlinNoise.h"
 #include "play/effects/PseudoCameraShakeController.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A shakable object: the board camera (moves against the noise) or a UI element (amplitudes in
 // pixels). It registers with its controller and remembers its rest position when first enabled.
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "play/effects/IShakable.h"
 
 namespace Effect {

@@ -16,7 +16,7 @@
 // ZZ::RegisterScreen (ScreenBuilder.h).
 #include <string>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "screens/framework/SceneType.h"
 
 namespace ZZ {

@@ -1,7 +1,7 @@
 #include "screens/framework/ControllerSupporter.h"
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
 #include "screens/framework/Controller.h"

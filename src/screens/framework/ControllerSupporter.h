@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "screens/framework/Data.h"
 
 namespace Engine {

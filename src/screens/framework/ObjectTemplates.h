@@ -4,7 +4,7 @@
 // replace one before first use.
 #include <string>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace ZZ {
 

@@ -1,6 +1,6 @@
 #include "screens/framework/SceneAnimation.h"
 
-#include "platform/engine/core/Time.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"

@@ -8,9 +8,9 @@
 //   SceneLegacyAnimation  plays the screen's "Show" and "Hide" clips, stepped by hand.
 #include <string>
 
-#include "platform/engine/core/ClipPlayer.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/animation/ClipPlayer.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace Engine {
 class RectTransform;

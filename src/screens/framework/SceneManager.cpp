@@ -7,7 +7,7 @@
 
 #include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/ControllerSupporter.h"
 #include "screens/framework/ObjectTemplates.h"

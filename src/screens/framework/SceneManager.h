@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "screens/framework/Data.h"
 #include "screens/framework/SceneType.h"
 

@@ -1,7 +1,7 @@
 #include "screens/framework/SceneManagerSupporter.h"
 
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/SceneManager.h"
 

@@ -2,7 +2,7 @@
 // The scene manager's persistent companion object: it carries the application's one audio
 // listener and turns the back key into OnKeyBack on the top screen, except while the overlay is
 // up or the loading screen is wanted (SceneManager::ActiveShield).
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace ZZ {
 

@@ -6,8 +6,8 @@
 // blocks input.
 #include <string>
 
-#include "platform/engine/core/ClipPlayer.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/animation/ClipPlayer.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace Engine {
 class Image;

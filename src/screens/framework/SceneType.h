@@ -2,7 +2,7 @@
 // The kinds of screen the scene manager knows, and the command that says how one is activated.
 #include <cstdint>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "screens/framework/Data.h"
 
 namespace ZZ {

@@ -1,6 +1,6 @@
 #include "screens/framework/ScreenBuilder.h"
 
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/RectTransform.h"
 #include "screens/framework/ControllerSupporter.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/SceneAnimation.h"
 

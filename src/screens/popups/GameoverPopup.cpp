@@ -3,7 +3,7 @@
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/framework/SceneManager.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/Routine.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
 #include "screens/framework/Data.h"

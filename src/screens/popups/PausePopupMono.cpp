@@ -1,7 +1,7 @@
 #include "screens/popups/PausePopupMono.h"
 
 #include "persistence/GameProfiles.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/storage/FilePreferenceStore.h"

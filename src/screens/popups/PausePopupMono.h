@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Routine.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "support/ui/Widgets.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 // The dialogs that are scenes of their own: the restart question ("DialogConfirm"), the rating
 // question ("DialogRate") and the leaderboard screen. The play screen opens them over itself.
 #include "platform/core/Routine.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace ZZ {
 class Controller;

@@ -2,8 +2,8 @@
 
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/Tween.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/device/Application.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/PopupBuild.h"

@@ -1,6 +1,6 @@
 #include "screens/popups/SettingsScreen.h"
 
-#include "platform/engine/core/Application.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"

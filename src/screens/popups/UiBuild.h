@@ -3,7 +3,7 @@
 // element, an image, a label. Positions are canvas units relative to the anchors.
 #include <string>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/RectTransform.h"
 

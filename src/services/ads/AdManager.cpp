@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/Display.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/device/Display.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "services/remoteconfig/RemoteConfigManager.h"
 #include "support/core/PreferenceKeys.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/core/Routine.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/services/ads/AdNetwork.h"
 #include "services/ads/AdData.h"
 #include "support/core/AtomicMulticast.h"

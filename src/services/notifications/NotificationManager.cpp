@@ -6,7 +6,7 @@
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "services/notifications/NotificationTexts.h"
 #include "support/core/Constants.h"

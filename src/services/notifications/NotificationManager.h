@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "services/notifications/ILocalNotification.h"
 #include "support/core/MessageBus.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Resources.h"
 #include "support/core/PreferenceKeys.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/PreferenceStore.h"
 #include "platform/engine/audio/Audio.h"
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 class AudioPlayer : public Engine::Component {
 public:

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 
 namespace ZPool {
 

@@ -5,7 +5,7 @@
 // changes it.
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/RectTransform.h"
 
 enum class ResolutionType { iPhone = 0, iPhoneX = 1, iPad = 2 };

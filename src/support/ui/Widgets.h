@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/Selectable.h"
 #include "platform/engine/render/SpriteRenderer.h"

@@ -8,8 +8,8 @@
 #include "board/TileController.h"
 #include "board/view/ShadowController.h"
 #include "board/view/TileControllerView.h"
-#include "platform/engine/core/Tween.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Screen.h"
 
 namespace {

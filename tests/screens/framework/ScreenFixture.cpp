@@ -1,6 +1,6 @@
 #include "screens/framework/ScreenFixture.h"
 
-#include "platform/engine/core/ClipPlayer.h"
+#include "platform/engine/core/animation/ClipPlayer.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Screen.h"
 #include "screens/framework/ControllerSupporter.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/ScreenBuilder.h"
 

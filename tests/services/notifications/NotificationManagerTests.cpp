@@ -12,7 +12,7 @@
 #include "persistence/RoutineExtensions.h"
 #include "persistence/TestHost.h"
 #include "platform/core/PreferenceStore.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
 #include "services/notifications/NotificationTexts.h"

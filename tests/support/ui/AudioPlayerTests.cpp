@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/engine/audio/WavFile.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Resources.h"
 #include "support/core/Constants.h"
 #include "support/ui/AudioPlayer.h"

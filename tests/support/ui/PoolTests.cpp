@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/ObjectPool.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/Showcase.h"
 #include "platform/core/PreferenceStore.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/RenderFixture.h"
 #include "support/ui/AudioPlayer.h"
 

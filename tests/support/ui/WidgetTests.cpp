@@ -9,8 +9,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Resources.h"
 #include "support/core/Constants.h"

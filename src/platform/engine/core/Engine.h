@@ -1,24 +1,25 @@
 #pragma once
 // The engine core in one include, for game code that uses most of it.
 //
-//   Objects and scenes  GameObject.h (GameObject, Transform, Component, ObjectRef),
-//                       World.h (World: objects, templates, scenes, frame phases)
-//   Time                Time.h (Time::DeltaTime, GameTime, RealTime, FixedDeltaTime, TimeScale)
+//   Objects and scenes  objects/GameObject.h (GameObject, Transform, Component, ObjectRef),
+//                       objects/World.h (World: objects, templates, scenes, frame phases)
+//   Time                runtime/Time.h (Time::DeltaTime, GameTime, RealTime, FixedDeltaTime, …)
 //   Timed behaviour     platform/core/Routine.h (co_await WaitForSeconds{…}; Component::
-//                       StartRoutine/Invoke), Tween.h (Tweens::…, Sequence), ClipPlayer.h
-//   Input               Input.h (handler interfaces, HitArea2D, EventSystem, Input polling)
-//   Platform services   Application.h, Display.h, DateTime.h, Toast.h
-//   Main loop           Runtime.h, Backend.h (SDL and headless backends)
+//                       StartRoutine/Invoke), animation/Tween.h (Tweens::…, Sequence),
+//                       animation/ClipPlayer.h
+//   Input               input/Input.h (handler interfaces, HitArea2D, EventSystem, polling)
+//   Device services     device/Application.h, Display.h, DateTime.h, Toast.h
+//   Main loop           runtime/Runtime.h, backends/Backend.h (SDL and headless backends)
 #include "platform/core/Routine.h"
-#include "platform/engine/core/Application.h"
-#include "platform/engine/core/ClipPlayer.h"
-#include "platform/engine/core/DateTime.h"
-#include "platform/engine/core/Display.h"
-#include "platform/engine/core/Ease.h"
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/Math.h"
-#include "platform/engine/core/Time.h"
-#include "platform/engine/core/Toast.h"
-#include "platform/engine/core/Tween.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/animation/ClipPlayer.h"
+#include "platform/engine/core/animation/Ease.h"
+#include "platform/engine/core/animation/Tween.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/device/DateTime.h"
+#include "platform/engine/core/device/Display.h"
+#include "platform/engine/core/device/Toast.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
+#include "platform/engine/core/objects/World.h"
+#include "platform/engine/core/runtime/Time.h"

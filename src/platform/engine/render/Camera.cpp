@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Screen.h"
 
 namespace Engine {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace Engine {
 

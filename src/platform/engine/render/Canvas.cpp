@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Graphic.h"
 
 namespace Engine {

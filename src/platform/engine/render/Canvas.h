@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/engine/render/Screen.h"
 

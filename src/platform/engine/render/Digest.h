@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "platform/engine/render/DrawContext.h"
 
 namespace Engine {

@@ -4,7 +4,7 @@
 // screen space (bottom-left, bottom-right, top-left); rotated shapes are drawn rotated.
 #include <SDL.h>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "platform/engine/render/Shapes.h"
 #include "platform/engine/render/Texture.h"
 

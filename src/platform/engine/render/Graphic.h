@@ -3,7 +3,7 @@
 // draws a sprite or a flat (optionally rounded) rectangle; Text draws a label through SDL_ttf.
 #include <string>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/DrawContext.h"
 #include "platform/engine/render/Font.h"
 #include "platform/engine/render/RectTransform.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Random.h"
-#include "platform/engine/core/Time.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/engine/render/Camera.h"
 
 namespace Engine {

@@ -11,8 +11,8 @@
 //
 // UI space: a canvas maps its root element onto the screen, so UI world positions are screen
 // pixels (origin bottom-left, y up).
-#include "platform/engine/core/GameObject.h"
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
+#include "platform/engine/core/objects/GameObject.h"
 
 namespace Engine {
 

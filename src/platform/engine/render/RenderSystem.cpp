@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Digest.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "platform/engine/render/Texture.h"
 
 namespace Engine {

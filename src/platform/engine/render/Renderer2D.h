@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/core/GameObject.h"
+#include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/render/DrawContext.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 // portrait reference resolution and scaled to fit the window whole, centred, with bars on the
 // two remaining sides (letterbox). Screen coordinates are pixels of that area with the origin at
 // its bottom-left corner and y up; window coordinates are SDL's (top-left origin, y down).
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 
 namespace Engine {
 

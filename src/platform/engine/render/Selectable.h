@@ -5,7 +5,7 @@
 // interactable switches every element below it off.
 #include <string>
 
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/UIEvent.h"
 

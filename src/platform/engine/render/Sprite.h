@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/core/Math.h"
+#include "platform/engine/core/math/Math.h"
 #include "platform/engine/render/Texture.h"
 
 namespace Engine {

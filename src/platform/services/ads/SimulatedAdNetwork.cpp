@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
-#include "platform/engine/core/Display.h"
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/device/Display.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/DrawContext.h"
 #include "platform/engine/render/Font.h"
 #include "platform/engine/render/RenderSystem.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Screen.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/RectTransform.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "platform/engine/core/Backend.h"
-#include "platform/engine/core/Input.h"
-#include "platform/engine/core/World.h"
+#include "platform/engine/core/backends/Backend.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Selectable.h"
 

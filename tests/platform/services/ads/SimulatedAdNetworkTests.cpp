@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/engine/core/Input.h"
+#include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/services/common/MainThreadQueue.h"
 

@@ -1,0 +1,317 @@
+#include "platform/engine/core/backends/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/engine/core/device/Application.h"
+#include "platform/engine/core/device/Display.h"
+#include "platform/engine/core/input/Input.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/Screen.h"
+#include "platform/engine/render/Selectable.h"
+#include "platform/engine/render/Texture.h"
+
+namespace Engine {
+
+namespace {
+using SteadyClock = std::chrono::steady_clock;
+const SteadyClock::time_point g_epoch = SteadyClock::now();
+
+// The keys of keyboard play and of the window; a held key repeats (a held arrow keeps moving).
+KeyCode keyCodeOf(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_1:
+        case SDLK_KP_1:
+            return KeyCode::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return KeyCode::Digit2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return KeyCode::Digit3;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_w:
+            return KeyCode::W;
+        case SDLK_a:
+            return KeyCode::A;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_d:
+            return KeyCode::D;
+        case SDLK_c:
+            return KeyCode::C;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return (key.mod & KMOD_ALT) ? KeyCode::FullScreen : KeyCode::Enter;
+        case SDLK_F11:
+            return KeyCode::FullScreen;
+        default:
+            return KeyCode::None;
+    }
+}
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+    Close();
+}
+
+bool SdlBackend::Open(const BackendConfig& config) {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Touch screens drive the one pointer through SDL's mouse emulation; no mouse-made touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // With the software renderer, SDL would still show its pictures through an accelerated
+    // texture (loading the whole GL stack: ~90 MB and 150 ms more under Xvfb). Blit instead.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
+        return false;
+    }
+    _sdlStarted = true;
+    _window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config.WindowWidth, config.WindowHeight,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        Log::Error(std::string("Window could not open: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    _renderer = SDL_CreateRenderer(_window, -1, 0);  // no PRESENTVSYNC: frames are paced by us
+    if (!_renderer) {
+        Log::Error(std::string("Renderer could not start: ") + SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) == 0)
+        Log::Info(std::string("Renderer: ") + info.name +
+                  ", video driver: " + SDL_GetCurrentVideoDriver());
+    _render = std::make_unique<RenderSystem>(_renderer);
+    updateSize();
+    Application::SetFullScreenSwitch([this](bool on) { return setFullScreen(on); });
+    Application::NoteFullScreen(false);
+    return true;
+}
+
+void SdlBackend::Close() {
+    Application::SetFullScreenSwitch({});
+    CloseRenderer(_render, _renderer);
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (_sdlStarted) {
+        _sdlStarted = false;
+        SDL_Quit();
+    }
+}
+
+double SdlBackend::Now() const {
+    return std::chrono::duration<double>(SteadyClock::now() - g_epoch).count();
+}
+
+void SdlBackend::toggleFullScreen() {
+    if (!_window)
+        return;
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (setFullScreen(!full))
+        Application::NoteFullScreen(!full);
+}
+
+bool SdlBackend::setFullScreen(bool on) {
+    if (!_window)
+        return false;
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Full screen could not be switched: ") + SDL_GetError());
+        return false;
+    }
+    updateSize();
+    return true;
+}
+
+void SdlBackend::updateSize() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+    SDL_GetWindowSize(_window, &ww, &wh);
+    _pixelRatioX = ww > 0 ? float(pw) / float(ww) : 1.0f;
+    _pixelRatioY = wh > 0 ? float(ph) / float(wh) : 1.0f;
+    Screen::SetWindowSize(pw, ph);
+    float dpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0)
+        dpi = 160.0f;
+    // A desktop window has no notch or system bar: all of it is safe.
+    Display::Set({float(pw), float(ph)}, dpi, Rect(0, 0, float(pw), float(ph)));
+}
+
+Vector2 SdlBackend::toScreen(int windowX, int windowY) const {
+    return Screen::WindowToScreen({float(windowX) * _pixelRatioX, float(windowY) * _pixelRatioY});
+}
+
+void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_APP_TERMINATING:
+            case SDL_QUIT:
+                notices.push_back(AppNotice::Quit);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                notices.push_back(AppNotice::Pause);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                notices.push_back(AppNotice::Resume);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!_minimised)
+                            notices.push_back(AppNotice::Pause);
+                        _minimised = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (_minimised)
+                            notices.push_back(AppNotice::Resume);
+                        _minimised = false;
+                        if (_render)
+                            _render->Invalidate();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        notices.push_back(AppNotice::FocusGained);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        notices.push_back(AppNotice::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        updateSize();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // The window's picture may be gone (uncovered, restored): draw it again.
+                        if (_render)
+                            _render->Invalidate();
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    input.BackKey();
+                else if (const KeyCode key = keyCodeOf(e.key.keysym); key == KeyCode::FullScreen) {
+                    if (!e.key.repeat)
+                        toggleFullScreen();
+                } else if (key != KeyCode::None) {
+                    input.Key(key);
+                }
+                // Held Backspace repeats, as in any text field.
+                if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                    if (InputField* field = InputField::Focused())
+                        field->Backspace();
+                }
+                break;
+            case SDL_TEXTINPUT:
+                // Typed text (UTF-8) goes to the focused field; nothing when none has focus.
+                if (InputField* field = InputField::Focused())
+                    field->AppendText(e.text.text);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                    _mouseDown = true;
+                    input.PointerDown(toScreen(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                input.PointerMove(toScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                    _mouseDown = false;
+                    input.PointerUp(toScreen(e.button.x, e.button.y));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlBackend::Render(World& world) {
+    if (!_render || _minimised)
+        return;
+    // A frame that shows what is on screen already is neither drawn nor presented.
+    if (_render->RenderIfChanged(world))
+        SDL_RenderPresent(_renderer);
+}
+
+void SdlBackend::WaitUntil(double deadline) {
+    // Sleep, never spin: the OS wakes us within a fraction of a millisecond on Linux.
+    const double remaining = deadline - Now();
+    if (remaining > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+}
+
+void SdlBackend::WaitForEventsUntil(double deadline) {
+    for (;;) {
+        const double remaining = deadline - Now();
+        if (remaining <= 0)
+            return;
+        // The event stays queued for the next frame's PollEvents.
+        const double before = Now();
+        if (SDL_WaitEventTimeout(nullptr, std::max(1, int(remaining * 1000.0))) == 1)
+            return;
+        // SDL answers 0 at once when it cannot wait: sleep instead of spinning.
+        if (Now() - before < 0.0005) {
+            WaitUntil(deadline);
+            return;
+        }
+    }
+}
+
+bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {
+    if (!_render)
+        return false;
+    _render->Render(world);  // the back buffer is undefined after a present: draw it afresh
+    const bool ok = RenderSystem::SaveScreenshot(_renderer, path);
+    SDL_RenderPresent(_renderer);
+    _render->Invalidate();
+    return ok;
+}
+
+Vector2 SdlBackend::PixelSize() const {
+    int w = 0, h = 0;
+    if (_renderer)
+        SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return {float(w), float(h)};
+}
+
+std::unique_ptr<Backend> MakeSdlBackend() {
+    return std::make_unique<SdlBackend>();
+}
+
+}  // namespace Engine
