@@ -144,6 +144,7 @@ ParseOutcome ParseArguments(const std::vector<std::string>& args) {
             problem = std::string(name) + ": a value is needed";
     if (problem.empty() && !window.empty())
         problem = parseWindow(window, o.WindowWidth, o.WindowHeight);
+    o.RememberWindow = window.empty() && !o.Headless;
     if (problem.empty() && !seed.empty()) {
         uint64_t value = 0;
         problem = parseCount("--seed", seed, 0, value);

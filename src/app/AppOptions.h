@@ -13,6 +13,9 @@ struct AppOptions {
     std::string DataDir;  // empty: the platform's per-user folder
     int WindowWidth = 540;
     int WindowHeight = 960;
+    // The window reopens where and as large as it was left, and is remembered again; off with
+    // --window (that size wins for the run) and --headless (no desktop window to remember).
+    bool RememberWindow = true;
     std::optional<uint64_t> Seed;
     bool Headless = false;
     bool Offline = false;  // the games service refuses sign-in

@@ -11,6 +11,7 @@
 #include "app/PlatformWiring.h"
 #include "app/ServiceWiring.h"
 #include "app/ToastPresenter.h"
+#include "app/WindowMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/device/Application.h"
@@ -132,8 +133,15 @@ bool GameApp::Boot() {
     Engine::RuntimeConfig config;
     config.Backend.WindowWidth = _options.WindowWidth;
     config.Backend.WindowHeight = _options.WindowHeight;
+    std::optional<Engine::WindowRect> recalled;
+    if (_options.RememberWindow) {
+        recalled = WindowMemory::Recall(Engine::Storage::Preferences());
+        config.Backend.Remembered = recalled;
+    }
     if (!_runtime->Init(config))
         return false;
+    if (_options.RememberWindow)
+        WindowMemory::Create(World(), recalled);
     // The window opens full screen when the player left it so in the settings.
     Engine::Application::SetFullScreen(
         Prefs::GetBool(Engine::Storage::Preferences(), Prefs::FullScreen));

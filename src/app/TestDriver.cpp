@@ -34,6 +34,7 @@ TestDriver::TestDriver(TestDriverOptions options) : _options(std::move(options))
     app.DataDir = _dataDir;
     app.WindowWidth = _options.Width;
     app.WindowHeight = _options.Height;
+    app.RememberWindow = _options.RememberWindow;
     app.Seed = _options.Seed;
     app.Level = _options.Level;
     app.Offline = _options.Offline;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "persistence/EncryptionUtil.h"
+#include "persistence/WriteCoalescer.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
@@ -44,18 +45,20 @@ namespace {
 
 // The order of the writes of one file: tickets are handed out when a write is asked for; the
 // file lock keeps two writers off the shared temporary file, and a write whose ticket is older
-// than the last one written is dropped.
+// than the last one written is dropped. Background writes go through the file's coalescer.
 struct FileOrder {
     std::atomic<uint64_t> Asked{0};
     std::mutex Lock;
     uint64_t Written = 0;
+    WriteCoalescer Background;
 };
 
 FileOrder& orderOf(const std::string& path) {
     static std::mutex tableLock;
-    static std::map<std::string, std::unique_ptr<FileOrder>> table;
+    // Never destroyed: a background write may still be finishing while the process exits.
+    static auto* table = new std::map<std::string, std::unique_ptr<FileOrder>>();
     const std::lock_guard guard(tableLock);
-    auto& order = table[path];
+    auto& order = (*table)[path];
     if (!order)
         order = std::make_unique<FileOrder>();
     return *order;
@@ -72,11 +75,12 @@ std::optional<std::string> encryptedContent(const std::string& path, bool encryp
 }
 
 bool writeInOrder(FileOrder& order, uint64_t ticket, const std::string& path,
-                  const std::string& content) {
+                  const std::string& content, Engine::Storage::Sync sync) {
     const std::lock_guard guard(order.Lock);
     if (ticket < order.Written)
         return true;  // a later write has already landed
-    const Engine::Storage::WriteResult result = Engine::Storage::WriteAllTextAtomic(path, content);
+    const Engine::Storage::WriteResult result =
+        Engine::Storage::WriteAllTextAtomic(path, content, sync);
     if (!result.Ok) {
         Engine::Log::Error("Cannot write the record file " + path + " (" + result.Error +
                            "); the record stays in memory");
@@ -92,7 +96,7 @@ bool WriteJson(const std::string& path, bool encrypted, const std::string& json)
     FileOrder& order = orderOf(path);
     const uint64_t ticket = ++order.Asked;
     const std::optional<std::string> content = encryptedContent(path, encrypted, json);
-    return content && writeInOrder(order, ticket, path, *content);
+    return content && writeInOrder(order, ticket, path, *content, Engine::Storage::Sync::Durable);
 }
 
 std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,
@@ -100,17 +104,16 @@ std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,
     FileOrder& order = orderOf(path);
     const uint64_t ticket = ++order.Asked;
     std::optional<std::string> content = encryptedContent(path, encrypted, json);
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    std::promise<bool> done;
-    done.set_value(content && writeInOrder(order, ticket, path, *content));
-    return done.get_future();
-#else
-    if (!content)
-        return std::async(std::launch::deferred, [] { return false; });
-    return std::async(std::launch::async, [&order, ticket, path, text = std::move(*content)] {
-        return writeInOrder(order, ticket, path, text);
+    if (!content) {
+        std::promise<bool> failed;
+        failed.set_value(false);
+        return failed.get_future();
+    }
+    // Background writes come at every turn end; the next one, or the durable save at a pause or
+    // quit, follows soon, so the directory entry is left to the file system's own commit.
+    return order.Background.Post([&order, ticket, path, text = std::move(*content)] {
+        return writeInOrder(order, ticket, path, text, Engine::Storage::Sync::DataOnly);
     });
-#endif
 }
 
 void SetAside(const std::string& path, const std::string& reason) {

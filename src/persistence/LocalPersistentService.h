@@ -67,9 +67,10 @@ std::string ReadJson(const std::string& path, bool encrypted);
 // over an earlier one still running in the background, which then writes nothing.
 bool WriteJson(const std::string& path, bool encrypted, const std::string& json);
 // The same write with the file work (write, sync, rename) on a worker thread, so the caller's
-// frame does not wait for the disk; the text is encrypted on the calling thread. Where there are
-// no threads (the web build) the file is written at once. The job's result says whether it was
-// written (or overtaken by a later write).
+// frame does not wait for the disk; the text is encrypted on the calling thread. While one
+// background write of the file runs, only the newest asked for after it waits (see
+// WriteCoalescer). Where there are no threads (the web build) the file is written at once. The
+// job's result says whether its text, or a later one, was written.
 std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,
                                         const std::string& json);
 // Moves a damaged record file aside and logs the one warning naming it.

@@ -15,6 +15,7 @@
 #include "persistence/GameProfiles.h"
 #include "persistence/LocalPersistentService.h"
 #include "platform/storage/Storage.h"
+#include "play/DragableBlockController.h"
 #include "support/core/Constants.h"
 
 using PlayTest::Harness;
@@ -89,6 +90,39 @@ TEST(TurnSave, EveryTurnEndWritesTheGameAndAHeldBlockStaysInHand) {
     ASSERT_TRUE(second);
     EXPECT_GE(second->Grid->Cells[4].Cells[4].ColorIndex, 0);
     EXPECT_TRUE((*second->Blocks)[1].IsEmpty);
+}
+
+// Turn ends on the virtual clock come far faster than the disk syncs, so most writes are taken
+// over by newer ones while one runs: the file must still end on the last turn, exactly.
+TEST(TurnSave, TurnsFasterThanTheDiskLeaveTheLastOneInTheFile) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Load(Harness::Record({"........"},
+                              {{Block1x1, 2, false}, {Block1x1, 1, false}, {Block1x1, 3, false}}));
+    int moves = 0;
+    for (int drop = 0; drop < 12; ++drop) {
+        int slot = 0;
+        while (slot < 3 && !DragableBlockController::IsShown(game.Slot(slot)))
+            ++slot;
+        ASSERT_LT(slot, 3);
+        const auto anchors = game.Board().GetAvailableIndexes(game.Slot(slot));
+        ASSERT_FALSE(anchors.empty());
+        game.DragTo(slot, int(anchors[0].x), int(anchors[0].y));
+        game.Frames(1);
+        ASSERT_TRUE(runToTurnEnd(game));
+        ++moves;
+        if (game.Play().State() != Gameplay::GameState::Playing)
+            break;
+    }
+    const auto stored = fileWithMoves(game, moves);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->HasSaved);
+    EXPECT_EQ(stored->Score, game.Score().Score);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(stored->Grid->Cells[size_t(r)].Cells[size_t(c)].ColorIndex,
+                      game.Board().colorIndexBoard()[size_t(r * 8 + c)])
+                << r << "," << c;
 }
 
 TEST(TurnSave, AGameThatEndsIsNotWrittenBackAsRunning) {

@@ -197,7 +197,7 @@ ReadResult ReadAllText(const std::string& path) {
     return result;
 }
 
-WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text) {
+WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text, Sync sync) {
     // One writer per file, so a fixed temporary name suffices; a temporary left by a killed
     // process is simply overwritten by the next save.
     const std::string temporary = path + ".tmp";
@@ -210,9 +210,9 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text) {
     bool ok = writeFully(fd, text);
     if (!ok) {
         result.Error = errnoText("write failed");
-    } else if (::fsync(fd) != 0) {
+    } else if (::fdatasync(fd) != 0) {
         ok = false;
-        result.Error = errnoText("fsync failed");
+        result.Error = errnoText("fdatasync failed");
     }
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -226,7 +226,9 @@ WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text) {
         ::unlink(temporary.c_str());
         return result;
     }
-    syncDirectory(directoryOf(path));
+    if (sync == Sync::Durable) {
+        syncDirectory(directoryOf(path));
+    }
     result.Ok = true;
     notifyChange();
     return result;

@@ -4,8 +4,8 @@
 // everything that keeps files builds its paths on DataPath().
 //
 // Writes are atomic: the text goes to a temporary file in the same directory, which is flushed to
-// the disk and then renamed over the target, and the directory entry is flushed too. A crash, a
-// kill or a full disk at any moment leaves either the previous file or the new one.
+// the disk and then renamed over the target, and the directory entry is flushed too (see Sync). A
+// crash, a kill or a full disk at any moment leaves either the previous file or the new one.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,8 +46,15 @@ struct WriteResult {
     std::string Error;  // why the write failed, for the log
     explicit operator bool() const { return Ok; }
 };
+// How far a write reaches the disk before it returns. Either way a crash or kill of the program
+// leaves the previous file or the new one, complete. `Durable` also flushes the directory entry,
+// so the new file survives a power loss; `DataOnly` leaves the rename to the file system's next
+// commit (a power loss may then bring back the previous file), for writes soon followed by
+// another, such as the save at every turn end.
+enum class Sync { Durable, DataOnly };
 // Creates or replaces the file atomically (see above). On failure the previous file is untouched.
-WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text);
+WriteResult WriteAllTextAtomic(const std::string& path, std::string_view text,
+                               Sync sync = Sync::Durable);
 
 // Renames a damaged file aside (to "<path>.damaged-<local time>[-n]") so that it is kept for
 // diagnosis and a fresh file can take its place. Returns the new path, or empty on failure.

@@ -53,6 +53,8 @@ inline constexpr IntKey BlockPalette{"block_palette", 0, true};
 inline constexpr IntKey ReducedMotion{"reduced_motion", 0, true};
 // The window fills the screen at start (0 windowed, 1 full screen).
 inline constexpr IntKey FullScreen{"full_screen", 0, true};
+// The last ordinary window, "WxH+X+Y" in window points ("" none yet); kept while full screen.
+inline constexpr TextKey WindowGeometry{"window_geometry", "", true};
 
 // A record file's full path marks it as kept out of cloud backups (value 9999, default 0).
 inline constexpr int32_t NoBackupFlagValue = 9999;

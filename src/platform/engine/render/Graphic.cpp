@@ -104,6 +104,29 @@ Quad Image::pictureQuad(const Sprite& sprite) const {
     return ScreenQuad(min, max);
 }
 
+bool Image::Covers(const SDL_Rect& area, float alpha) const {
+    const RectTransform* rect = Rect();
+    Color color = DrawColor();
+    color.a *= alpha;
+    if (!rect || DrawContext::ToBytes(color).A != 255)
+        return false;
+    const SpritePtr& sprite = ActiveSprite();
+    const bool picture = sprite && sprite->Picture;
+    if (!picture && Style != ImageStyle::Simple)
+        return false;  // rounded corners and shading leave pixels uncovered
+    const Engine::Rect r = rect->GetRect();
+    const Quad quad =
+        picture ? pictureQuad(*sprite) : ScreenQuad(r.Position(), r.Position() + r.Size());
+    DrawContext::Placement p;
+    if (!DrawContext::Place(quad, p) || p.Angle != 0 || p.Flip != SDL_FLIP_NONE)
+        return false;
+    const bool spans = p.Rect.x <= float(area.x) && p.Rect.y <= float(area.y) &&
+                       p.Rect.x + p.Rect.w >= float(area.x + area.w) &&
+                       p.Rect.y + p.Rect.h >= float(area.y + area.h);
+    // Asked last: telling a picture's opacity may decode it.
+    return spans && (!picture || sprite->Picture->IsOpaque());
+}
+
 void Image::Prepare(float scaleFactor) {
     (void)scaleFactor;
     const SpritePtr& sprite = ActiveSprite();

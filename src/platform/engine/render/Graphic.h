@@ -28,6 +28,13 @@ public:
     // A digest of everything DrawUI(alpha, scaleFactor) would put on screen, so an unchanged
     // frame is not drawn again. 0 when it cannot tell: the frame is then always drawn.
     virtual uint64_t DrawKey(float alpha, float scaleFactor) const;
+    // True when DrawUI(alpha) paints every pixel of the window rectangle `area` opaque and
+    // upright, so nothing drawn before it there can show (a full-screen background).
+    virtual bool Covers(const SDL_Rect& area, float alpha) const {
+        (void)area;
+        (void)alpha;
+        return false;
+    }
     // Does ahead what the first DrawUI at this scale would do (decode pictures, render texts),
     // for a screen built before it is shown. Nothing is drawn.
     virtual void Prepare(float scaleFactor) { (void)scaleFactor; }
@@ -69,6 +76,7 @@ public:
     Vector2 PreferredSize() const override;
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
     uint64_t DrawKey(float alpha, float scaleFactor) const override;
+    bool Covers(const SDL_Rect& area, float alpha) const override;
     void Prepare(float scaleFactor) override;
 
 private:

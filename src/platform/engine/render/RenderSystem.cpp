@@ -134,15 +134,20 @@ void RenderSystem::Render(World& world) {
     SDL_RenderSetClipRect(_renderer, &area);
     const DrawContext context(_renderer);
 
-    collectCameras(world);
-    if (_cameras.empty())
-        fill(_renderer, &area, EmptyColor);
-    for (const Camera* camera : _cameras)
-        drawCamera(*camera, world, context);
-
     collectLayers(world);
-    for (Canvas* canvas : _layers)
-        drawCanvas(*canvas, context);
+    const Cover cover = findCover(area);
+    if (!cover.First) {
+        collectCameras(world);
+        if (_cameras.empty())
+            fill(_renderer, &area, EmptyColor);
+        for (const Camera* camera : _cameras)
+            drawCamera(*camera, world, context);
+    }
+    for (size_t i = cover.Layer; i < _layers.size(); ++i) {
+        _skipUntil = i == cover.Layer ? cover.First : nullptr;
+        drawCanvas(*_layers[i], context);
+    }
+    _skipUntil = nullptr;
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (windowOverlay().Draw) {
         Shapes::SetSoftwareTarget(_renderer, target, window);
@@ -170,7 +175,14 @@ uint64_t RenderSystem::FrameKey(World& world) {
     key.Add(LetterboxColor).Add(EmptyColor);
     if (windowOverlay().Draw)
         key.Add(windowOverlay().Key ? windowOverlay().Key() : uint64_t(1));
-    collectCameras(world);
+    collectLayers(world);
+    const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
+    const Cover cover = findCover(area);
+    key.Add(uint64_t(cover.Layer)).Add(uint64_t(reinterpret_cast<uintptr_t>(cover.First)));
+    if (cover.First)
+        _cameras.clear();  // hidden: neither drawn nor digested
+    else
+        collectCameras(world);
     for (const Camera* camera : _cameras) {
         const Matrix4x4 worldToScreen = camera->WorldToScreenMatrix();
         key.Add(camera->Sequence()).Add(int(camera->ClearFlags)).Add(camera->BackgroundColor);
@@ -189,19 +201,69 @@ uint64_t RenderSystem::FrameKey(World& world) {
             key.Add(look).Add(item->SortingOrder()).Add(item->GetTransform().Position().z);
         }
     }
-    collectLayers(world);
-    for (Canvas* canvas : _layers) {
+    for (size_t i = cover.Layer; i < _layers.size(); ++i) {
+        Canvas* canvas = _layers[i];
         canvas->UpdateLayout();
         const GameObject& root = canvas->GetGameObject();
         float alpha = 1.0f;
         if (const Transform* parent = root.GetTransform().Parent())
             alpha = Canvas::InheritedAlpha(parent->GetGameObject());
         uint64_t layer = Digest{}.Add(canvas->Sequence()).Result();
-        if (!keyTree(root, root, alpha, canvas->ScaleFactor(), layer))
+        _skipUntil = i == cover.Layer ? cover.First : nullptr;
+        const bool known = keyTree(root, root, alpha, canvas->ScaleFactor(), layer);
+        _skipUntil = nullptr;
+        if (!known)
             return 0;
         key.Add(layer);
     }
     return key.Result();
+}
+
+RenderSystem::Cover RenderSystem::findCover(const SDL_Rect& area) const {
+    for (size_t i = _layers.size(); i-- > 0;) {
+        Canvas& canvas = *_layers[i];
+        canvas.UpdateLayout();
+        const GameObject& root = canvas.GetGameObject();
+        float alpha = 1.0f;
+        if (const Transform* parent = root.GetTransform().Parent())
+            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
+        const Graphic* found = nullptr;
+        coverIn(root, root, alpha, area, found);
+        if (found)
+            return {i, found};
+    }
+    return {};
+}
+
+// Walks what drawTree would draw; the last covering graphic in drawing order is the top one.
+void RenderSystem::coverIn(const GameObject& object, const GameObject& layerRoot, float alpha,
+                           const SDL_Rect& area, const Graphic*& found) const {
+    if (!object.ActiveSelf())
+        return;
+    if (&object != &layerRoot) {
+        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
+            return;
+    }
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
+    if (alpha <= 0.0f)
+        return;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        const auto* graphic = dynamic_cast<const Graphic*>(&object.ComponentAt(i));
+        if (graphic && graphic->IsActiveAndEnabled() && graphic->Covers(area, alpha))
+            found = graphic;
+    }
+    for (const Transform* child : object.GetTransform().Children())
+        coverIn(child->GetGameObject(), layerRoot, alpha, area, found);
+}
+
+bool RenderSystem::passOver(const Graphic* graphic) const {
+    if (!_skipUntil)
+        return false;
+    if (graphic != _skipUntil)
+        return true;
+    _skipUntil = nullptr;
+    return false;
 }
 
 bool RenderSystem::keyTree(const GameObject& object, const GameObject& layerRoot, float alpha,
@@ -218,7 +280,7 @@ bool RenderSystem::keyTree(const GameObject& object, const GameObject& layerRoot
         return true;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         const auto* graphic = dynamic_cast<const Graphic*>(&object.ComponentAt(i));
-        if (!graphic || !graphic->IsActiveAndEnabled())
+        if (!graphic || !graphic->IsActiveAndEnabled() || passOver(graphic))
             continue;
         const uint64_t part = graphic->DrawKey(alpha, scale);
         if (part == 0)
@@ -407,7 +469,7 @@ void RenderSystem::drawTree(const GameObject& object, const GameObject& layerRoo
         return;
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i));
-        if (!graphic || !graphic->IsActiveAndEnabled())
+        if (!graphic || !graphic->IsActiveAndEnabled() || passOver(graphic))
             continue;
         graphic->DrawUI(context, alpha, scale);
         ++_stats.Graphics;

@@ -21,6 +21,7 @@ class Canvas;
 class Renderer2D;
 class DrawContext;
 class GameObject;
+class Graphic;
 
 struct RenderStats {
     int Cameras = 0;
@@ -78,6 +79,18 @@ private:
     // cannot tell.
     bool keyTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
                  uint64_t& key) const;
+    // The topmost UI graphic that hides everything drawn before it over the game area (a
+    // loading screen's background over a fading scene): drawing and the digest start there, so
+    // what it hides costs nothing and its changes are not changes of the frame.
+    struct Cover {
+        size_t Layer = 0;
+        const Graphic* First = nullptr;  // none: everything is drawn
+    };
+    Cover findCover(const SDL_Rect& area) const;  // over the collected layers
+    void coverIn(const GameObject& object, const GameObject& layerRoot, float alpha,
+                 const SDL_Rect& area, const Graphic*& found) const;
+    // While set, graphics are passed over until this one (the cover) is reached.
+    bool passOver(const Graphic* graphic) const;
     void drawCamera(const Camera& camera, World& world, const DrawContext& context);
     void drawCanvas(Canvas& canvas, const DrawContext& context);
     void drawTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
@@ -100,6 +113,7 @@ private:
     SDL_Renderer* _renderer;
     SDL_Surface* _softwareTarget = nullptr;
     uint64_t _drawnKey = 0;  // FrameKey of the last frame RenderIfChanged drew
+    mutable const Graphic* _skipUntil = nullptr;
     RenderStats _stats;
     std::vector<Camera*> _cameras;
     std::vector<WorldItem> _items;

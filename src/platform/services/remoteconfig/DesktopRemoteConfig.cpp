@@ -1,8 +1,6 @@
 #include "platform/services/remoteconfig/DesktopRemoteConfig.h"
 
-#ifndef __EMSCRIPTEN__  // the browser build has no libcurl (and no threads): it fetches nothing
-#include <curl/curl.h>
-#endif
+#include "platform/services/remoteconfig/CurlLibrary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,12 +40,6 @@ namespace {
 using nlohmann::json;
 
 #ifndef __EMSCRIPTEN__
-// libcurl's global state is set up once per process, before any thread uses it.
-void initCurlOnce() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
-
 struct Transfer {
     std::string Body;
     size_t Cap = 0;
@@ -113,8 +105,8 @@ void DesktopRemoteConfig::Shutdown() {
 }
 
 void DesktopRemoteConfig::CheckDependencies(std::function<void(DependencyStatus)> done) {
-    // Nothing to install on the desktop (libcurl is linked in): the answer is known at once, on
-    // the calling (main) thread.
+    // Nothing to install on the desktop (a missing libcurl shows as a failed fetch): the answer
+    // is known at once, on the calling (main) thread.
     if (done)
         done(DependencyStatus::Available);
 }
@@ -143,7 +135,6 @@ void DesktopRemoteConfig::FetchAndActivate(std::function<void(FetchStatus)> done
         return;
     }
 #ifndef __EMSCRIPTEN__
-    initCurlOnce();
     _worker = std::thread([this, done = std::move(done)]() mutable {
         Download result = download();
         std::weak_ptr<int> alive = _alive;
@@ -162,7 +153,10 @@ DesktopRemoteConfig::Download DesktopRemoteConfig::download() {
     out.Error = "no downloads in the browser build";
     return out;
 #else
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::Get(out.Error);
+    if (!lib)
+        return out;
+    CURL* curl = lib->EasyInit();
     if (!curl) {
         out.Error = "libcurl could not start";
         return out;
@@ -171,31 +165,31 @@ DesktopRemoteConfig::Download DesktopRemoteConfig::download() {
     transfer.Cap = _settings.MaxBodyBytes;
     transfer.Cancel = &_cancel;
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, _settings.Url.c_str());
+    lib->EasySetopt(curl, CURLOPT_URL, _settings.Url.c_str());
     // The address is only read from: no other scheme, and redirects never lead to a file.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(_settings.TimeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(_settings.TimeoutSeconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(_settings.MaxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tolvanis");
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    lib->EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    lib->EasySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->EasySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->EasySetopt(curl, CURLOPT_MAXREDIRS, 3L);
+    lib->EasySetopt(curl, CURLOPT_TIMEOUT_MS, long(_settings.TimeoutSeconds * 1000));
+    lib->EasySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(_settings.TimeoutSeconds * 1000));
+    lib->EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->EasySetopt(curl, CURLOPT_FAILONERROR, 1L);
+    lib->EasySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(_settings.MaxBodyBytes));
+    lib->EasySetopt(curl, CURLOPT_WRITEFUNCTION, &collect);
+    lib->EasySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib->EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+    lib->EasySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    lib->EasySetopt(curl, CURLOPT_ERRORBUFFER, error);
+    lib->EasySetopt(curl, CURLOPT_USERAGENT, "Tolvanis");
+    const CURLcode code = lib->EasyPerform(curl);
+    lib->EasyCleanup(curl);
     if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         out.Error =
             "the answer is larger than " + std::to_string(_settings.MaxBodyBytes) + " bytes";
     } else if (code != CURLE_OK) {
-        out.Error = error[0] ? error : curl_easy_strerror(code);
+        out.Error = error[0] ? error : lib->EasyStrerror(code);
     } else {
         out.Ok = true;
         out.Body = std::move(transfer.Body);

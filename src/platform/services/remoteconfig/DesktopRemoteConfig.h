@@ -1,8 +1,9 @@
 #pragma once
 // The desktop's remote configuration service: fetches one JSON object of key -> value from a URL
-// (http, https or file) with libcurl on a worker thread. Activated values are kept in a file of
-// the data directory, so a later fetch that fails, in this run or the next, answers with the
-// values that were active. Without a URL the fetch finishes at once with no remote values.
+// (http, https or file) with libcurl on a worker thread; libcurl is loaded by the first fetch.
+// Activated values are kept in a file of the data directory, so a later fetch that fails, in this
+// run or the next, answers with the values that were active. Without a URL the fetch finishes at
+// once with no remote values.
 //
 // What the server sends is only data: a value must be a string, an integer or a boolean, and a
 // key with a default takes only its default's type (anything else is ignored with one warning).

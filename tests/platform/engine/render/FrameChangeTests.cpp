@@ -1,7 +1,9 @@
 // A frame that shows the same as the last one drawn is skipped; any change that shows is drawn,
-// and every drawn frame looks exactly like one drawn from scratch.
+// and every drawn frame looks exactly like one drawn from scratch. What an opaque full-screen
+// picture hides (a loading screen over a fading scene) is neither drawn nor a change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -128,6 +130,109 @@ TEST_F(FrameChangeTest, ParticlesInFlightAreDrawnEveryFrameAndARedrawCanBeAsked)
     const uint64_t before = RenderSystem::DrawnFrames();
     EXPECT_FALSE(System().RenderIfChanged(world));
     EXPECT_EQ(RenderSystem::DrawnFrames(), before);
+}
+
+// A layer over everything holding one full-screen element, and a small mark above it.
+struct CoverLayer {
+    Image* Cover = nullptr;
+    Text* Mark = nullptr;
+};
+
+CoverLayer addCoverLayer(World& world) {
+    GameObject& canvasObject = world.CreateObject("Loading");
+    canvasObject.AddComponent<CanvasScaler>();
+    Canvas& canvas = canvasObject.AddComponent<Canvas>(100);
+    GameObject& coverObject = world.CreateObject("Background", &canvas.GetTransform());
+    coverObject.AddComponent<RectTransform>().Stretch();
+    CoverLayer layer;
+    layer.Cover = &coverObject.AddComponent<Image>();
+    layer.Cover->SetColor(Color(0.1f, 0.2f, 0.7f));
+    GameObject& markObject = world.CreateObject("Mark", &canvas.GetTransform());
+    markObject.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                 {0, -300}, {300, 100});
+    layer.Mark = &markObject.AddComponent<Text>("Loading", 40, false);
+    return layer;
+}
+
+TEST_F(FrameChangeTest, WhatAFullScreenCoverHidesIsNeitherDrawnNorAChange) {
+    const CoverLayer layer = addCoverLayer(world);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    // Nothing of the scene shows: without the mark the whole area is the cover's colour.
+    layer.Mark->GetGameObject().SetActive(false);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    const std::vector<uint32_t> covered = pixels();
+    ASSERT_FALSE(covered.empty());
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), covered.front()),
+              std::ptrdiff_t(covered.size()));
+    layer.Mark->GetGameObject().SetActive(true);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+
+    // Changes under it, particles in flight included, are no changes of the frame.
+    cell->SetColor(Color(0.9f, 0.9f, 0.2f));
+    group->Alpha = 0.3f;
+    label->SetValue("hidden");
+    burst->Play();
+    burst->Simulate(1.0f / 60.0f);
+    EXPECT_FALSE(System().RenderIfChanged(world));
+    const uint64_t graphicsDrawn = [&] {
+        System().Render(world);
+        return uint64_t(System().LastFrame().Graphics);
+    }();
+    EXPECT_EQ(graphicsDrawn, 2u);  // the cover and the mark
+    EXPECT_EQ(System().LastFrame().Cameras, 0);
+    burst->Clear();
+
+    // What is drawn over it still shows.
+    layer.Mark->SetValue("Loading.");
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    EXPECT_EQ(pixels(), fresh());
+}
+
+// Only an element that paints the whole area opaque and upright hides what is beneath it; once
+// it fades, what it hid is drawn again, exactly as from scratch.
+TEST_F(FrameChangeTest, OnlyAnOpaqueElementOverTheWholeAreaHidesTheScene) {
+    struct Case {
+        const char* Name;
+        std::function<void(Image&)> Shape;
+        bool Hides;
+    };
+    const std::vector<Case> cases = {
+        {"a solid fill", [](Image&) {}, true},
+        {"an opaque picture",
+         [](Image& cover) {
+             cover.SetSprite(Sprite::Create(Texture::Solid(4, 4, 0x3050A0FFu, "solid")));
+         },
+         true},
+        {"a translucent colour",
+         [](Image& cover) { cover.SetColor(Color(0.1f, 0.2f, 0.7f, 0.99f)); }, false},
+        {"a picture with see-through pixels",
+         [](Image& cover) {
+             cover.SetSprite(Sprite::Create(Texture::Solid(4, 4, 0x3050A0FEu, "glass")));
+         },
+         false},
+        {"one unit short",
+         [](Image& cover) {
+             cover.Rect()->SetSizeDelta({0, -2});
+         },
+         false},
+        {"rounded corners", [](Image& cover) { cover.Style = ImageStyle::Rounded; }, false},
+    };
+    float step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const CoverLayer layer = addCoverLayer(world);
+        c.Shape(*layer.Cover);
+        ASSERT_TRUE(System().RenderIfChanged(world));
+        step += 0.25f;
+        cell->GetTransform().SetLocalPosition({step, 0, 0});  // a change beneath it
+        EXPECT_EQ(System().RenderIfChanged(world), !c.Hides);
+        EXPECT_EQ(pixels(), fresh());
+        // Faded, the cover shows the scene again.
+        layer.Cover->SetColor(Color(0.1f, 0.2f, 0.7f, 0.5f));
+        ASSERT_TRUE(System().RenderIfChanged(world));
+        EXPECT_EQ(pixels(), fresh());
+        world.DestroyImmediate(layer.Cover->GetTransform().Parent()->GetGameObject());
+    }
 }
 
 }  // namespace

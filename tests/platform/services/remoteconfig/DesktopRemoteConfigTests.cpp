@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/services/common/MainThreadQueue.h"
+#include "platform/services/remoteconfig/CurlLibrary.h"
 #include "platform/services/remoteconfig/LocalHttpServer.h"
 
 namespace {
@@ -168,6 +171,30 @@ TEST_F(DesktopRemoteConfigTest, WithoutAUrlTheFetchFinishesAtOnceWithTheDefaults
     EXPECT_EQ(status, FetchStatus::Success);
     EXPECT_EQ(config.GetString("varnok_admob_banner_id"), "default-banner");
     EXPECT_EQ(config.Keys().size(), defaults.size());
+}
+
+// Most runs fetch nothing, so libcurl and the thirty libraries it brings stay out of the
+// process until a fetch with an address starts.
+TEST_F(DesktopRemoteConfigTest, LibcurlIsLoadedOnlyWhenAFetchWithAnAddressStarts) {
+    if (CurlLibrary::Loaded())
+        GTEST_SKIP() << "an earlier test in this process loaded libcurl";
+    const auto mapped = [] {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), {});
+        return text.find("/libcurl") != std::string::npos;
+    };
+    DesktopRemoteConfig idle(settings(""));
+    EXPECT_EQ(fetch(idle), FetchStatus::Success);
+    EXPECT_FALSE(mapped());
+
+    const std::string source = _dir.File("served.json");
+    Testing::WriteFile(source, R"({"varnok_refresh_rate_inter":30})");
+    DesktopRemoteConfig config(settings("file://" + source));
+    config.SetDefaults(defaults);
+    EXPECT_EQ(fetch(config), FetchStatus::Success);
+    EXPECT_EQ(config.GetLong("varnok_refresh_rate_inter"), 30);
+    EXPECT_TRUE(mapped());
+    EXPECT_TRUE(CurlLibrary::Loaded());
 }
 
 // Quitting while a server keeps the download waiting ends it at once, within the timeout.

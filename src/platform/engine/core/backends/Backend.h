@@ -3,9 +3,11 @@
 // waiting for the next frame. Two implementations share this interface: SdlBackend (a real
 // window) and HeadlessBackend (virtual clock, offscreen software surface, injected events).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/backends/WindowPlacement.h"
 #include "platform/engine/core/math/Math.h"
 
 struct SDL_Renderer;
@@ -19,6 +21,9 @@ struct BackendConfig {
     int WindowWidth = 540;
     int WindowHeight = 960;
     std::string Title = "Tolvanis";
+    // A window remembered from an earlier run: reopened there when it still fits a display,
+    // else the size above centred (logged). None: the size above, centred.
+    std::optional<WindowRect> Remembered;
     // Headless only: draw every frame (false: only for screenshots, much faster in tests).
     bool RenderEveryFrame = true;
 };
@@ -51,7 +56,14 @@ public:
     virtual SDL_Renderer* Renderer() const = 0;
     // Window size in pixels (the drawable, on high-DPI screens).
     virtual Vector2 PixelSize() const = 0;
+    // Where the window is while it is an ordinary window (window points, desktop coordinates);
+    // none while full screen or minimised, and on backends without a desktop window.
+    virtual std::optional<WindowRect> WindowedRect() const { return std::nullopt; }
 };
+
+// The size and place a window opens at: the remembered one when it fits one of the displays,
+// else the configured size centred on the first display (one log line says why).
+WindowRect OpeningRect(const BackendConfig& config, const std::vector<WindowRect>& displays);
 
 std::unique_ptr<Backend> MakeSdlBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();

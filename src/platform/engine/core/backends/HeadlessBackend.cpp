@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/engine/core/device/Application.h"
 #include "platform/engine/core/device/Display.h"
 #include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/RenderSystem.h"
@@ -12,6 +13,20 @@
 #include "platform/engine/render/Texture.h"
 
 namespace Engine {
+
+namespace {
+std::vector<WindowRect> g_desktop;
+}  // namespace
+
+void HeadlessBackend::SetDesktop(std::vector<WindowRect> displays) {
+    g_desktop = std::move(displays);
+}
+
+std::vector<WindowRect> HeadlessBackend::Desktop() {
+    if (g_desktop.empty())
+        return {WindowRect{0, 0, 1920, 1080}};
+    return g_desktop;
+}
 
 HeadlessBackend::HeadlessBackend() = default;
 
@@ -25,7 +40,16 @@ bool HeadlessBackend::Open(const BackendConfig& config) {
         Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return false;
     }
-    return createSurface(config.WindowWidth, config.WindowHeight);
+    const WindowRect rect = OpeningRect(config, Desktop());
+    _windowX = rect.X;
+    _windowY = rect.Y;
+    return createSurface(rect.Width, rect.Height);
+}
+
+std::optional<WindowRect> HeadlessBackend::WindowedRect() const {
+    if (!_surface || Application::IsFullScreen())
+        return std::nullopt;
+    return WindowRect{_windowX, _windowY, _surface->w, _surface->h};
 }
 
 bool HeadlessBackend::createSurface(int width, int height) {

@@ -3,6 +3,7 @@
 // deadline, so a run takes only the CPU time of its frames), it draws with SDL's software
 // renderer into an offscreen surface (screenshots), and tests inject lifecycle notices.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/core/backends/Backend.h"
@@ -36,12 +37,24 @@ public:
     void SetRenderEveryFrame(bool render) { _renderEveryFrame = render; }
     // Resizes the offscreen surface as a window resize would.
     bool Resize(int width, int height);
+    // Moves the pretend window on the pretend desktop, as a window manager would.
+    void MoveWindow(int x, int y) {
+        _windowX = x;
+        _windowY = y;
+    }
+    // Where the window would be: none while full screen is wished for.
+    std::optional<WindowRect> WindowedRect() const override;
+    // The displays of the pretend desktop that backends opened later see (default: one of
+    // 1920x1080 at the origin); an empty list brings the default back.
+    static void SetDesktop(std::vector<WindowRect> displays);
+    static std::vector<WindowRect> Desktop();
 
 private:
     bool createSurface(int width, int height);
     void destroySurface();
 
     double _now = 0;
+    int _windowX = 0, _windowY = 0;
     std::vector<AppNotice> _notices;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;

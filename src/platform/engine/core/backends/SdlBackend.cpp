@@ -85,14 +85,21 @@ bool SdlBackend::Open(const BackendConfig& config) {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "software") == 0)
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // SDL's OpenGL renderer compiles a dozen shader programs when it starts, for video formats
+    // and effects the game never draws; fixed-function texturing draws our pictures the same.
+    // Under a software GL (Mesa's llvmpipe) those programs cost ~80 ms of the start and ~9 MB.
+    // SDL_RENDER_OPENGL_SHADERS in the environment still decides.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
     }
     _sdlStarted = true;
-    _window = SDL_CreateWindow(config.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               config.WindowWidth, config.WindowHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const WindowRect rect = OpeningRect(config, displayBounds());
+    const bool remembered = config.Remembered && rect == *config.Remembered;
+    _window = SDL_CreateWindow(config.Title.c_str(), remembered ? rect.X : SDL_WINDOWPOS_CENTERED,
+                               remembered ? rect.Y : SDL_WINDOWPOS_CENTERED, rect.Width,
+                               rect.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
         Log::Error(std::string("Window could not open: ") + SDL_GetError());
         Close();
@@ -308,6 +315,27 @@ Vector2 SdlBackend::PixelSize() const {
     if (_renderer)
         SDL_GetRendererOutputSize(_renderer, &w, &h);
     return {float(w), float(h)};
+}
+
+std::vector<WindowRect> SdlBackend::displayBounds() {
+    std::vector<WindowRect> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+            displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    return displays;
+}
+
+std::optional<WindowRect> SdlBackend::WindowedRect() const {
+    const Uint32 away =
+        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED;
+    if (!_window || (SDL_GetWindowFlags(_window) & away) != 0)
+        return std::nullopt;
+    WindowRect rect;
+    SDL_GetWindowPosition(_window, &rect.X, &rect.Y);
+    SDL_GetWindowSize(_window, &rect.Width, &rect.Height);
+    return rect;
 }
 
 std::unique_ptr<Backend> MakeSdlBackend() {

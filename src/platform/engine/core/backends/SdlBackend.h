@@ -5,6 +5,8 @@
 // focused input field; minimising, restoring and focus changes become pause and focus notices;
 // closing the window (or SIGINT) is quit.
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/engine/core/backends/Backend.h"
 
@@ -30,8 +32,11 @@ public:
     bool SaveScreenshot(World& world, const std::string& path) override;
     SDL_Renderer* Renderer() const override { return _renderer; }
     Vector2 PixelSize() const override;
+    std::optional<WindowRect> WindowedRect() const override;
 
 private:
+    // The desktop's displays, in window points.
+    static std::vector<WindowRect> displayBounds();
     void updateSize();
     // F11 or Alt+Enter: full screen at the desktop's size, or back to the window.
     void toggleFullScreen();

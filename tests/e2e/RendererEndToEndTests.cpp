@@ -1,0 +1,130 @@
+// The real program under Xvfb with SDL's OpenGL renderer (what a desktop with a GPU gets; here
+// Mesa's software GL) and with the software renderer: the same seed and data folder must give
+// the same play screen, so whatever the window's renderer is set up with, it draws the game.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/XSession.h"
+#include "persistence/EncryptionUtil.h"
+#include "persistence/ProfileData.h"
+#include "support/core/Constants.h"
+
+namespace {
+
+using namespace E2E;
+
+// A player past the tutorial: the start opens a new game, the same one for the same seed.
+void writeProfilePastTheTutorial(const fs::path& dataDir) {
+    Profile::ProfileData profile;
+    profile.TutorialPlayTimes = 1;
+    ZUserData::Json::Writer writer(false);
+    writer.Value(profile);
+    fs::create_directories(dataDir);
+    std::ofstream(dataDir / std::string(Constants::FilePaths::Profile).substr(1))
+        << ZUserData::EncryptionUtil::Encrypt(writer.Text());
+}
+
+struct GameRun {
+    bool Exited = false;
+    std::string Log;
+};
+
+// Runs the game to its 150th frame (the play screen is up well before) and takes its picture.
+GameRun runGame(const std::string& display, const std::string& renderer, const fs::path& dir) {
+    const fs::path data = dir / ("data-" + renderer), log = dir / ("log-" + renderer + ".txt");
+    writeProfilePastTheTutorial(data);
+    const pid_t app = Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--frames", "150",
+                             "--seed", "5", "--ads", "off", "--log-level", "info", "--screenshot",
+                             (dir / ("shot-" + renderer + ".png")).string()},
+                            {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                             "SDL_RENDER_DRIVER=" + renderer, "SDL_AUDIODRIVER=dummy",
+                             // Mesa and X11 keep allocations to the end of the process; the unit
+                             // tests, not this one, look for our leaks.
+                             "ASAN_OPTIONS=detect_leaks=0"},
+                            log.string());
+    GameRun run;
+    run.Exited = app > 0 && ExitedWith(app, 0, 60000ms);
+    run.Log = ReadFile(log);
+    return run;
+}
+
+struct Difference {
+    double Mean = 0;       // per channel, 0..255
+    double FarShare = 0;   // pixels with a channel more than 24 apart
+    int DistinctRows = 0;  // rows unlike the first one: the picture is not one flat colour
+};
+
+Difference compare(SDL_Surface* a, SDL_Surface* b) {
+    Difference d;
+    uint64_t sum = 0, far = 0;
+    const auto pixel = [](SDL_Surface* s, int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        return row + x * 4;
+    };
+    for (int y = 0; y < a->h; ++y) {
+        bool rowDiffers = false;
+        for (int x = 0; x < a->w; ++x) {
+            const uint8_t *p = pixel(a, x, y), *q = pixel(b, x, y);
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int delta = std::abs(int(p[c]) - int(q[c]));
+                sum += uint64_t(delta);
+                worst = std::max(worst, delta);
+            }
+            far += worst > 24 ? 1 : 0;
+            rowDiffers = rowDiffers || std::memcmp(p, pixel(a, x, 0), 3) != 0;
+        }
+        d.DistinctRows += rowDiffers ? 1 : 0;
+    }
+    const double pixels = double(a->w) * a->h;
+    d.Mean = double(sum) / (pixels * 3);
+    d.FarShare = double(far) / pixels;
+    return d;
+}
+
+TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) {
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is missing";
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    const fs::path dir =
+        fs::temp_directory_path() / ("tolvanis-renderer-e2e-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+
+    const GameRun gl = runGame(x.Display(), "opengl", dir);
+    ASSERT_TRUE(gl.Exited) << gl.Log;
+    if (gl.Log.find("Renderer: opengl") == std::string::npos)
+        GTEST_SKIP() << "no OpenGL on this machine: " << gl.Log;
+    const GameRun software = runGame(x.Display(), "software", dir);
+    ASSERT_TRUE(software.Exited) << software.Log;
+    ASSERT_NE(software.Log.find("Renderer: software"), std::string::npos) << software.Log;
+
+    SDL_Surface* glShot = IMG_Load((dir / "shot-opengl.png").c_str());
+    SDL_Surface* softwareShot = IMG_Load((dir / "shot-software.png").c_str());
+    ASSERT_TRUE(glShot && softwareShot) << IMG_GetError();
+    SDL_Surface* a = SDL_ConvertSurfaceFormat(glShot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* b = SDL_ConvertSurfaceFormat(softwareShot, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    const Difference d = compare(a, b);
+    // Filtering and blending round differently in GL; a missing or misplaced picture does not.
+    EXPECT_LT(d.Mean, 1.5);
+    EXPECT_LT(d.FarShare, 0.002);
+    EXPECT_GT(d.DistinctRows, a->h / 2);
+    for (SDL_Surface* s : {glShot, softwareShot, a, b})
+        SDL_FreeSurface(s);
+    fs::remove_all(dir);
+}
+
+}  // namespace
