@@ -148,7 +148,8 @@ void registerHintBenchmarks() {
                 return std::string(name);
             };
             benchmark::RegisterBenchmark(named("BM_HintSearch").c_str(), [&c, type](auto& st) {
-                // As the game's board keeps its candidate list, the search keeps its result.
+                // One result reused from search to search, as a caller that searches again and
+                // again keeps it: the search itself then allocates nothing.
                 HintSearch search;
                 HintSearch::Result kept;
                 runHint(st, c, type, HardBoards::MaskOf(c.Board),

@@ -384,9 +384,11 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
 
 // Places the last block of a k-block order at each of `anchors` in turn, clearing lines, and
 // keeps in bestTotal / bestAnchor the highest total (prefix + the block's value), the lowest
-// anchor among equal ones: the first the listed order reaches.
-void HintSearch::bestOneByOne(Mask board, Mask anchors, int blockType, int k, float prefix,
-                              float& bestTotal, int& bestAnchor) const {
+// anchor among equal ones: the first the listed order reaches. Forced inline, as the slot look-ups
+// below: they run at every board of a walk.
+[[gnu::always_inline]] inline void HintSearch::bestOneByOne(Mask board, Mask anchors, int blockType,
+                                                            int k, float prefix, float& bestTotal,
+                                                            int& bestAnchor) const {
     const Mask* placed = placedOf(blockType);
     forEachBit(anchors, [&](int a) {
         Mask b = board | placed[a];
@@ -511,7 +513,8 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
     return beats;
 }
 
-HintSearch::RememberedFinal& HintSearch::finalSlot(Mask board, int blockType, uint32_t prefixBits) {
+[[gnu::always_inline]] inline HintSearch::RememberedFinal& HintSearch::finalSlot(
+    Mask board, int blockType, uint32_t prefixBits) {
     const Mask key = (board ^ (Mask{prefixBits} << 21) ^ (static_cast<Mask>(blockType) << 53)) *
                      0x9e3779b97f4a7c15ull;
     if (_finals.empty())  // allocated once, at the first search that needs it
@@ -519,8 +522,8 @@ HintSearch::RememberedFinal& HintSearch::finalSlot(Mask board, int blockType, ui
     return _finals[static_cast<size_t>(key >> (64 - RememberedFinalBits))];
 }
 
-bool HintSearch::holds(const RememberedFinal& slot, Mask board, int blockType,
-                       uint32_t prefixBits) const {
+[[gnu::always_inline]] inline bool HintSearch::holds(const RememberedFinal& slot, Mask board,
+                                                     int blockType, uint32_t prefixBits) const {
     return slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType &&
            floatBits(slot.Prefix) == prefixBits;
 }
@@ -684,6 +687,31 @@ void HintSearch::evaluateTwo(HintSet& set) {
 // order's best is still the one recorded, as only strictly greater totals replace.
 // A crowded board, with few placements, is walked in full from the replayed total alone.
 void HintSearch::evaluateThree(HintSet& set) {
+    // Two equal blocks among three list one order twice. Every board an order's walk reaches has
+    // all its empty cells in the empty-cell list already, so the second listing walks the same
+    // paths to the same result and teaches the list nothing: it takes the first one's result.
+    for (int i = 0; i < _evaluatedCount; ++i) {
+        const Evaluated& done = _evaluated[static_cast<size_t>(i)];
+        if (done.Types[0] == set.Hints[0].BlockType && done.Types[1] == set.Hints[1].BlockType &&
+            done.Types[2] == set.Hints[2].BlockType) {
+            for (size_t j = 0; j < 3; ++j)
+                set.Hints[j].BoardIndex = done.Anchors[j];
+            set.QValue = done.QValue;
+            return;
+        }
+    }
+    evaluateThreeAfresh(set);
+    if (_evaluatedCount < static_cast<int>(_evaluated.size())) {
+        Evaluated& done = _evaluated[static_cast<size_t>(_evaluatedCount++)];
+        for (size_t j = 0; j < 3; ++j) {
+            done.Types[j] = set.Hints[j].BlockType;
+            done.Anchors[j] = set.Hints[j].BoardIndex;
+        }
+        done.QValue = set.QValue;
+    }
+}
+
+void HintSearch::evaluateThreeAfresh(HintSet& set) {
     float reached = 0.0f;
     for (int i = 0; i < _settledCount; ++i)
         reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
@@ -914,8 +942,8 @@ void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
     }
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
-    // A few placements are cheaper tried one by one than counted in bulk.
-    const Mask oneByOne = std::popcount(anchors) <= 4 ? anchors
+    // Up to ten placements are cheaper tried one by one than counted in bulk.
+    const Mask oneByOne = std::popcount(anchors) <= 10 ? anchors
                           : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
                               ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
                               : 0;

@@ -63,6 +63,7 @@ public:
     void BeginOrders() {
         refreshEmptySlots(_board);
         _settledCount = 0;
+        _evaluatedCount = 0;
         forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
@@ -128,6 +129,7 @@ private:
     void evaluateTwo(HintSet& set);
     void walkTwoEverywhere(HintSet& set);
     void evaluateThree(HintSet& set);
+    void evaluateThreeAfresh(HintSet& set);
     // One walk over an order's paths, recording those that beat `floor`; returns the best total.
     // A probe tries only a few promising paths.
     float walkThree(HintSet& set, float floor, bool probe);
@@ -158,6 +160,14 @@ private:
         std::array<int, 3> Anchors{};
     };
     std::array<Settled, 6> _settled{};
+    // The three-block orders evaluated so far in this search, with their results.
+    struct Evaluated {
+        std::array<int, 3> Types{};
+        std::array<int, 3> Anchors{};
+        float QValue = 0.0f;
+    };
+    std::array<Evaluated, 6> _evaluated{};
+    int _evaluatedCount = 0;
     // Per pair of shapes, the most two-cell-block places running from one to the other when both
     // are placed apart; -1 until first needed.
     std::array<int8_t, BlockCount* BlockCount> _mostContacts = [] {

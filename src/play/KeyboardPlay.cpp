@@ -11,7 +11,7 @@
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "play/Gameplay.h"
-#include "screens/popups/GameoverPopup.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/popups/SettingsScreen.h"
 #include "support/core/PreferenceKeys.h"
 #include "support/ui/Widgets.h"
@@ -25,6 +25,13 @@ void KeyboardPlay::Start() {
     Scenes::Popups::SettingsScreen::PaletteApplier() = [this](int palette) {
         ApplyPalette(palette);
     };
+    // The tutorial's SKIP takes the focus ring when Tab goes past the tutorial's block.
+    if (Play && Play->SkipTutorial) {
+        Engine::GameObject& skip = Play->SkipTutorial->GetGameObject();
+        _skipFocus = &GetGameObject().AddComponent<ZZ::KeyFocus>();
+        _skipFocus->Items = {&skip};
+        _skipFocus->TakesKeys = false;
+    }
 }
 
 void KeyboardPlay::OnDestroy() {
@@ -35,22 +42,32 @@ void KeyboardPlay::Update() {
     const Engine::InputSystem* input = Engine::InputSystem::Current();
     if (!input || !Play)
         return;
-    for (const KeyCode key : input->KeysThisFrame())
-        onKey(key);
+    followTutorial();
+    // A menu or dialog with its own focus takes the keys meanwhile.
+    if (!ZZ::KeyFocus::Modal())
+        for (const KeyCode key : input->KeysThisFrame())
+            onKey(key);
     // A block the game took back (a turn end greyed it, the window lost focus) is no longer held.
     if (_held && Play->CurrentDraggingBlock() != _held)
         _held = nullptr;
 }
 
-void KeyboardPlay::onKey(KeyCode key) {
-    auto* popup = Play->GameOverUI;
-    if (popup && popup->IsShown()) {
-        if ((key == KeyCode::Enter || key == KeyCode::Space) && popup->BtnReplay) {
-            Engine::PointerEventData click;
-            popup->BtnReplay->OnPointerClick(click);
-        }
+void KeyboardPlay::followTutorial() {
+    if (!_skipFocus)
         return;
+    if (Play->_isTutorial && !_skipFocus->IsOpen()) {
+        _skipFocus->Open();
+    } else if (!Play->_isTutorial && _skipFocus->IsOpen()) {
+        _skipFocus->Close();
+        _skipFocus->Focus(nullptr);
     }
+}
+
+bool KeyboardPlay::OnSkip() const {
+    return _skipFocus && _skipFocus->IsOpen() && _skipFocus->Focused();
+}
+
+void KeyboardPlay::onKey(KeyCode key) {
     if (key == KeyCode::C) {
         switchPalette();
         return;
@@ -84,7 +101,10 @@ void KeyboardPlay::onKey(KeyCode key) {
             break;
         case KeyCode::Enter:
         case KeyCode::Space:
-            drop();
+            if (OnSkip())
+                _skipFocus->PressFocused();
+            else
+                drop();
             break;
         default:
             break;
@@ -106,6 +126,8 @@ void KeyboardPlay::pick(int slot) {
     if (_held == &block)
         return;
     PutBack();
+    if (_skipFocus)
+        _skipFocus->Focus(nullptr);
     // Pressed where it rests, as a finger would, then held over the first cell it fits (the
     // board's middle when it fits nowhere yet).
     const Engine::Vector3 rest =
@@ -122,10 +144,24 @@ void KeyboardPlay::pick(int slot) {
         showAt((8 - block.Height()) / 2, (8 - block.Width()) / 2);
 }
 
+// Tab: the next block that can be picked, round the tray. In the tutorial the round goes on to
+// SKIP after the last block, so the tutorial can be left by keys too.
 void KeyboardPlay::pickNext() {
-    for (int step = 1; step <= DragableBlockController::SlotCount; ++step) {
-        const int slot = (_lastSlot + step + DragableBlockController::SlotCount) %
-                         DragableBlockController::SlotCount;
+    const int count = DragableBlockController::SlotCount;
+    const bool tutorial = _skipFocus && _skipFocus->IsOpen();
+    if (tutorial && !OnSkip()) {
+        for (int slot = _held ? _lastSlot + 1 : 0; slot < count; ++slot)
+            if (canPick(slot)) {
+                pick(slot);
+                return;
+            }
+        PutBack();
+        _skipFocus->Focus(_skipFocus->Items.front());
+        return;
+    }
+    const int from = tutorial ? -1 : _lastSlot;
+    for (int step = 1; step <= count; ++step) {
+        const int slot = (from + step + count) % count;
         if (canPick(slot)) {
             pick(slot);
             return;
@@ -177,8 +213,13 @@ void KeyboardPlay::ApplyPalette(int palette) {
 }
 
 bool KeyboardPlay::PutBack() {
-    if (!_held)
-        return false;
+    if (!_held) {
+        // Escape takes the focus off the tutorial's SKIP.
+        if (!OnSkip())
+            return false;
+        _skipFocus->Focus(nullptr);
+        return true;
+    }
     _held = nullptr;
     Play->putDraggingBlockBack();
     return true;

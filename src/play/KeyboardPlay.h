@@ -2,8 +2,9 @@
 // Playing with the keyboard alone. 1, 2 and 3 (or Tab, to the next one) pick a tray block; the
 // arrow keys (and WASD) move it over the board a cell at a time, with the same drop shadow and
 // line preview as a drag; Enter or Space drops it; Escape puts it back (and, with no block held,
-// stays the back key that opens the pause menu). On the game over popup Enter or Space replays.
-// C switches between the standard and the colour-safe palette.
+// stays the back key that opens the pause menu). C switches between the standard and the
+// colour-safe palette. The same keys play the tutorial, where Tab goes on from the block to SKIP.
+// While a menu or dialog is open its own focus (ZZ::KeyFocus) takes the keys instead.
 // The keys drive the block through the same entry points as the pointer: a press on its slot,
 // drag moves to the pointer position that holds it over the chosen cell, a release there.
 #include "platform/engine/core/input/Input.h"
@@ -11,6 +12,9 @@
 
 class Gameplay;
 class BlockComponent;
+namespace ZZ {
+class KeyFocus;
+}
 
 namespace Play {
 
@@ -22,8 +26,11 @@ public:
     BlockComponent* Held() const { return _held; }
     int Row() const { return _row; }
     int Col() const { return _col; }
-    // Puts a held block back; false when none was held (the back key then does its usual work).
+    // Puts a held block back (or takes the focus off SKIP); false when there was neither (the back
+    // key then does its usual work).
     bool PutBack();
+    // The tutorial's SKIP has the keys' focus.
+    bool OnSkip() const;
 
     // Recolours the board and the tray with that palette (the caller stores the choice).
     void ApplyPalette(int palette);
@@ -33,6 +40,7 @@ public:
     void Update() override;
 
 private:
+    void followTutorial();
     void onKey(Engine::KeyCode key);
     void pick(int slot);
     void pickNext();
@@ -46,6 +54,7 @@ private:
     BlockComponent* _held = nullptr;
     int _row = 0, _col = 0;
     int _lastSlot = -1;
+    ZZ::KeyFocus* _skipFocus = nullptr;
 };
 
 }  // namespace Play

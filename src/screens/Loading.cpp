@@ -101,10 +101,10 @@ void Loading::buildBackdrop(Engine::Transform& root) {
     Engine::GameObject& background =
         root.GetGameObject().GetWorld().CreateObject("Background", &root);
     background.AddComponent<Engine::RectTransform>().Stretch();
-    // Kept at the size it is shown: the full 1080x1920 picture would hold four times the memory.
-    const int height = Engine::Screen::Height();
-    auto& backgroundImage = background.AddComponent<Engine::Image>(
-        UiBuild::ScreenPicture("Backgrounds/loading", height * 1080 / 1920, height));
+    // Kept at the size it is shown (the full 1080x1920 picture would hold four times the
+    // memory), and cut to the screen's shape in a landscape or square window.
+    auto& backgroundImage = background.AddComponent<Engine::Image>(UiBuild::ScreenPicture(
+        "Backgrounds/loading", Engine::Screen::Width(), Engine::Screen::Height()));
     backgroundImage.SetColor(backgroundImage.GetSprite() ? Engine::Color::White()
                                                          : Engine::Color(0.078f, 0.106f, 0.235f));
 

@@ -6,6 +6,7 @@
 #include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameOverRules.h"
 #include "screens/popups/ScreenPicture.h"
@@ -68,6 +69,8 @@ void GameoverPopup::Show(ZZ::DataPtr data) {
             [](XButton&) { ZZ::SceneManager::View(StatisticsScreen::Scene, false, true); });
     if (BtnReview)
         _reviewToken = BtnReview->OnHold.Add([this](bool hold) { onReviewHold(hold); });
+    if (Focus)
+        Focus->Open();
     for (Engine::Text* label : ScoreTexts)
         if (label)
             label->SetValue(std::to_string(_data->Score));
@@ -120,6 +123,8 @@ void GameoverPopup::Hide() {
     if (_panelRoutine)
         StopRoutine(_panelRoutine);
     _panelRoutine = {};
+    if (Focus)
+        Focus->Close();
     removeHandlers();
     if (_root)
         _root->SetActive(false);
@@ -313,8 +318,11 @@ GameoverPopup& GameoverPopup::Build(Engine::Transform& canvas) {
                          Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
     popup.BtnReview = &button<XHoldableButton>(
         root.GetTransform(), "BtnReview", Centered({0, -700}, {600, 110}),
-        Engine::Color::FromBytes(255, 255, 255, 60), "HOLD TO SEE THE BOARD", 40);
+        // Dark enough to keep its label readable where a bright wave of the picture runs behind
+        // it (the picture is cut to the window, so the waves sit lower in a wide one).
+        Engine::Color::FromBytes(14, 16, 44, 170), "HOLD TO SEE THE BOARD", 40);
     popup._objectNeedDisableWhenReviews = {&background.GetGameObject(), &content};
+    popup.Focus = &ZZ::AddKeyFocus(holder, {popup.BtnReplay, popup.BtnStats, popup.BtnReview});
     root.SetActive(false);
     return popup;
 }

@@ -17,6 +17,10 @@
 #include "support/core/Multicast.h"
 #include "support/ui/Widgets.h"
 
+namespace ZZ {
+class KeyFocus;
+}
+
 namespace Scenes::Popups {
 
 class GameOverData : public ZZ::Data {
@@ -35,6 +39,7 @@ public:
     XButton* BtnReplay = nullptr;
     XButton* BtnStats = nullptr;  // opens the statistics
     XHoldableButton* BtnReview = nullptr;
+    ZZ::KeyFocus* Focus = nullptr;         // the buttons by keys, REPLAY first
     Engine::CanvasGroup* Fader = nullptr;  // fades the popup in when it opens, out when it leaves
     Engine::GameObject* _root = nullptr;
     std::vector<Engine::GameObject*> _objectNeedDisableWhenReviews;

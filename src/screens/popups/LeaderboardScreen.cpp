@@ -2,6 +2,7 @@
 
 #include "platform/engine/render/Graphic.h"
 #include "platform/services/games/LocalGamesService.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/PopupBuild.h"
@@ -18,6 +19,8 @@ constexpr Engine::Color PlayerRowColor = Engine::Color::FromBytes(0xFF, 0xD2, 0x
 }  // namespace
 
 void LeaderboardScreen::OnActive(ZZ::DataPtr data) {
+    if (Focus)
+        Focus->Open();
     (void)data;
     fill();
 }
@@ -57,6 +60,8 @@ void LeaderboardScreen::OnShown() {
 }
 
 void LeaderboardScreen::OnHidden() {
+    if (Focus)
+        Focus->Close();
     if (CloseBtn)
         CloseBtn->RemoveAllListeners();
 }
@@ -106,6 +111,7 @@ void LeaderboardScreen::Register(Engine::World& world) {
         self.CloseBtn =
             &PopupBuild::WideButton(content, "CloseBtn", Centered({0, -610}, {440, 150}),
                                     "UI/button_blue", Engine::Color::FromHex(0x3C8CE6), "CLOSE");
+        self.Focus = &ZZ::AddKeyFocus(self.GetGameObject(), {self.CloseBtn});
     });
     LocalGamesService::Instance().SetLeaderboardScreen(
         [](const std::string&) { ZZ::SceneManager::View(Scene, false, true); });

@@ -13,6 +13,10 @@ class Text;
 class Image;
 }  // namespace Engine
 
+namespace ZZ {
+class KeyFocus;
+}
+
 namespace Scenes::Popups {
 
 class LeaderboardScreen : public ZZ::Controller {
@@ -29,6 +33,7 @@ public:
     };
 
     XButton* CloseBtn = nullptr;
+    ZZ::KeyFocus* Focus = nullptr;  // the buttons by keys
     std::vector<Row> Rows;
     Engine::GameObject* EmptyNote = nullptr;
 

@@ -5,6 +5,7 @@
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/RectTransform.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/PopupBuild.h"
 #include "screens/popups/SettingsScreen.h"
@@ -49,6 +50,8 @@ float PausePopupMono::PanelY() const {
 
 void PausePopupMono::Show(float delay) {
     addHandlers();
+    if (Focus)
+        Focus->Open();
     refreshSoundLabel();
     slideTo(ShownY, delay, [this] {
         if (OnShow)
@@ -58,6 +61,8 @@ void PausePopupMono::Show(float delay) {
 
 void PausePopupMono::Hide() {
     removeHandlers();
+    if (Focus)
+        Focus->Close();
     slideTo(HiddenY, 0, [this] {
         if (OnHidden)
             OnHidden();
@@ -222,6 +227,8 @@ PausePopupMono& PausePopupMono::Build(Engine::Transform& canvas) {
     popup.BtnStatistics = &PopupBuild::WideButton(
         panel.GetTransform(), "BtnStatistics", Centered({185, -530}, small), "UI/button_blue",
         Engine::Color::FromHex(0x3C8CE6), "STATISTICS", 44);
+    popup.Focus = &ZZ::AddKeyFocus(panel, {popup.BtnResume, popup.BtnRestart, popup.BtnHome,
+                                           popup.BtnSound, popup.BtnSettings, popup.BtnStatistics});
     return popup;
 }
 

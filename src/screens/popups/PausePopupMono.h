@@ -13,6 +13,9 @@
 namespace Engine {
 class RectTransform;
 }
+namespace ZZ {
+class KeyFocus;
+}
 
 namespace Scenes::Popups {
 
@@ -33,6 +36,7 @@ public:
     XButton* BtnSettings = nullptr;          // the small button under the panel
     XButton* BtnStatistics = nullptr;        // likewise
     Engine::RectTransform* Panel = nullptr;  // what slides
+    ZZ::KeyFocus* Focus = nullptr;           // the buttons by keys, RESUME first
 
     // Set by the play screen before Show.
     std::function<void()> OnShow;    // the slide-in has finished

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/core/device/Application.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/PopupBuild.h"
@@ -40,6 +41,8 @@ std::string RatingPopup::StoreLink() {
 }
 
 void RatingPopup::OnActive(ZZ::DataPtr data) {
+    if (Focus)
+        Focus->Open();
     (void)data;
     if (auto* p = profile())
         p->OnRatingPopupShowed();
@@ -81,6 +84,8 @@ void RatingPopup::OnShown() {
 }
 
 void RatingPopup::OnHidden() {
+    if (Focus)
+        Focus->Close();
     if (CloseBtn)
         CloseBtn->RemoveAllListeners();
     for (XButton* star : StarButtons)
@@ -264,6 +269,11 @@ void RatingPopup::Register(Engine::World& world) {
             self.CloseBtn = &PopupBuild::IconButton(
                 content, "CloseBtn", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-40, -40}, {120, 126}},
                 "UI/btn_close", Engine::Color::FromHex(0xFF6F6F), "X");
+            // The close button first: an Enter pressed on from the game over popup must not
+            // rate the game by chance.
+            self.Focus = &ZZ::AddKeyFocus(self.GetGameObject(), {self.CloseBtn}, self.CloseBtn);
+            for (XButton* star : self.StarButtons)
+                self.Focus->Items.push_back(&star->GetGameObject());
         });
 }
 

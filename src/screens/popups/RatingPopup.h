@@ -12,6 +12,10 @@
 #include "screens/framework/Controller.h"
 #include "support/ui/Widgets.h"
 
+namespace ZZ {
+class KeyFocus;
+}
+
 namespace Scenes::Popups {
 
 class RatingPopup : public ZZ::Controller {
@@ -26,6 +30,7 @@ public:
     std::vector<Engine::GameObject*> ListActiveStars;
     // The star controls, first star first (each calls OnUserRateGame with its level).
     std::vector<XButton*> StarButtons;
+    ZZ::KeyFocus* Focus = nullptr;  // the buttons by keys
 
     std::string SceneName() const override;
     void OnActive(ZZ::DataPtr data) override;

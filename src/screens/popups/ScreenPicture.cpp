@@ -1,5 +1,6 @@
 #include "screens/popups/ScreenPicture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/PixelPack.h"
@@ -10,13 +11,14 @@
 namespace UiBuild {
 namespace {
 
-// The picture resampled to width x height with the same world size; the original when it has
-// that size already or the copy cannot be made. Touches no shared state.
+// The picture cut to the shape of width x height and resampled to that size; the original when
+// it has that size already or the copy cannot be made. Touches no shared state.
 Engine::SpritePtr resampled(Engine::SpritePtr full, const std::string& name, int width,
                             int height) {
     if (!full || width <= 0 || height <= 0 || (full->Width == width && full->Height == height))
         return full;
-    Engine::SpritePtr copy = full->Resampled(width, height, name + ":screen");
+    Engine::SpritePtr copy =
+        CoverRegion(*full, width, height).Resampled(width, height, name + ":screen");
     return copy ? copy : full;
 }
 
@@ -57,6 +59,20 @@ Engine::SpritePtr ScreenPicture(const std::string& name, int width, int height) 
         return full;
     AssetManager::UnloadAsset(name);
     return resampled(std::move(full), name, width, height);
+}
+
+Engine::Sprite CoverRegion(const Engine::Sprite& full, int width, int height) {
+    Engine::Sprite region = full;
+    const long long wide = static_cast<long long>(width) * full.Height;
+    const long long tall = static_cast<long long>(height) * full.Width;
+    if (wide > tall) {  // wider than the picture: its full width, less of its height
+        region.Height = std::max(1, int(static_cast<long long>(full.Width) * height / width));
+        region.Y = full.Y + (full.Height - region.Height) / 2;
+    } else if (wide < tall) {
+        region.Width = std::max(1, int(static_cast<long long>(full.Height) * width / height));
+        region.X = full.X + (full.Width - region.Width) / 2;
+    }
+    return region;
 }
 
 std::future<Engine::SpritePtr> ScreenPictureAsync(const std::string& name, int width, int height) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/core/device/Application.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/PopupBuild.h"
@@ -29,12 +30,15 @@ std::function<void(int)>& SettingsScreen::PaletteApplier() {
 const char* SettingsScreen::KeysHelp() {
     return "1 2 3 or Tab: pick a block   Arrows or WASD: move\n"
            "Enter or Space: drop   Esc: put back or pause\n"
+           "Menus: Tab or arrows choose, Enter or Space press\n"
            "C: palette   F11 or Alt+Enter: full screen";
 }
 
 void SettingsScreen::OnActive(ZZ::DataPtr data) {
     (void)data;
     refresh();
+    if (Focus)
+        Focus->Open();
 }
 
 void SettingsScreen::refresh() {
@@ -73,6 +77,8 @@ void SettingsScreen::OnShown() {
 }
 
 void SettingsScreen::OnHidden() {
+    if (Focus)
+        Focus->Close();
     for (XButton* button : {MusicBtn, SoundBtn, PaletteBtn, MotionBtn, FullScreenBtn, CloseBtn})
         if (button)
             button->RemoveAllListeners();
@@ -155,6 +161,9 @@ void SettingsScreen::Register(Engine::World& world) {
         self.CloseBtn =
             &PopupBuild::WideButton(content, "CloseBtn", Centered({0, -660}, {440, 140}),
                                     "UI/button_green", Engine::Color::FromHex(0x35C46A), "CLOSE");
+        self.Focus = &ZZ::AddKeyFocus(
+            self.GetGameObject(), {self.MusicBtn, self.SoundBtn, self.PaletteBtn, self.MotionBtn,
+                                   self.FullScreenBtn, self.CloseBtn});
     });
 }
 

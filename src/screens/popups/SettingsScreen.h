@@ -10,6 +10,10 @@
 #include "screens/framework/Data.h"
 #include "support/ui/Widgets.h"
 
+namespace ZZ {
+class KeyFocus;
+}
+
 namespace Scenes::Popups {
 
 class SettingsScreen : public ZZ::Controller {
@@ -23,6 +27,7 @@ public:
     XButton* MotionBtn = nullptr;
     XButton* FullScreenBtn = nullptr;
     XButton* CloseBtn = nullptr;
+    ZZ::KeyFocus* Focus = nullptr;  // the buttons by keys
 
     std::string SceneName() const override { return Scene; }
     void OnActive(ZZ::DataPtr data) override;

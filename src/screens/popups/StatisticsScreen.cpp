@@ -5,6 +5,7 @@
 
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/Graphic.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/PopupBuild.h"
@@ -44,6 +45,8 @@ std::string StatisticsScreen::FormatDuration(int32_t seconds) {
 }
 
 void StatisticsScreen::OnActive(ZZ::DataPtr data) {
+    if (Focus)
+        Focus->Open();
     (void)data;
     fill();
 }
@@ -91,6 +94,8 @@ void StatisticsScreen::OnShown() {
 }
 
 void StatisticsScreen::OnHidden() {
+    if (Focus)
+        Focus->Close();
     if (CloseBtn)
         CloseBtn->RemoveAllListeners();
 }
@@ -139,6 +144,7 @@ void StatisticsScreen::Register(Engine::World& world) {
         self.CloseBtn =
             &PopupBuild::WideButton(content, "CloseBtn", Centered({0, -680}, {440, 140}),
                                     "UI/button_blue", Engine::Color::FromHex(0x3C8CE6), "CLOSE");
+        self.Focus = &ZZ::AddKeyFocus(self.GetGameObject(), {self.CloseBtn});
     });
 }
 

@@ -13,6 +13,10 @@ class Text;
 class Image;
 }  // namespace Engine
 
+namespace ZZ {
+class KeyFocus;
+}
+
 namespace Scenes::Popups {
 
 class StatisticsScreen : public ZZ::Controller {
@@ -25,6 +29,7 @@ public:
     std::vector<Engine::Image*> Bars;  // one per recent score, oldest first
     Engine::GameObject* EmptyNote = nullptr;
     XButton* CloseBtn = nullptr;
+    ZZ::KeyFocus* Focus = nullptr;  // the buttons by keys
 
     std::string SceneName() const override { return Scene; }
     void OnActive(ZZ::DataPtr data) override;

@@ -1,6 +1,7 @@
 #include "screens/popups/YesNoPopup.h"
 
 #include "platform/engine/render/Graphic.h"
+#include "screens/framework/KeyFocus.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/framework/ScreenBuilder.h"
 #include "screens/popups/PopupBuild.h"
@@ -26,6 +27,8 @@ std::string YesNoPopup::SceneName() const {
 }
 
 void YesNoPopup::OnActive(ZZ::DataPtr data) {
+    if (Focus)
+        Focus->Open();
     auto payload = std::dynamic_pointer_cast<YesNoPopupData>(data);
     if (!payload)
         return;
@@ -54,6 +57,8 @@ void YesNoPopup::OnShown() {
 }
 
 void YesNoPopup::OnHidden() {
+    if (Focus)
+        Focus->Close();
     if (YesBtn)
         YesBtn->RemoveAllListeners();
     if (NoBtn)
@@ -103,6 +108,9 @@ void YesNoPopup::Register(Engine::World& world) {
             self.NoBtn = &PopupBuild::WideButton(
                 body.GetTransform(), "NoBtn", UiBuild::Centered({200, -230}, {360, 150}),
                 "UI/button_red", Engine::Color::FromHex(0xE05A5A), "");
+            // NO first: the question guards the running game.
+            self.Focus =
+                &ZZ::AddKeyFocus(self.GetGameObject(), {self.YesBtn, self.NoBtn}, self.NoBtn);
         });
 }
 

@@ -12,6 +12,10 @@
 #include "screens/framework/Data.h"
 #include "support/ui/Widgets.h"
 
+namespace ZZ {
+class KeyFocus;
+}
+
 namespace Scenes::Popups {
 
 enum class YesNoPopupType : int32_t { Unknown = 0, Restart = 1 };
@@ -32,6 +36,7 @@ public:
     XText* Message = nullptr;
     XButton* YesBtn = nullptr;
     XButton* NoBtn = nullptr;
+    ZZ::KeyFocus* Focus = nullptr;  // the buttons by keys
 
     std::string SceneName() const override;
     void OnActive(ZZ::DataPtr data) override;

@@ -97,6 +97,11 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, open at the limit O",
          "........ #...#... ........ ....#... .....#.. ...#.... ##.##### ...#.#..",
          {Block2x1_2, Block4x1_1, Block1x1}},
+        // Climbed against the search that walks crowded orders in full and keeps their last
+        // block's valuation too: open, the same three blocks as O, two nearly full rows.
+        {"3 blocks, open at the limit P",
+         ".##.#### .#...##. #....... ........ #....... .......# ..#.##.. .##.###.",
+         {Block1x1, Block4x1_1, Block2x1_2}},
     };
     return cases;
 }

@@ -35,7 +35,7 @@ KeyCode keyCodeOf(const SDL_Keysym& key) {
         case SDLK_KP_3:
             return KeyCode::Digit3;
         case SDLK_TAB:
-            return KeyCode::Tab;
+            return (key.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
         case SDLK_LEFT:
             return KeyCode::Left;
         case SDLK_RIGHT:

@@ -359,6 +359,35 @@ void InputSystem::CancelPointer() {
     up(_data.Position, 0);
 }
 
+bool InputSystem::PressObject(GameObject& target) {
+    if (_held)
+        return false;
+    PointerEventData data;
+    data.RawPointerPress = &target;
+    data.PointerPress = &target;
+    data.EligibleForClick = true;
+    SendToHandlers<IPointerDownHandler>(&target, [&](auto& h) { h.OnPointerDown(data); });
+    return true;
+}
+
+bool InputSystem::ReleaseObject(GameObject& target, bool click) {
+    if (_held)
+        return false;
+    PointerEventData data;
+    data.RawPointerPress = &target;
+    data.PointerPress = &target;
+    data.EligibleForClick = click;
+    ObjectRef alive(&target);
+    SendToHandlers<IPointerUpHandler>(&target, [&](auto& h) { h.OnPointerUp(data); });
+    if (!click || !alive)
+        return true;
+    data.ClickCount = 1;
+    SendToHandlers<IPointerClickHandler>(&target, [&](auto& h) { h.OnPointerClick(data); });
+    if (_clickObserver && alive)
+        _clickObserver(target, data);
+    return true;
+}
+
 // ---- Input ----
 
 bool Input::BackKeyDown() {

@@ -164,6 +164,7 @@ enum class KeyCode : uint8_t {
     Digit2,
     Digit3,
     Tab,
+    BackTab,  // Shift+Tab
     Left,
     Right,
     Up,
@@ -216,6 +217,11 @@ public:
     static void SetInterceptor(Interceptor interceptor);
     // Ends an unfinished press (the window lost focus): up and end-drag, no click.
     void CancelPointer();
+    // A button pressed from the keyboard: the press, and the release with its click, that a tap
+    // on `target` sends to its handlers (and the click observer), without a raycast. Both are
+    // refused while the pointer is held, so a key cannot end the player's own press.
+    bool PressObject(GameObject& target);
+    bool ReleaseObject(GameObject& target, bool click = true);
 
     // Polling, valid for the frame after Dispatch.
     bool BackKeyDown() const { return _backDown; }
