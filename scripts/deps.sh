@@ -15,7 +15,8 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
     command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "$mode" = test ] || [ "$mode" = bench ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev openssl xvfb xauth xdotool dbus-daemon
+        openbox)
 fi
 if [ "$mode" = test ]; then
     packages+=(clang libclang-rt-14-dev clang-format)  # fuzz targets (clang 14, libFuzzer); format check

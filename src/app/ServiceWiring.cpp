@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/DateTime.h"
 #include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/core/objects/World.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
@@ -54,7 +55,7 @@ protected:
     void Update() override {
         Engine::Services::MainThreadQueue::Instance().Drain();
         if (auto* notifier = services().Notifier.get())
-            notifier->Poll(std::chrono::system_clock::now());
+            notifier->Poll(Engine::DateTime::Now().ToSystemClock());
     }
     void OnApplicationPause(bool paused) override { background(paused); }
     void OnApplicationFocus(bool focused) override { background(!focused); }

@@ -16,6 +16,7 @@
 #include "support/core/TextUtils.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
+#include "support/ui/UiBuild.h"
 #include "support/ui/Widgets.h"
 
 using namespace Engine;
@@ -30,32 +31,17 @@ constexpr float OrthographicSize = Reference / 200.0f;
 constexpr std::array<uint32_t, 6> CellColors = {0xE8505B, 0xF5A623, 0xF8E16C,
                                                 0x3FC380, 0x3DA5D9, 0x9B5DE5};
 
-// A UI element placed by its bottom-left corner in reference pixels (canvas anchors at the
-// bottom-left corner), or relative to a parent's centre.
-GameObject& element(World& world, const char* name, Transform& parent, Rect rect,
-                    bool fromCanvasCorner = true) {
-    GameObject& o = world.CreateObject(name, &parent);
-    auto& r = o.AddComponent<RectTransform>();
-    if (fromCanvasCorner) {
-        r.Set({0, 0}, {0, 0}, {0, 0}, rect.Position(), rect.Size());
-    } else {
-        r.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, rect.Center(), rect.Size());
-    }
-    return o;
-}
-
-Text& label(World& world, const char* name, Transform& parent, Rect rect, std::string value,
-            int size, bool bold, Color color) {
-    GameObject& o = element(world, name, parent, rect);
+Text& label(const char* name, Transform& parent, Rect rect, std::string value, int size, bool bold,
+            Color color) {
+    GameObject& o = UiBuild::Element(parent, name, UiBuild::FromCorner(rect));
     auto& text = o.AddComponent<Text>(std::move(value), size, bold);
     text.SetColor(color);
     text.RaycastTarget = false;
     return text;
 }
 
-Image& roundedPanel(World& world, const char* name, Transform& parent, Rect rect, Color color,
-                    float radius) {
-    auto& image = element(world, name, parent, rect).AddComponent<Image>();
+Image& roundedPanel(const char* name, Transform& parent, Rect rect, Color color, float radius) {
+    auto& image = UiBuild::Element(parent, name, UiBuild::FromCorner(rect)).AddComponent<Image>();
     image.Style = ImageStyle::Rounded;
     image.CornerRadius = radius;
     image.SetColor(color);
@@ -112,26 +98,26 @@ void buildWorld(World& world, ParticleSystem*& burst) {
     burst = &effect.AddComponent<ParticleSystem>(settings, Constants::SortingOrder::GameplayEffect);
 }
 
-void buildHeader(World& world, Transform& canvas) {
-    label(world, "Title", canvas, TitleRect, "TOLVANIS", 132, true, Color::White());
-    label(world, "Subtitle", canvas, {40, 1590, 1000, 70}, "engine showcase", 44, false,
+void buildHeader(Transform& canvas) {
+    label("Title", canvas, TitleRect, "TOLVANIS", 132, true, Color::White());
+    label("Subtitle", canvas, {40, 1590, 1000, 70}, "engine showcase", 44, false,
           Color::FromHex(0x9AA3D9));
 }
 
-void buildPanel(World& world, Transform& canvas, ParticleSystem* burst) {
-    Image& panel = roundedPanel(world, "Panel", canvas, PanelRect, PanelColor, 48);
+void buildPanel(Transform& canvas, ParticleSystem* burst) {
+    Image& panel = roundedPanel("Panel", canvas, PanelRect, PanelColor, 48);
     panel.RaycastTarget = false;
     Transform& p = canvas;
 
     // Labels from the text table.
-    Text& notice = label(world, "Notice", p, NoticeRect, "", 64, true, Color::White());
+    Text& notice = label("Notice", p, NoticeRect, "", 64, true, Color::White());
     notice.GetGameObject().AddComponent<XLabel>(&notice, Constants::TextKeys::Restart::Title);
     Text& message =
-        label(world, "Message", p, {140, 1040, 800, 110}, "", 42, false, Color::FromHex(0xD5DAF5));
+        label("Message", p, {140, 1040, 800, 110}, "", 42, false, Color::FromHex(0xD5DAF5));
     message.GetGameObject().AddComponent<XLabel>(&message, Constants::TextKeys::Restart::Message);
 
     // The button: a rounded plate with its label, the click sound on press, a burst on click.
-    GameObject& buttonObject = element(world, "Play Button", p, ButtonRect);
+    GameObject& buttonObject = UiBuild::Element(p, "Play Button", UiBuild::FromCorner(ButtonRect));
     auto& plate = buttonObject.AddComponent<Image>();
     plate.Style = ImageStyle::Rounded;
     plate.CornerRadius = 40;
@@ -140,16 +126,15 @@ void buildPanel(World& world, Transform& canvas, ParticleSystem* burst) {
     auto& xbutton = buttonObject.AddComponent<XButton>();
     xbutton._optButton = &button;
     xbutton._optImage = &plate;
-    GameObject& caption = element(world, "Caption", buttonObject.GetTransform(),
-                                  {0, 0, ButtonRect.width, ButtonRect.height}, false);
-    caption.GetComponent<RectTransform>()->Stretch();
+    GameObject& caption =
+        UiBuild::Element(buttonObject.GetTransform(), "Caption", UiBuild::Stretched());
     auto& captionText = caption.AddComponent<Text>("", 60, true);
     captionText.SetColor(Color::FromHex(0x2B1B05));
     captionText.RaycastTarget = false;
     xbutton._optText = &captionText;
     xbutton.SetText(TextUtils::GetTextByKey(Constants::TextKeys::Yes));
 
-    Text& counter = label(world, "Counter", p, {140, 790, 800, 70}, "Tap the button", 40, false,
+    Text& counter = label("Counter", p, {140, 790, 800, 70}, "Tap the button", 40, false,
                           Color::FromHex(0x9AA3D9));
     auto clicks = std::make_shared<int>(0);
     xbutton.AddOnClicked([&counter, clicks, burst](XButton&) {
@@ -162,7 +147,8 @@ void buildPanel(World& world, Transform& canvas, ParticleSystem* burst) {
     });
 
     // The sound switch: an icon toggle and its label.
-    GameObject& toggleObject = element(world, "Sound Toggle", p, {330, 600, 140, 140});
+    GameObject& toggleObject =
+        UiBuild::Element(p, "Sound Toggle", UiBuild::FromCorner({330, 600, 140, 140}));
     auto& icon = toggleObject.AddComponent<Image>();
     icon.PreserveAspect = true;
     auto& toggle = toggleObject.AddComponent<Toggle>();
@@ -175,7 +161,7 @@ void buildPanel(World& world, Transform& canvas, ParticleSystem* burst) {
         icon.SetColor(Color::FromHex(0x3FC380));
     }
     auto& xtoggle = toggleObject.AddComponent<XToggle>(&toggle, &icon, on, off);
-    Text& state = label(world, "Sound State", p, {500, 635, 300, 70}, "", 44, true, Color::White());
+    Text& state = label("Sound State", p, {500, 635, 300, 70}, "", 44, true, Color::White());
     auto show = [&state, &icon, on](bool isOn) {
         state.SetValue(isOn ? "Sound on" : "Sound off");
         if (!on)
@@ -189,9 +175,10 @@ void buildPanel(World& world, Transform& canvas, ParticleSystem* burst) {
     });
 }
 
-void buildFooter(World& world, Transform& canvas) {
+void buildFooter(Transform& canvas) {
     // A compliment picture from the resource folder, breathing with a looping tween.
-    GameObject& picture = element(world, "Compliment", canvas, {240, 250, 600, 200});
+    GameObject& picture =
+        UiBuild::Element(canvas, "Compliment", UiBuild::FromCorner({240, 250, 600, 200}));
     auto& image = picture.AddComponent<Image>();
     image.PreserveAspect = true;
     image.RaycastTarget = false;
@@ -205,7 +192,7 @@ void buildFooter(World& world, Transform& canvas) {
         .SetLink(picture);
 
     Text& uptime =
-        label(world, "Uptime", canvas, {240, 90, 600, 60}, "", 36, false, Color::FromHex(0x6B739F));
+        label("Uptime", canvas, {240, 90, 600, 60}, "", 36, false, Color::FromHex(0x6B739F));
     uptime.GetGameObject().AddComponent<UptimeLabel>(uptime);
 }
 
@@ -227,9 +214,9 @@ void Build(World& world, PreferenceStore& preferences) {
     canvasObject.AddComponent<CanvasScaler>();
     canvasObject.AddComponent<Canvas>(0);
     Transform& canvas = canvasObject.GetTransform();
-    buildHeader(world, canvas);
-    buildPanel(world, canvas, burst);
-    buildFooter(world, canvas);
+    buildHeader(canvas);
+    buildPanel(canvas, burst);
+    buildFooter(canvas);
 }
 
 void Register(World& world, PreferenceStore& preferences) {

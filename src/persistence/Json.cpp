@@ -106,9 +106,9 @@ void Reader::Read(const nlohmann::json& json, std::string& target, const std::st
     target = json.get<std::string>();
 }
 
-void Reader::Read(const nlohmann::json& json, DateTime& target, const std::string& where) {
+void Reader::Read(const nlohmann::json& json, Engine::DateTime& target, const std::string& where) {
     expect(json.is_string(), "a date-time text", where);
-    const auto parsed = DateTime::Parse(json.get_ref<const std::string&>());
+    const auto parsed = Engine::DateTime::Parse(json.get_ref<const std::string&>());
     expect(parsed.has_value(), "an ISO 8601 date-time", where);
     target = *parsed;
 }

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "persistence/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #define RECORD_FIELDS(Type)                             \
     template <class V, class R>                         \
@@ -62,7 +62,7 @@ public:
     void Value(int32_t v) { _out += std::to_string(v); }
     void Value(float v) { _out += FormatFloat(v); }
     void Value(const std::string& v) { _out += Quote(v); }
-    void Value(const DateTime& v) { _out += Quote(v.ToIsoLocal()); }
+    void Value(const Engine::DateTime& v) { _out += Quote(v.ToIsoLocal()); }
 
     template <class T>
     void Value(const std::optional<T>& v) {
@@ -126,7 +126,8 @@ public:
     static void Read(const nlohmann::json& json, int32_t& target, const std::string& where);
     static void Read(const nlohmann::json& json, float& target, const std::string& where);
     static void Read(const nlohmann::json& json, std::string& target, const std::string& where);
-    static void Read(const nlohmann::json& json, DateTime& target, const std::string& where);
+    static void Read(const nlohmann::json& json, Engine::DateTime& target,
+                     const std::string& where);
 
     template <class T>
     static void Read(const nlohmann::json& json, std::optional<T>& target,

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "persistence/DateTime.h"
 #include "persistence/Json.h"
+#include "platform/core/DateTime.h"
 
 namespace Profile {
 
@@ -15,14 +15,14 @@ struct ProfileData {
     int32_t TutorialPlayTimes = 0;  // completed tutorials; 0 = never played
     bool NeedShowRating = true;     // false once the player went to the store to rate
     int32_t ShowedRatingCount = 0;
-    ZUserData::DateTime LastTimeShowRating = ZUserData::DateTime::Now();
+    Engine::DateTime LastTimeShowRating = Engine::DateTime::Now();
 };
 
 struct TrackingData {
     // Analytics event types that already happened once. "GAMEOVER" is in every record: a loaded
     // file only adds to the map.
     std::map<std::string, bool> FirstActionMap{{"GAMEOVER", true}};
-    ZUserData::DateTime TimeFirstLaunchGame{};  // set when the file is first created
+    Engine::DateTime TimeFirstLaunchGame{};  // set when the file is first created
 };
 
 RECORD_FIELDS(ProfileData) {

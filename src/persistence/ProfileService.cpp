@@ -85,7 +85,7 @@ void ProfileService::SetNeedShowRating(bool value) {
 
 void ProfileService::OnRatingPopupShowed() {
     _profile->ShowedRatingCount += 1;
-    _profile->LastTimeShowRating = ZUserData::DateTime::Now();
+    _profile->LastTimeShowRating = Engine::DateTime::Now();
     save();
 }
 
@@ -120,7 +120,7 @@ Engine::Routine TrackingService::Init() {
 }
 
 void TrackingService::initDefaultValue(TrackingData& data) {
-    data.TimeFirstLaunchGame = ZUserData::DateTime::Now();
+    data.TimeFirstLaunchGame = Engine::DateTime::Now();
 }
 
 void TrackingService::SetFirstAction(const std::string& eventType, bool value) {

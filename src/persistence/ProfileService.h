@@ -30,7 +30,7 @@ public:
     bool HasPlayTutorial() const { return _profile->TutorialPlayTimes > 0; }
     bool NeedShowRating() const { return _profile->NeedShowRating; }
     int32_t ShowedRatingCount() const { return _profile->ShowedRatingCount; }
-    ZUserData::DateTime LastTimeShowRating() const { return _profile->LastTimeShowRating; }
+    Engine::DateTime LastTimeShowRating() const { return _profile->LastTimeShowRating; }
 
     void PassTutorial();
     // Stores a score at least as high as the best one, writes the profile at once, reports the
@@ -75,7 +75,7 @@ public:
     const std::map<std::string, bool>& FirstActionMap() const {
         return _trackingData->FirstActionMap;
     }
-    ZUserData::DateTime TimeFirstLaunchGame() const { return _trackingData->TimeFirstLaunchGame; }
+    Engine::DateTime TimeFirstLaunchGame() const { return _trackingData->TimeFirstLaunchGame; }
     void SetFirstAction(const std::string& eventType, bool value);
 
     ZUserData::DelaySaver& Saver() { return *_delaySaver; }

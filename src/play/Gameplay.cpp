@@ -180,7 +180,7 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     _tally = {};
     auto& prefs = Engine::Storage::Preferences();
     const std::string start = Prefs::Get(prefs, Prefs::SessionStartDate);
-    _sessionStart = start.empty() ? std::nullopt : ZUserData::DateTime::Parse(start);
+    _sessionStart = start.empty() ? std::nullopt : Engine::DateTime::Parse(start);
     if (!start.empty() && !_sessionStart)
         Engine::Log::Warning("Stored session start \"" + start + "\" is not a date and is ignored");
     _currentSessionTimeInSeconds = Prefs::Get(prefs, Prefs::CurrentSessionTime);
@@ -632,14 +632,14 @@ void Gameplay::storeSession() {
 
 void Gameplay::resetDateTimeSession() {
     // Today's local midnight: the session belongs to the calendar day it started on.
-    std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(Engine::DateTime::Now().UnixSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     local.tm_hour = local.tm_min = local.tm_sec = 0;
     local.tm_isdst = -1;
     const std::time_t midnightSeconds = std::mktime(&local);
     const auto midnight =
-        ZUserData::DateTime::FromUnixTicks(static_cast<int64_t>(midnightSeconds) * 10'000'000);
+        Engine::DateTime::FromUnixTicks(static_cast<int64_t>(midnightSeconds) * 10'000'000);
     if (_sessionStart && *_sessionStart >= midnight)
         return;
     _currentSessionTimeInSeconds = 0;

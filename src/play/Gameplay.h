@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "board/BoardTypes.h"
-#include "persistence/DateTime.h"
 #include "persistence/StatisticsService.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Routine.h"
 #include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/render/Camera.h"
@@ -197,7 +197,7 @@ private:
     bool _didSaveGameData = false;
     bool _savingTurn = false;
     Play::TurnSave _turnSave;
-    std::optional<ZUserData::DateTime> _sessionStart;
+    std::optional<Engine::DateTime> _sessionStart;
     float _currentSessionTimeInSeconds = 0;
     Engine::Vector3 _blockStartPos;
     int lastDragBlockRow = -1;

@@ -33,11 +33,11 @@
 #include "screens/popups/PopupBuild.h"
 #include "screens/popups/PopupScenes.h"
 #include "screens/popups/ScreenPicture.h"
-#include "screens/popups/UiBuild.h"
 #include "support/core/Constants.h"
 #include "support/core/PreferenceKeys.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/ObjectPool.h"
+#include "support/ui/UiBuild.h"
 #include "support/ui/Widgets.h"
 
 namespace Play {

@@ -4,9 +4,9 @@
 #include "play/Gameplay.h"
 #include "play/GameplayScene.h"
 #include "play/GameplayTutorial.h"
-#include "screens/popups/UiBuild.h"
 #include "support/core/Constants.h"
 #include "support/ui/AssetManager.h"
+#include "support/ui/UiBuild.h"
 #include "support/ui/Widgets.h"
 
 namespace Play {

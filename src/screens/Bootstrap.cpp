@@ -109,7 +109,7 @@ Engine::Routine Bootstrap::waitForInit() {
         Engine::Log::Error("Start-up: the profile and tracking records are missing; not starting");
         co_return;
     }
-    TrackingManager::SetFirstLaunchSource([]() -> std::optional<ZUserData::DateTime> {
+    TrackingManager::SetFirstLaunchSource([]() -> std::optional<Engine::DateTime> {
         const auto* tracking = Profile::GameProfiles::TrackingService();
         if (!tracking)
             return std::nullopt;

@@ -11,6 +11,7 @@
 #include "screens/popups/ScreenPicture.h"
 #include "support/core/Constants.h"
 #include "support/ui/AssetManager.h"
+#include "support/ui/UiBuild.h"
 
 namespace Scenes {
 namespace {
@@ -27,14 +28,6 @@ constexpr std::array<Engine::Color, 4> CellColors = {
 constexpr float CellSize = 84.0f;
 constexpr float CellGap = 24.0f;
 constexpr float RowY = -330.0f;  // below the centre, under the title
-
-Engine::GameObject& element(Engine::Transform& parent, const std::string& name,
-                            Engine::Vector2 anchor, Engine::Vector2 position,
-                            Engine::Vector2 size) {
-    Engine::GameObject& object = parent.GetGameObject().GetWorld().CreateObject(name, &parent);
-    object.AddComponent<Engine::RectTransform>().Set(anchor, anchor, {0.5f, 0.5f}, position, size);
-    return object;
-}
 
 Engine::Image& picture(Engine::GameObject& object, const std::string& sprite,
                        Engine::Color fallback) {
@@ -73,12 +66,13 @@ protected:
 };
 
 Engine::GameObject& cellRow(Engine::Transform& parent, const std::string& name, float alpha) {
-    Engine::GameObject& row =
-        element(parent, name, {0.5f, 0.5f}, {0, RowY}, {4 * CellSize + 3 * CellGap, CellSize});
+    Engine::GameObject& row = UiBuild::Element(
+        parent, name, UiBuild::Centered({0, RowY}, {4 * CellSize + 3 * CellGap, CellSize}));
     for (size_t i = 0; i < CellColors.size(); ++i) {
         const float x = (static_cast<float>(i) - 1.5f) * (CellSize + CellGap);
-        Engine::GameObject& cell = element(row.GetTransform(), "Cell" + std::to_string(i),
-                                           {0.5f, 0.5f}, {x, 0}, {CellSize, CellSize});
+        Engine::GameObject& cell =
+            UiBuild::Element(row.GetTransform(), "Cell" + std::to_string(i),
+                             UiBuild::Centered({x, 0}, {CellSize, CellSize}));
         Engine::Color color = CellColors[i];
         color.a = alpha;
         auto& image = cell.AddComponent<Engine::Image>(AssetManager::GetSprite("Board/cell"));
@@ -108,7 +102,8 @@ void Loading::buildBackdrop(Engine::Transform& root) {
     backgroundImage.SetColor(backgroundImage.GetSprite() ? Engine::Color::White()
                                                          : Engine::Color(0.078f, 0.106f, 0.235f));
 
-    Engine::GameObject& logo = element(root, "Logo", {0.5f, 0.5f}, {0, 180}, {1000, 560});
+    Engine::GameObject& logo =
+        UiBuild::Element(root, "Logo", UiBuild::Centered({0, 180}, {1000, 560}));
     picture(logo, "Loading/logo", Engine::Color::Clear());
 }
 
@@ -119,18 +114,19 @@ void Loading::BuildContent(ZZ::ScreenBuilder& screen, Loading& self) {
     buildBackdrop(root);
 
     // Loading: the cells breathe above the caption.
-    Engine::GameObject& loading = element(root, "Loading", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    Engine::GameObject& loading =
+        UiBuild::Element(root, "Loading", UiBuild::Centered({0, 0}, {1080, 1920}));
     Engine::GameObject& row = cellRow(loading.GetTransform(), "Cells", 1.0f);
     row.AddComponent<CellPulse>();
-    Engine::GameObject& caption =
-        element(loading.GetTransform(), "Caption", {0.5f, 0.5f}, {0, RowY - 120}, {800, 90});
+    Engine::GameObject& caption = UiBuild::Element(loading.GetTransform(), "Caption",
+                                                   UiBuild::Centered({0, RowY - 120}, {800, 90}));
     auto& text = caption.AddComponent<Engine::Text>("Loading", 54, true);
     text.SetColor({1, 1, 1, 0.85f});
     text.RaycastTarget = false;
 
     // Preloading: the same row at rest, dimmed.
     Engine::GameObject& preloading =
-        element(root, "Preloading", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+        UiBuild::Element(root, "Preloading", UiBuild::Centered({0, 0}, {1080, 1920}));
     cellRow(preloading.GetTransform(), "Cells", 0.45f);
 
     self._loading = &loading;

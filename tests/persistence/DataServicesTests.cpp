@@ -12,6 +12,7 @@
 #include "platform/storage/TestFiles.h"
 
 using namespace ZUserData;
+using Engine::DateTime;
 using Profile::GameProfiles;
 using Profile::ProfileData;
 using Profile::TrackingData;

@@ -5,38 +5,19 @@
 #include <ctime>
 #include <random>
 
+#include "common/TimeZone.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/JsonService.h"
 #include "persistence/ProfileData.h"
 
 using namespace ZUserData;
+using Engine::DateTime;
+using Engine::Ticks;
 using Profile::ProfileData;
 using Profile::TrackingData;
+using Testing::ScopedTimeZone;
 
 namespace {
-
-// Runs a test body in a fixed POSIX time zone (no tzdata needed), restoring the previous one.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) {
-            _previous = old;
-        }
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (_previous) {
-            ::setenv("TZ", _previous->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> _previous;
-};
 
 constexpr const char* CentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 

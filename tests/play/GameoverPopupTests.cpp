@@ -68,8 +68,8 @@ struct AnalyticsLog {
 void firstLaunchDaysAgo(int days) {
     const int64_t seconds = static_cast<int64_t>(std::time(nullptr)) - int64_t{days} * 86400;
     Analytics::TrackingManager::SetFirstLaunchSource(
-        [seconds]() -> std::optional<ZUserData::DateTime> {
-            return ZUserData::DateTime::FromUnixTicks(seconds * 10'000'000);
+        [seconds]() -> std::optional<Engine::DateTime> {
+            return Engine::DateTime::FromUnixTicks(seconds * 10'000'000);
         });
 }
 

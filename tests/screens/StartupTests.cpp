@@ -14,6 +14,7 @@
 #include "app/GameApp.h"
 #include "app/TestDriver.h"
 #include "persistence/GameProfiles.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
 #include "platform/engine/core/input/Input.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -45,7 +46,6 @@ protected:
         _log = _dir / "analytics.jsonl";
     }
     void TearDown() override {
-        TrackingManager::SetClock({});
         TrackingManager::SetFirstLaunchSource({});
         ZZ::ControllerSupporter::OnSceneShowed = nullptr;
         ZZ::ControllerSupporter::OnSceneHid = nullptr;
@@ -237,11 +237,10 @@ TEST_F(StartupTest, SecondStartReportsTheSecondSessionByDaysSinceTheFirst) {
         SCOPED_TRACE(c.Days);
         fs::remove_all(_dir / "data");
         fs::create_directories(_dir / "data");
-        TrackingManager::SetClock({});
         EXPECT_TRUE(names(startOnce(), "attribution").empty()) << "nothing on the first start";
         // The second start happens `Days` days and an hour after the first.
-        const auto later = ZUserData::DateTime::Now().Instant + std::chrono::hours(24 * c.Days + 1);
-        TrackingManager::SetClock([later] { return ZUserData::DateTime{later}; });
+        const auto later = Engine::DateTime::Now().Instant + std::chrono::hours(24 * c.Days + 1);
+        const Engine::PinnedClock clock(Engine::DateTime{later});
         EXPECT_EQ(names(startOnce(), "attribution"), c.Expected);
         EXPECT_EQ(sessionFlag(), 2);
     }

@@ -11,7 +11,6 @@
 #include "screens/popups/GameOverRules.h"
 #include "screens/popups/ScreenPicture.h"
 #include "screens/popups/StatisticsScreen.h"
-#include "screens/popups/UiBuild.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 #include "support/core/MessageBus.h"
@@ -19,6 +18,7 @@
 #include "support/core/Saturating.h"
 #include "support/ui/AssetManager.h"
 #include "support/ui/AudioPlayer.h"
+#include "support/ui/UiBuild.h"
 
 namespace Scenes::Popups {
 namespace {

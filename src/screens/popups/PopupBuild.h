@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "screens/popups/UiBuild.h"
 #include "support/ui/AssetManager.h"
+#include "support/ui/UiBuild.h"
 #include "support/ui/Widgets.h"
 
 namespace PopupBuild {

@@ -27,21 +27,15 @@ State& state() {
     return Engine::GameContext::Current().Get<State>();
 }
 
-// A replacement clock is a test's wiring, kept for the process like the engine's clock override.
-TrackingManager::Clock& clock() {
-    static TrackingManager::Clock replacement;
-    return replacement;
-}
-
 // Seconds since the epoch as the local wall clock reads them at that moment.
-int64_t localSeconds(const ZUserData::DateTime& moment) {
+int64_t localSeconds(const Engine::DateTime& moment) {
     const std::time_t t = floor<seconds>(moment.Instant).time_since_epoch().count();
     std::tm local{};
     localtime_r(&t, &local);
     return static_cast<int64_t>(t) + local.tm_gmtoff;
 }
 
-std::string utcText(const ZUserData::DateTime& moment) {
+std::string utcText(const Engine::DateTime& moment) {
     const auto whole = floor<seconds>(moment.Instant);
     const auto millis = duration_cast<milliseconds>(moment.Instant - whole).count();
     const std::time_t t = whole.time_since_epoch().count();
@@ -96,18 +90,18 @@ std::string TrackingManager::GetTapButtonId(TapButtonId buttonId) {
     return std::string(NameOf(buttonId));
 }
 
-int TrackingManager::DaysBetween(const ZUserData::DateTime& from, const ZUserData::DateTime& to) {
+int TrackingManager::DaysBetween(const Engine::DateTime& from, const Engine::DateTime& to) {
     // Integer division truncates toward zero, as whole days of a time span do.
     return static_cast<int>((localSeconds(to) - localSeconds(from)) / 86400);
 }
 
 int TrackingManager::GetDaysFromFirstLaunch() {
     const auto& source = state().FirstLaunch;
-    const std::optional<ZUserData::DateTime> first = source ? source() : std::nullopt;
+    const std::optional<Engine::DateTime> first = source ? source() : std::nullopt;
     return first ? DaysBetween(*first, Now()) : 0;
 }
 
-std::string TrackingManager::LocalDateText(const ZUserData::DateTime& moment) {
+std::string TrackingManager::LocalDateText(const Engine::DateTime& moment) {
     const std::time_t t = floor<seconds>(moment.Instant).time_since_epoch().count();
     std::tm local{};
     localtime_r(&t, &local);
@@ -119,7 +113,7 @@ std::string TrackingManager::LocalDateText(const ZUserData::DateTime& moment) {
 
 std::string TrackingManager::GetJoinDate() {
     const auto& source = state().FirstLaunch;
-    const std::optional<ZUserData::DateTime> first = source ? source() : std::nullopt;
+    const std::optional<Engine::DateTime> first = source ? source() : std::nullopt;
     return first ? LocalDateText(*first) : std::string();
 }
 
@@ -176,13 +170,8 @@ Parameters TrackingManager::GameOverParameters(int seconds, int score, int moves
             {ParameterName::MOVE, moves}};
 }
 
-void TrackingManager::SetClock(Clock replacement) {
-    clock() = std::move(replacement);
-}
-
-ZUserData::DateTime TrackingManager::Now() {
-    const auto& replacement = clock();
-    return replacement ? replacement() : ZUserData::DateTime::Now();
+Engine::DateTime TrackingManager::Now() {
+    return Engine::DateTime::Now();
 }
 
 void TrackingManager::SetFirstLaunchSource(FirstLaunchSource source) {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "persistence/DateTime.h"
+#include "platform/core/DateTime.h"
 #include "services/analytics/AnalyticsTypes.h"
 
 namespace Analytics {
@@ -22,8 +22,7 @@ class TrackingManager {
 public:
     static constexpr float PURCHASE_PRICE_FACTOR = 1.0f;
 
-    using Clock = std::function<ZUserData::DateTime()>;
-    using FirstLaunchSource = std::function<std::optional<ZUserData::DateTime>()>;
+    using FirstLaunchSource = std::function<std::optional<Engine::DateTime>()>;
 
     static void TrackEvent(EventType eventType, const Parameters& parameters);
     static void TrackEvent(EventType eventType);
@@ -35,10 +34,10 @@ public:
     // Whole days (truncated) from the first launch to now, counted in local time; 0 while the
     // tracking record is not available.
     static int GetDaysFromFirstLaunch();
-    static int DaysBetween(const ZUserData::DateTime& from, const ZUserData::DateTime& to);
+    static int DaysBetween(const Engine::DateTime& from, const Engine::DateTime& to);
     // The first launch as local "yyyyMMdd"; empty while the tracking record is not available.
     static std::string GetJoinDate();
-    static std::string LocalDateText(const ZUserData::DateTime& moment);
+    static std::string LocalDateText(const Engine::DateTime& moment);
 
     // The identifier reported for a screen: empty for every screen of this game.
     static std::string GetSceneId(const std::string& scene);
@@ -56,9 +55,8 @@ public:
     // DURATION, DURATION_RANGE_MINUTES(_STR), SCORE and MOVE of a finished game.
     static Parameters GameOverParameters(int seconds, int score, int moves);
 
-    // Where "now" comes from (the system clock unless replaced; tests pass their own).
-    static void SetClock(Clock clock);
-    static ZUserData::DateTime Now();
+    // Engine::DateTime::Now(): tests pin it with Engine::PinnedClock.
+    static Engine::DateTime Now();
     // Where the first-launch time comes from (the tracking record, once start-up has it).
     static void SetFirstLaunchSource(FirstLaunchSource source);
 

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/core/DateTime.h"
+
 namespace Notification {
 
 void DesktopLocalNotification::SetChannelConfig(const std::string& id, const std::string& name,
@@ -33,7 +35,7 @@ void DesktopLocalNotification::SetNotification(const std::string& message, int h
                                                int second, int badgeNumber,
                                                CalendarUnit repeatInterval) {
     (void)badgeNumber;
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(Engine::DateTime::Now().UnixSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     local.tm_hour = hours;

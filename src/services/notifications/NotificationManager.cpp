@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "persistence/GameProfiles.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/objects/World.h"
@@ -21,11 +22,6 @@ namespace {
 NotificationManager::DeviceFactory& deviceFactory() {
     static NotificationManager::DeviceFactory factory;
     return factory;
-}
-
-NotificationManager::Clock& clock() {
-    static NotificationManager::Clock now = [] { return system_clock::now(); };
-    return now;
 }
 
 constexpr std::array<int, 1> MondayDays = {1};
@@ -62,10 +58,6 @@ NotificationManager* NotificationManager::Instance = nullptr;
 
 void NotificationManager::SetDeviceFactory(DeviceFactory factory) {
     deviceFactory() = std::move(factory);
-}
-
-void NotificationManager::SetClock(Clock now) {
-    clock() = now ? std::move(now) : Clock([] { return system_clock::now(); });
 }
 
 void NotificationManager::Awake() {
@@ -132,7 +124,7 @@ void NotificationManager::UserAprprovedInGamePermission() {
 
 void NotificationManager::InGameNotificationPopupShowed() {
     // Whole days from 1 January of year 1 to now, local time: 719162 days to the Unix epoch.
-    const std::tm local = localOf(clock()());
+    const std::tm local = localOf(Engine::DateTime::Now().ToSystemClock());
     const auto days = std::chrono::sys_days(std::chrono::year_month_day(
         std::chrono::year(local.tm_year + 1900), std::chrono::month(unsigned(local.tm_mon + 1)),
         std::chrono::day(unsigned(local.tm_mday))));
@@ -205,7 +197,7 @@ void NotificationManager::scheduleNotificationAt(int hours, int minutes, std::sp
                                                  std::span<const char* const> notiMessages) {
     if (!localNotification || notiMessages.empty())
         return;
-    const std::tm today = localOf(clock()());
+    const std::tm today = localOf(Engine::DateTime::Now().ToSystemClock());
     for (int offset : OffsetsFromToday(today.tm_wday, days)) {
         const char* text =
             notiMessages[size_t(Engine::Random::Global().Range(0, int(notiMessages.size())))];
@@ -217,7 +209,7 @@ void NotificationManager::scheduleNotificationAt(int hours, int minutes, std::sp
 void NotificationManager::scheduleFridayAfternoon() {
     const int32_t best = Prefs::Get(prefs(), Prefs::NotfiBestScore);
     const int32_t current = Prefs::Get(prefs(), Prefs::NotiCurrentScore);
-    const std::tm today = localOf(clock()());
+    const std::tm today = localOf(Engine::DateTime::Now().ToSystemClock());
     const auto& formats = Texts::FridayAfternoonNotificationMessages;
     for (int offset : OffsetsFromToday(today.tm_wday, FridayDays)) {
         const char* format =

@@ -26,15 +26,12 @@ enum class NotificationType : int32_t {
 
 class NotificationManager : public Engine::Component, public ZMBus::Subscriber {
 public:
-    using Clock = std::function<std::chrono::system_clock::time_point()>;
     using DeviceFactory = std::function<std::unique_ptr<ILocalNotification>()>;
 
     static NotificationManager* Instance;
     // How the device implementation is made (the program installs the desktop one). Without a
     // factory the manager schedules nothing.
     static void SetDeviceFactory(DeviceFactory factory);
-    // The clock "today" is read from (tests set their own).
-    static void SetClock(Clock clock);
 
     bool checkNotificationPermission();
     bool ShouldShowInGameNotificationPopup(int score) const;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"
@@ -66,7 +67,7 @@ void RemoteConfigManager::CheckAndInit() {
 }
 
 void RemoteConfigManager::UpdateUserProperties() {
-    UpdateUserProperties(Engine::Storage::Preferences(), std::chrono::system_clock::now());
+    UpdateUserProperties(Engine::Storage::Preferences(), Engine::DateTime::Now().ToSystemClock());
 }
 
 void RemoteConfigManager::UpdateUserProperties(Engine::PreferenceStore& preferences,

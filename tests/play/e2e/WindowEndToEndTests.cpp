@@ -112,6 +112,70 @@ TEST(WindowEndToEnd, ReopensWhereAndAsLargeAsItWasLeft) {
     fs::remove_all(dir);
 }
 
+// The same under a window manager, which puts a frame around the window: the remembered place
+// is the inside's, so no run reopens the window lower by the title bar; a window opened full
+// screen comes back to that place and size when full screen is left.
+TEST(WindowEndToEnd, KeepsItsPlaceUnderAWindowManager) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("openbox"))
+        GTEST_SKIP() << "Xvfb, xdotool or openbox is missing";
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    const fs::path dir =
+        fs::temp_directory_path() / ("tolvanis-window-wm-e2e-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const fs::path data = dir / "data", log = dir / "log.txt";
+    fs::create_directories(data);
+    const pid_t wm = Spawn({"openbox"}, {"DISPLAY=" + x.Display()}, (dir / "wm.txt").string());
+    ASSERT_GT(wm, 0);
+    std::this_thread::sleep_for(500ms);
+    auto writePrefs = [&](int fullScreen) {
+        std::ofstream(data / "prefs.json")
+            << R"({"ints":{"full_screen":)" << fullScreen
+            << R"(},"floats":{},"strings":{"window_geometry":"700x800+100+50"}})";
+    };
+    auto run = [&] {
+        return Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--ads", "off"}, withDisplay(x),
+                     log.string());
+    };
+
+    writePrefs(0);
+    std::string firstSeen;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const pid_t app = run();
+        ASSERT_GT(app, 0);
+        const std::string window = FindWindow(x.Display(), 30000ms);
+        ASSERT_FALSE(window.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(2500ms);  // placed, framed, and settled
+        const std::string seen = geometryOf(x, window);
+        if (firstSeen.empty())
+            firstSeen = seen;
+        EXPECT_EQ(seen, firstSeen) << "moved between runs";
+        quit(app);
+        EXPECT_EQ(storedWindow(data), "700x800+100+50");
+    }
+
+    writePrefs(1);
+    const pid_t app = run();
+    ASSERT_GT(app, 0);
+    const std::string window = FindWindow(x.Display(), 30000ms);
+    ASSERT_FALSE(window.empty()) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] { return geometryOf(x, window).rfind("1280x1024", 0) == 0; }, 5000ms))
+        << geometryOf(x, window);
+    const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
+    Capture(xdo + "windowfocus --sync " + window + " 2>/dev/null");
+    Capture(xdo + "key --window " + window + " F11 2>/dev/null");
+    EXPECT_TRUE(WaitFor([&] { return geometryOf(x, window) == firstSeen; }, 5000ms))
+        << geometryOf(x, window) << " instead of " << firstSeen;
+    std::this_thread::sleep_for(1000ms);
+    quit(app);
+    EXPECT_EQ(storedWindow(data), "700x800+100+50");
+    kill(wm, SIGTERM);
+    waitpid(wm, nullptr, 0);
+    if (!::testing::Test::HasFailure())
+        fs::remove_all(dir);
+}
+
 namespace {
 
 // A screenshot of the window as xdotool's X server shows it, 0xRRGGBB per pixel.

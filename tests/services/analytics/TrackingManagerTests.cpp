@@ -12,7 +12,7 @@
 #include "services/analytics/TrackingManager.h"
 
 using namespace Analytics;
-using ZUserData::DateTime;
+using Engine::DateTime;
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<nlohmann::json> readLines(const std::filesystem::path& path) {
     return lines;
 }
 
-// Resets the manager's clock, first-launch source and log around each test.
+// Resets the manager's first-launch source and log around each test.
 class TrackingManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override {
         TrackingManager::CloseLog();
-        TrackingManager::SetClock({});
         TrackingManager::SetFirstLaunchSource({});
         std::filesystem::remove(_path);
     }
@@ -168,7 +167,7 @@ TEST_F(TrackingManagerTest, DaysFromFirstLaunchAreWholeDaysTruncated) {
                           {2 * 86400, 2}, {10 * 86400 + 5, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.SecondsLater);
-        TrackingManager::SetClock([&] { return fromUnixSeconds(1'780'000'000 + c.SecondsLater); });
+        const Engine::PinnedClock clock(fromUnixSeconds(1'780'000'000 + c.SecondsLater));
         EXPECT_EQ(TrackingManager::GetDaysFromFirstLaunch(), c.Days);
     }
 }
@@ -203,7 +202,7 @@ TEST_F(TrackingManagerTest, NothingIsWrittenWhileTheLogIsOff) {
 }
 
 TEST_F(TrackingManagerTest, LogWritesOneJsonLinePerReport) {
-    TrackingManager::SetClock([] { return *DateTime::Parse("2026-12-22T21:30:08.25Z"); });
+    const Engine::PinnedClock clock(*DateTime::Parse("2026-12-22T21:30:08.25Z"));
     ASSERT_TRUE(TrackingManager::OpenLog(_path.string()));
     TrackingManager::TrackEvent(EventType::FIRST_LAUNCH);
     TrackingManager::TrackEvent(EventType::GAMEOVER,
@@ -253,7 +252,7 @@ TEST_F(TrackingManagerTest, UnopenableLogWarnsAndStaysOff) {
 }
 
 TEST_F(TrackingManagerTest, StatisticHelperFixedValuesAndUnixTime) {
-    TrackingManager::SetClock([] { return *DateTime::Parse("1970-01-02T00:00:01.9Z"); });
+    const Engine::PinnedClock clock(*DateTime::Parse("1970-01-02T00:00:01.9Z"));
     EXPECT_EQ(StatisticHelper::GetUnixTime(), 86401);
     EXPECT_EQ(StatisticHelper::GetTimeStamp(), "86401");
     const auto& info = StatisticHelper::GetDeviceInfo();

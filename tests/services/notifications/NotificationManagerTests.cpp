@@ -11,6 +11,7 @@
 #include "persistence/GameProfiles.h"
 #include "persistence/RoutineExtensions.h"
 #include "persistence/TestHost.h"
+#include "platform/core/DateTime.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/engine/core/objects/World.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -78,13 +79,11 @@ protected:
             _device = device.get();
             return device;
         });
-        NotificationManager::SetClock([] { return december(29, 10, 0); });
         _manager = &_world.CreateObject("NotificationManager").AddComponent<NotificationManager>();
     }
     void TearDown() override {
         _world.Clear();
         NotificationManager::SetDeviceFactory(nullptr);
-        NotificationManager::SetClock(nullptr);
         Profile::GameProfiles::Reset();
         Engine::Storage::SetPreferences(nullptr);
     }
@@ -100,6 +99,8 @@ protected:
         return found;
     }
 
+    // Tuesday 29 December 2026, 10:00 local time, for every test.
+    Engine::PinnedClock _clock{Engine::DateTime::FromSystemClock(december(29, 10, 0))};
     Testing::TempDir _dir;
     TestHost _host;
     Engine::World _world;

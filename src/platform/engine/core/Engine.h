@@ -8,14 +8,14 @@
 //                       StartRoutine/Invoke), animation/Tween.h (Tweens::…, Sequence),
 //                       animation/ClipPlayer.h
 //   Input               input/Input.h (handler interfaces, HitArea2D, EventSystem, polling)
-//   Device services     device/Application.h, Display.h, DateTime.h, Toast.h
+//   Device services     device/Application.h, Display.h, Toast.h; platform/core/DateTime.h
 //   Main loop           runtime/Runtime.h, backends/Backend.h (SDL and headless backends)
+#include "platform/core/DateTime.h"
 #include "platform/core/Routine.h"
 #include "platform/engine/core/animation/ClipPlayer.h"
 #include "platform/engine/core/animation/Ease.h"
 #include "platform/engine/core/animation/Tween.h"
 #include "platform/engine/core/device/Application.h"
-#include "platform/engine/core/device/DateTime.h"
 #include "platform/engine/core/device/Display.h"
 #include "platform/engine/core/device/Toast.h"
 #include "platform/engine/core/input/Input.h"

@@ -88,9 +88,13 @@ void DrawContext::PrepareTexture(Texture& texture, const SDL_Rect* source, const
     const int sh = source ? source->h : texture.Height();
     const int w = int(std::lround(p.Rect.w)), h = int(std::lround(p.Rect.h));
     if (p.Angle == 0 && p.Flip == SDL_FLIP_NONE && (w != sw || h != sh)) {
-        // A copy is made once the size has been asked for twice running.
-        if (!picture.ScaledCopy(source, w, h))
-            picture.ScaledCopy(source, w, h);
+        // A copy is made once the size has been asked for twice running; until it is drawn it
+        // is kept packed (a dialog made ahead may never open).
+        Texture* copy = picture.ScaledCopy(source, w, h);
+        if (!copy)
+            copy = picture.ScaledCopy(source, w, h);
+        if (copy)
+            copy->Pack();
         return;
     }
     picture.Surface();  // decoded now, uploaded at the first draw

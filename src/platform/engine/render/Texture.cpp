@@ -49,6 +49,23 @@ bool allOpaque(const SDL_Surface& surface) {
     return true;
 }
 
+// Packed pixels go straight into a new surface: no conversion pass. Null (SDL's error set) when
+// they are damaged or cut short.
+SDL_Surface* unpack(const uint8_t* data, size_t size) {
+    const PixelPack::Size picture = data ? PixelPack::ReadSize(data, size) : PixelPack::Size{};
+    SDL_Surface* surface = picture.Width > 0
+                               ? SDL_CreateRGBSurfaceWithFormat(0, picture.Width, picture.Height,
+                                                                32, SDL_PIXELFORMAT_ARGB8888)
+                               : nullptr;
+    if (surface && PixelPack::Decode(data, size, static_cast<uint32_t*>(surface->pixels),
+                                     size_t(surface->pitch) / 4))
+        return surface;
+    if (surface)
+        SDL_FreeSurface(surface);
+    SDL_SetError("damaged or unreadable packed pixels");
+    return nullptr;
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
@@ -93,20 +110,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 SDL_Surface* Texture::decodeFile(const std::string& path) {
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) {
         const auto bytes = Resources::ReadFile(path);
-        const PixelPack::Size size =
-            bytes ? PixelPack::ReadSize(bytes->data(), bytes->size()) : PixelPack::Size{};
-        SDL_Surface* surface = size.Width > 0
-                                   ? SDL_CreateRGBSurfaceWithFormat(0, size.Width, size.Height, 32,
-                                                                    SDL_PIXELFORMAT_ARGB8888)
-                                   : nullptr;
-        if (surface &&
-            PixelPack::Decode(bytes->data(), bytes->size(), static_cast<uint32_t*>(surface->pixels),
-                              size_t(surface->pitch) / 4))
-            return surface;
-        if (surface)
-            SDL_FreeSurface(surface);
-        SDL_SetError("damaged or unreadable packed pixels");
-        return nullptr;
+        return bytes ? unpack(bytes->data(), bytes->size()) : unpack(nullptr, 0);
     }
     ensureImageDecoders();
     SDL_Surface* surface = IMG_Load(path.c_str());
@@ -149,11 +153,11 @@ std::shared_ptr<Texture> Texture::loadDeferred(const std::string& path) {
 }
 
 SDL_Surface* Texture::Surface() const {
-    if (!_surface && !_source.empty() && !_rereadFailed) {
-        _surface = decodeFile(_source);
+    if (!_surface && canRemakePixels() && !_rereadFailed) {
+        _surface = remakePixels();
         if (!_surface || _surface->w != _width || _surface->h != _height) {
             // Said once: the file is damaged, or changed or went away since it was first read.
-            Log::Error("Cannot read picture " + _source + ": " + SDL_GetError());
+            Log::Error("Cannot read picture " + _name + ": " + SDL_GetError());
             if (_surface)
                 SDL_FreeSurface(_surface);
             _surface = nullptr;
@@ -166,11 +170,34 @@ SDL_Surface* Texture::Surface() const {
     return _surface;
 }
 
+SDL_Surface* Texture::remakePixels() const {
+    if (!_packed.empty())
+        return unpack(_packed.data(), _packed.size());
+    if (!_source.empty())
+        return decodeFile(_source);
+    if (_scaledFrom)
+        return _scaledFrom->resample({_scaledX, _scaledY, _scaledW, _scaledH}, _width, _height);
+    return nullptr;
+}
+
 void Texture::releasePixels() {
-    if (_source.empty() || !_surface)
+    if (!_surface || !canRemakePixels())
         return;
     SDL_FreeSurface(_surface);
     _surface = nullptr;
+}
+
+void Texture::Pack() {
+    if (!_surface)
+        return;
+    // A file reads back about as fast as packed bytes unpack: nothing to keep for those.
+    if (_source.empty() && _packed.empty()) {
+        if (_surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+            return;
+        _packed = PixelPack::Encode(static_cast<const uint32_t*>(_surface->pixels), _width, _height,
+                                    size_t(_surface->pitch) / 4, _opaque);
+    }
+    releasePixels();
 }
 
 std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::string name) {
@@ -191,18 +218,10 @@ std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::str
     return FromSurface(surface, std::move(name));
 }
 
-// Packed pixels go straight into the surface the texture keeps: no conversion pass.
 std::shared_ptr<Texture> Texture::decodePacked(const uint8_t* data, size_t size, std::string name) {
-    const PixelPack::Size picture = PixelPack::ReadSize(data, size);
-    SDL_Surface* surface = picture.Width > 0
-                               ? SDL_CreateRGBSurfaceWithFormat(0, picture.Width, picture.Height,
-                                                                32, SDL_PIXELFORMAT_ARGB8888)
-                               : nullptr;
-    if (!surface || !PixelPack::Decode(data, size, static_cast<uint32_t*>(surface->pixels),
-                                       size_t(surface->pitch) / 4)) {
+    SDL_Surface* surface = unpack(data, size);
+    if (!surface) {
         Log::Warning("Cannot decode picture " + name + ": damaged packed pixels");
-        if (surface)
-            SDL_FreeSurface(surface);
         return nullptr;
     }
     return std::shared_ptr<Texture>(new Texture(surface, std::move(name)));
@@ -306,25 +325,36 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
     _lastAsked = key;
     if (!askedBefore)
         return nullptr;
+    SDL_Surface* surface = resample(region, width, height);
+    if (!surface)
+        return nullptr;
+    auto copy = std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"));
+    copy->_scaledFrom = this;
+    copy->_scaledX = region.x;
+    copy->_scaledY = region.y;
+    copy->_scaledW = region.w;
+    copy->_scaledH = region.h;
+    // The popups show their panel and ribbon at four sizes (the pause menu and three dialogs).
+    constexpr size_t MaxScaled = 4;
+    _scaled.insert(_scaled.begin(), ScaledPicture{key, std::move(copy)});
+    if (_scaled.size() > MaxScaled)
+        _scaled.pop_back();
+    return _scaled.front().Picture.get();
+}
+
+SDL_Surface* Texture::resample(const SDL_Rect& region, int width, int height) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return nullptr;
-    SDL_Rect target{0, 0, width, height};
+    const SDL_Rect target{0, 0, width, height};
     SDL_Surface* pixels = Surface();
     if (!pixels || SDL_SoftStretchLinear(pixels, &region, surface, &target) != 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    // The popups show their panel and ribbon at four sizes (the pause menu and three dialogs).
-    constexpr size_t MaxScaled = 4;
-    _scaled.insert(
-        _scaled.begin(),
-        ScaledPicture{key, std::shared_ptr<Texture>(new Texture(surface, _name + ":scaled"))});
-    if (_scaled.size() > MaxScaled)
-        _scaled.pop_back();
     releasePixels();  // the copies are what is drawn
-    return _scaled.front().Picture.get();
+    return surface;
 }
 
 void Texture::ForgetRendererTextures() {

@@ -2,7 +2,9 @@
 // A picture in memory: decoded pixels plus the renderer's copy, uploaded on first draw. Pictures
 // can be loaded before any window exists. A picture loaded from a file lets its decoded pixels go
 // once the renderer holds a copy (or a resized copy is drawn instead) and reads the file again
-// if they are asked for later, so a picture on screen is held once, not twice.
+// if they are asked for later, so a picture on screen is held once, not twice. A resized copy
+// does the same, made again from its original when asked, and one made ahead of its first draw
+// can be kept packed meanwhile.
 // Pixels are stored as ARGB8888, the layout of window surfaces, so the software renderer copies
 // them on its fast paths.
 #include <cstddef>
@@ -43,6 +45,12 @@ public:
     SDL_Surface* Surface() const;
     // Whether the decoded pixels are in memory now (for tests and memory figures).
     bool HoldsPixels() const { return _surface != nullptr; }
+    // Packs the decoded pixels (the game's flat artwork packs several times smaller) and lets
+    // them go, for a picture made ahead that may not be drawn for a long time; they are unpacked
+    // when next asked for. Pictures that can read their file again just let the pixels go.
+    void Pack();
+    // Bytes of packed pixels held (0 unless packed; for tests and memory figures).
+    size_t PackedBytes() const { return _packed.size(); }
     // RGBA of one pixel (0 outside the picture), for tests.
     uint32_t PixelAt(int x, int y) const;
 
@@ -83,11 +91,19 @@ private:
     static std::shared_ptr<Texture> decodePacked(const uint8_t* data, size_t size,
                                                  std::string name);
     static SDL_Surface* decodeFile(const std::string& path);
-    // Lets the decoded pixels go when they can be read from the file again.
+    // Lets the decoded pixels go when they can be had again (file, packed bytes, original).
     void releasePixels();
+    bool canRemakePixels() const { return !_source.empty() || !_packed.empty() || _scaledFrom; }
+    SDL_Surface* remakePixels() const;
+    SDL_Surface* resample(const SDL_Rect& region, int width, int height);
 
     mutable SDL_Surface* _surface = nullptr;
     std::string _source;  // the file the pixels came from; empty for pictures made in memory
+    std::vector<uint8_t> _packed;  // the pixels packed, while they are let go (see Pack)
+    // A resized copy's original and the part of it resized (the original owns its copies, so it
+    // outlives them).
+    Texture* _scaledFrom = nullptr;
+    int _scaledX = 0, _scaledY = 0, _scaledW = 0, _scaledH = 0;
     mutable bool _rereadFailed = false;
     mutable bool _opaque = false;
     mutable bool _opaqueKnown = true;

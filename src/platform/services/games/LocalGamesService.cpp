@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 
@@ -90,7 +91,7 @@ std::string tableKey(const std::string& leaderboardId) {
 }
 
 std::string today() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(Engine::DateTime::Now().UnixSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     char text[16];

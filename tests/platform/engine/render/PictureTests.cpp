@@ -144,6 +144,55 @@ TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
     EXPECT_EQ(white->ScaledCopy(nullptr, 17, 8), nullptr);  // pushed out: asked once again
 }
 
+// A resized copy is drawn from the renderer's copy, so its own pixels go once uploaded and are
+// made again from the original when asked for; one made ahead of its first draw is packed.
+TEST(Texture, ResizedCopiesHoldTheirPixelsOnlyUntilDrawnOrPacked) {
+    SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(bands, nullptr);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            static_cast<uint32_t*>(bands->pixels)[y * bands->pitch / 4 + x] =
+                0xFF000000u | uint32_t(x / 16 * 60) << 16 | uint32_t(y * 8);
+    auto original = Texture::FromSurface(bands, "bands");
+    ASSERT_NE(original, nullptr);
+    const auto copyOf = [&](int width, int height) {
+        original->ScaledCopy(nullptr, width, height);
+        return original->ScaledCopy(nullptr, width, height);
+    };
+    const auto samples = [](Texture& t) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < t.Height(); y += 7)
+            for (int x = 0; x < t.Width(); x += 5)
+                out.push_back(t.PixelAt(x, y));
+        return out;
+    };
+
+    Texture* drawn = copyOf(40, 20);
+    ASSERT_NE(drawn, nullptr);
+    const std::vector<uint32_t> drawnPixels = samples(*drawn);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(drawn->Get(renderer), nullptr);
+    EXPECT_FALSE(drawn->HoldsPixels());
+    EXPECT_EQ(samples(*drawn), drawnPixels);  // made again from the original
+    EXPECT_TRUE(original->HoldsPixels());     // made in memory: it has no file to read again
+
+    Texture* ahead = copyOf(96, 48);
+    ASSERT_NE(ahead, nullptr);
+    const std::vector<uint32_t> aheadPixels = samples(*ahead);
+    ahead->Pack();
+    EXPECT_FALSE(ahead->HoldsPixels());
+    EXPECT_GT(ahead->PackedBytes(), 0u);
+    EXPECT_LT(ahead->PackedBytes(), size_t(96 * 48 * 4 / 4));
+    ASSERT_NE(ahead->Get(renderer), nullptr);
+    EXPECT_FALSE(ahead->HoldsPixels());
+    EXPECT_EQ(samples(*ahead), aheadPixels);
+    Texture::ForgetRendererTextures();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST(Texture, ResampledSpriteKeepsItsWorldSizePivotAndColours) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);

@@ -105,6 +105,10 @@ bool SdlBackend::Open(const BackendConfig& config) {
         Close();
         return false;
     }
+    if (remembered) {
+        _placement = rect;
+        _placementUntil = Now() + PlacementSeconds;
+    }
     _renderer = SDL_CreateRenderer(_window, -1, 0);  // no PRESENTVSYNC: frames are paced by us
     if (!_renderer) {
         Log::Error(std::string("Renderer could not start: ") + SDL_GetError());
@@ -178,7 +182,31 @@ Vector2 SdlBackend::toScreen(int windowX, int windowY) const {
     return Screen::WindowToScreen({float(windowX) * _pixelRatioX, float(windowY) * _pixelRatioY});
 }
 
+// A window manager may place the new window's frame where its inside was asked for, so each run
+// would reopen it lower by the title bar. Once the frame is known, the inside is moved to the
+// remembered place (once: afterwards the place is the player's). A window opened full screen
+// gets its place when it first leaves full screen.
+void SdlBackend::keepRememberedPlace() {
+    if (!_placement)
+        return;
+    if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        _placementUntil = Now() + PlacementSeconds;
+        return;
+    }
+    int top = 0, left = 0, x = 0, y = 0;
+    const bool framed = SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0 &&
+                        (top > 0 || left > 0);
+    SDL_GetWindowPosition(_window, &x, &y);
+    if (framed && (x != _placement->X || y != _placement->Y)) {
+        SDL_SetWindowPosition(_window, _placement->X, _placement->Y);
+        _placement.reset();
+    } else if (Now() > _placementUntil) {
+        _placement.reset();
+    }
+}
+
 void SdlBackend::PollEvents(InputSystem& input, std::vector<AppNotice>& notices) {
+    keepRememberedPlace();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

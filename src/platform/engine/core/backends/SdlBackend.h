@@ -42,6 +42,12 @@ private:
     void toggleFullScreen();
     bool setFullScreen(bool on);
     Vector2 toScreen(int windowX, int windowY) const;
+    void keepRememberedPlace();
+
+    // How long after opening a remembered place is kept against the window manager's choice.
+    static constexpr double PlacementSeconds = 1.5;
+    std::optional<WindowRect> _placement;
+    double _placementUntil = 0;
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;

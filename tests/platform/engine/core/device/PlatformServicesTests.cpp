@@ -5,7 +5,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/core/device/Application.h"
-#include "platform/engine/core/device/DateTime.h"
 #include "platform/engine/core/device/Display.h"
 #include "platform/engine/core/device/Toast.h"
 
@@ -59,29 +58,6 @@ TEST(Application, ReachabilityCanBeForcedAndDataPathLosesItsSeparator) {
     EXPECT_EQ(Application::PersistentDataPath(), "/tmp/tolvanis-data");
     EXPECT_EQ(Application::Version(), "0.1.0");
     EXPECT_EQ(Application::VSyncCount(), 0);
-}
-
-TEST(DateTime, UtcFieldsWeekdaysAndDayDistances) {
-    // 2026-12-22 21:30:08 UTC was a Tuesday.
-    const DateTime t = DateTime::FromUnix(1797975008, false);
-    EXPECT_EQ(t.ToString(), "2026-12-22 21:30:08");
-    EXPECT_EQ(t.WeekDay, DayOfWeek::Tuesday);
-    EXPECT_TRUE(t.Utc);
-    const DateTime leap = DateTime::FromUnix(951782400, false);  // 2000-02-29
-    EXPECT_EQ(leap.Month, 2);
-    EXPECT_EQ(leap.Day, 29);
-    EXPECT_EQ(leap.WeekDay, DayOfWeek::Tuesday);
-    EXPECT_EQ(leap.DaysUntil(DateTime::FromUnix(951782400 + 86400 * 366, false)), 366);
-    EXPECT_EQ(t.DaysUntil(leap), -9793);
-}
-
-TEST(DateTime, PinnedClockDrivesNow) {
-    const int64_t pinned = 1797975008;
-    DateTime::SetClockOverride(&pinned);
-    EXPECT_EQ(DateTime::UtcNow().UnixSeconds, pinned);
-    EXPECT_EQ(DateTime::Now().UnixSeconds, pinned);
-    DateTime::SetClockOverride(nullptr);
-    EXPECT_GT(DateTime::UtcNow().Year, 2020);
 }
 
 TEST(Display, DensityAndBadDpiFallBack) {

@@ -1,6 +1,6 @@
 #pragma once
-// Small builders for UI laid out in code on the 1080 x 1920 reference canvas: a rectangle
-// element, an image, a label. Positions are canvas units relative to the anchors.
+// The builders every screen laid out in code uses, on the 1080 x 1920 reference canvas: a
+// rectangle element, an image, a label. Positions are canvas units relative to the anchors.
 #include <string>
 
 #include "platform/engine/core/objects/World.h"
@@ -26,6 +26,11 @@ inline Layout Stretched() {
 // Anchored to the top edge's middle (position measured down from it with negative y).
 inline Layout Top(Engine::Vector2 position, Engine::Vector2 size) {
     return {{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, position, size};
+}
+
+// Placed by its bottom-left corner, measured from the parent's bottom-left corner.
+inline Layout FromCorner(Engine::Rect rect) {
+    return {{0, 0}, {0, 0}, {0, 0}, rect.Position(), rect.Size()};
 }
 
 inline Engine::GameObject& Element(Engine::Transform& parent, std::string name,

@@ -1,11 +1,12 @@
-#include "persistence/DateTime.h"
+#include "platform/core/DateTime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
 
-namespace ZUserData {
+namespace Engine {
 namespace {
 
 using namespace std::chrono;
@@ -60,10 +61,82 @@ sys_time<Ticks> clamped(sys_time<Ticks> instant) {
     return std::clamp(instant, earliest, latest);
 }
 
+// The pinned moment in ticks, or NotPinned for the system clock. Atomic because workers (the
+// background saver) may read the date while a test's main thread pins it.
+constexpr int64_t NotPinned = INT64_MIN;
+std::atomic<int64_t> g_pinnedTicks{NotPinned};
+
+CalendarTime calendarOf(sys_time<Ticks> instant, bool local) {
+    const sys_seconds whole = floor<seconds>(instant);
+    const std::time_t t = whole.time_since_epoch().count();
+    std::tm parts{};
+    if (local) {
+        localtime_r(&t, &parts);
+    } else {
+        gmtime_r(&t, &parts);
+    }
+    return {parts.tm_year + 1900,
+            parts.tm_mon + 1,
+            parts.tm_mday,
+            parts.tm_hour,
+            parts.tm_min,
+            parts.tm_sec,
+            static_cast<int>(duration_cast<milliseconds>(instant - whole).count()),
+            static_cast<DayOfWeek>(parts.tm_wday)};
+}
+
 }  // namespace
 
 DateTime DateTime::Now() {
+    const int64_t pinned = g_pinnedTicks.load(std::memory_order_relaxed);
+    if (pinned != NotPinned) {
+        return FromUnixTicks(pinned);
+    }
     return DateTime{time_point_cast<Ticks>(system_clock::now())};
+}
+
+DateTime DateTime::FromSystemClock(system_clock::time_point when) {
+    return DateTime{time_point_cast<Ticks>(when)};
+}
+
+system_clock::time_point DateTime::ToSystemClock() const {
+    return time_point_cast<system_clock::duration>(Instant);
+}
+
+int64_t DateTime::UnixSeconds() const {
+    return floor<seconds>(Instant).time_since_epoch().count();
+}
+
+CalendarTime DateTime::Local() const {
+    return calendarOf(Instant, true);
+}
+
+CalendarTime DateTime::Utc() const {
+    return calendarOf(Instant, false);
+}
+
+int DateTime::LocalDaysUntil(const DateTime& other) const {
+    const auto dayOf = [](const CalendarTime& t) {
+        return sys_days(year(t.Year) / month(static_cast<unsigned>(t.Month)) /
+                        day(static_cast<unsigned>(t.Day)));
+    };
+    return static_cast<int>((dayOf(other.Local()) - dayOf(Local())).count());
+}
+
+PinnedClock::PinnedClock(DateTime at) : _outer(g_pinnedTicks.load()) {
+    Set(at);
+}
+
+PinnedClock::~PinnedClock() {
+    g_pinnedTicks.store(_outer);
+}
+
+void PinnedClock::Set(DateTime at) {
+    g_pinnedTicks.store(at.Instant.time_since_epoch().count());
+}
+
+void PinnedClock::Advance(Ticks by) {
+    g_pinnedTicks.fetch_add(by.count());
 }
 
 std::string DateTime::ToIsoLocal() const {
@@ -152,4 +225,4 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
     return DateTime{clamped(civil - seconds(*offset) + Ticks(fraction))};
 }
 
-}  // namespace ZUserData
+}  // namespace Engine
