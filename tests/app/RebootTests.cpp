@@ -5,15 +5,19 @@
 #include <string>
 
 #include "app/TestDriver.h"
+#include "board/BlockHelper.h"
 #include "common/TempDir.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameProfiles.h"
 #include "platform/core/GameContext.h"
+#include "platform/services/games/LocalGamesService.h"
 #include "platform/storage/TestFiles.h"
 #include "play/Gameplay.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/SceneManager.h"
 #include "services/analytics/TrackingManager.h"
+#include "services/leaderboard/Leaderboard.h"
+#include "services/remoteconfig/RemoteConfigManager.h"
 #include "support/core/Constants.h"
 
 namespace {
@@ -75,6 +79,12 @@ TEST(Reboot, ASecondBootInOneProcessSeesNothingOfTheFirst) {
         ASSERT_NE(SceneManager::Registered(Constants::Scenes::YesNo), nullptr);
         ASSERT_TRUE(Analytics::TrackingManager::IsLogOpen());
         ASSERT_TRUE(Profile::GameProfiles::ProfileService()->HasPlayTutorial());
+        // Signed in to the games service, the remote configuration connected, a picker built.
+        LeaderboardManager::Authenticate();
+        game.Seconds(1.0);
+        ASSERT_TRUE(Engine::Games::LocalGamesService::Instance().IsAuthenticated());
+        ASSERT_TRUE(RemoteConfigManager::Instance().HasApp());
+        ASSERT_GT(BlockHelper::PickerBuildCount(), 0);
     }
     // The run's state went with it: none of it was left in the process's own context.
     EXPECT_EQ(Engine::GameContext::Process().Size(), processSlots);
@@ -88,6 +98,9 @@ TEST(Reboot, ASecondBootInOneProcessSeesNothingOfTheFirst) {
     EXPECT_TRUE(SceneManager::RegisteredScenes().empty());
     EXPECT_EQ(SceneManager::CurrentSceneName(), "");
     EXPECT_FALSE(Analytics::TrackingManager::IsLogOpen());
+    EXPECT_FALSE(Engine::Games::LocalGamesService::Instance().IsAuthenticated());
+    EXPECT_FALSE(RemoteConfigManager::Instance().HasApp());
+    EXPECT_EQ(BlockHelper::PickerBuildCount(), 0);
 
     ASSERT_TRUE(runUntilPlaying(game));
     ASSERT_EQ(SceneManager::Stack().size(), 1u);

@@ -298,13 +298,18 @@ TEST_F(StartupTest, AfterInitStepsRunOnceWithTheDataServicesUp) {
     int runs = 0;
     bool servicesUp = false;
     bool playOpened = true;
-    Scenes::Bootstrap::AddAfterInitStep([&] {
-        ++runs;
-        servicesUp = Profile::GameProfiles::ProfileService() && Profile::GameProfiles::MessageBus();
-        playOpened = ZZ::SceneManager::HasCommand(Constants::Scenes::Gameplay);
-    });
-    startOnce();
-    Scenes::Bootstrap::ClearAfterInitSteps();
+    {
+        App::TestDriver game(options());
+        ASSERT_TRUE(game.Booted());
+        // A step of this run's start-up (the steps go with the run), added before its first frame.
+        Scenes::Bootstrap::AddAfterInitStep([&] {
+            ++runs;
+            servicesUp =
+                Profile::GameProfiles::ProfileService() && Profile::GameProfiles::MessageBus();
+            playOpened = ZZ::SceneManager::HasCommand(Constants::Scenes::Gameplay);
+        });
+        EXPECT_LT(runUntilPlaying(game), 600);
+    }
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(servicesUp);
     EXPECT_FALSE(playOpened) << "before the play screen is asked for";
