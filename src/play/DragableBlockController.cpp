@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "play/DropRules.h"
+#include "play/effects/Motion.h"
+#include "support/core/Check.h"
 #include "support/core/Constants.h"
 #include "support/ui/AudioPlayer.h"
 
@@ -31,6 +33,7 @@ void DragableBlockController::SpawnNewBlocks(const std::vector<int>& blockTypes)
         const int colorIndex = RandomColorIndex ? RandomColorIndex() : 0;
         spawnNewBlock(static_cast<int>(idx), blockTypes[idx], colorIndex, false);
     }
+    checkSlots();
     if (OnSpawnNewBlocks.HasHandlers())
         OnSpawnNewBlocks.Invoke();
 }
@@ -59,6 +62,7 @@ bool DragableBlockController::NeedSpawnNewBlock() const {
 }
 
 std::vector<BlockComponent*> DragableBlockController::GetRemainBlocks() const {
+    checkSlots();
     std::vector<BlockComponent*> blocks;
     for (BlockComponent* block : DragableBlocks)
         if (block && IsShown(*block))
@@ -67,6 +71,7 @@ std::vector<BlockComponent*> DragableBlockController::GetRemainBlocks() const {
 }
 
 std::vector<int> DragableBlockController::GetRemainBlockTypes() const {
+    checkSlots();
     std::vector<int> types;
     for (const BlockComponent* block : DragableBlocks)
         if (block && IsShown(*block))
@@ -86,10 +91,12 @@ Engine::Vector3 DragableBlockController::getDefaultPositionOfBlock(
 }
 
 void DragableBlockController::PutDraggingBlockBack(BlockComponent& block) {
+    checkInTray(block);
     const Engine::Vector3 target = getDefaultPositionOfBlock(block);
     const float distance = (block.GetTransform().LocalPosition() - target).Magnitude();
     const float duration =
-        Play::DropRules::PutBackDuration(distance, _blockMovingSpeed, _minimumMovingTime);
+        Play::DropRules::PutBackDuration(distance, _blockMovingSpeed, _minimumMovingTime) *
+        Effect::Motion::TimeScale();
     // Keyed on the block, not its transform, so a pick-up can stop the flight without touching
     // the block's scale animations.
     _blockMovingTween = Engine::Tweens::LocalMove(block.GetTransform(), target, duration)
@@ -103,6 +110,7 @@ void DragableBlockController::StopMoving(BlockComponent& block) {
 }
 
 void DragableBlockController::DeactiveBlock(BlockComponent& block) {
+    checkInTray(block);
     Engine::Tweens::Kill(&block);
     block.CleanUp();
     block.GetGameObject().SetActive(false);
@@ -139,6 +147,7 @@ void DragableBlockController::OnLoadGameData(const ZUserData::GameData& gameData
         spawnNewBlock(static_cast<int>(i), blocks[i].Type, blocks[i].ColorIndex, false);
         DragableBlocks[i]->GetGameObject().SetActive(!blocks[i].IsEmpty);
     }
+    checkSlots();
 }
 
 void DragableBlockController::SetupTutorialBlocks(const std::vector<ZUserData::Block>& blocks) {
@@ -146,6 +155,7 @@ void DragableBlockController::SetupTutorialBlocks(const std::vector<ZUserData::B
         spawnNewBlock(static_cast<int>(idx), blocks[idx].Type, blocks[idx].ColorIndex, false);
         DragableBlocks[idx]->GetGameObject().SetActive(!blocks[idx].IsEmpty);
     }
+    checkSlots();
     StartRoutine(playSetupSoundWithDelay(0.2f));
 }
 
@@ -153,4 +163,31 @@ Engine::Routine DragableBlockController::playSetupSoundWithDelay(float delay) {
     co_await Engine::WaitForSeconds{delay};
     if (auto* audio = AudioPlayer::Instance())
         audio->PlaySound(Constants::AudioIds::Sound::SpawnBlock, 0.5f);
+}
+
+void DragableBlockController::checkSlots() const {
+    for (size_t i = 0; i < SlotCount; ++i) {
+        const BlockComponent* block = DragableBlocks[i];
+        if (!block)
+            continue;
+        for (size_t j = 0; j < i; ++j)
+            TOLVANIS_CHECK(DragableBlocks[j] != block, "tray slots " + std::to_string(j) + " and " +
+                                                           std::to_string(i) +
+                                                           " hold the same block");
+        // Without a cell source (a bare block) there are no cells to compare.
+        if (IsShown(*block) && block->Cells.Take)
+            TOLVANIS_CHECK(static_cast<int>(block->LiveCells().size()) == block->CellCount(),
+                           "tray slot " + std::to_string(i) + " shows block type " +
+                               std::to_string(block->Type) + " with " +
+                               std::to_string(block->LiveCells().size()) + " cells instead of " +
+                               std::to_string(block->CellCount()));
+    }
+}
+
+void DragableBlockController::checkInTray(const BlockComponent& block) const {
+    bool inTray = false;
+    for (const BlockComponent* slot : DragableBlocks)
+        inTray = inTray || slot == &block;
+    TOLVANIS_CHECK(inTray, "a block of type " + std::to_string(block.Type) +
+                               " was handed back to the tray but sits in none of its slots");
 }

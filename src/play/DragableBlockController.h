@@ -51,6 +51,12 @@ public:
 
 private:
     Engine::Routine playSetupSoundWithDelay(float delay);
+    // The slots and the blocks they show must agree: three different blocks, and every shown
+    // block with the cells of its shape (a block whose cells went back to the pool while it was
+    // still shown would be drawn empty and placed as nothing).
+    void checkSlots() const;
+    // The block the play screen hands back (dropped or put back) must be one of the slots'.
+    void checkInTray(const BlockComponent& block) const;
 
     Engine::Tween _blockMovingTween;
 };

@@ -207,6 +207,48 @@ TEST(Tray, PutBackFliesHomeInTimeForItsDistance) {
     }
 }
 
+#ifndef NDEBUG
+// Debug builds stop at the first disagreement between the slots and the blocks they show.
+TEST(TrayDeathTest, SlotsOutOfStepWithTheirBlocksStopWithWhatBroke) {
+    struct Case {
+        const char* Name;
+        void (*Break)(TrayScene&);
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"two slots share a block",
+         [](TrayScene& scene) {
+             scene.tray->DragableBlocks[2] = scene.tray->DragableBlocks[0];
+             scene.tray->SpawnNewBlocks({Block1x1, Block2x2, Block3x3});
+         },
+         "tray slots 0 and 2 hold the same block"},
+        {"a shown block lost its cells",
+         [](TrayScene& scene) {
+             scene.tray->SpawnNewBlocks({Block1x1, Block2x2, Block3x3});
+             scene.block(1).CleanUp();  // cells back to the pool, the block still shown
+             scene.tray->GetRemainBlockTypes();
+         },
+         "tray slot 1 shows block type [0-9]+ with 0 cells instead of 4"},
+        {"a block from outside the tray is handed back",
+         [](TrayScene& scene) {
+             auto& stray = scene.world.CreateObject("Stray").AddComponent<BlockComponent>();
+             stray.Type = Block2x2;
+             scene.tray->DeactiveBlock(stray);
+         },
+         "a block of type [0-9]+ was handed back to the tray but sits in none of its slots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_DEATH(
+            {
+                TrayScene scene;
+                c.Break(scene);
+            },
+            c.Message);
+    }
+}
+#endif
+
 TEST(Shake, CameraAndUIMoveOppositeAndComeBackToRest) {
     Engine::World world;
     world.MakeCurrent();

@@ -13,6 +13,7 @@
 #include "screens/framework/ObjectTemplates.h"
 #include "screens/framework/SceneManagerSupporter.h"
 #include "screens/framework/SceneTransition.h"
+#include "support/core/Check.h"
 
 namespace ZZ {
 namespace {
@@ -148,8 +149,28 @@ size_t stackSize() {
     return stack.size();
 }
 
+// The stack and the registry describe the same screens: every stacked screen is the one
+// registered under its name, and the loading screen and the tab bar, which live in their own
+// slots, are never stacked.
+void checkStack() {
+#ifndef NDEBUG
+    const ManagerState& s = state();
+    for (const ControllerRef& ref : s.Stack) {
+        Controller* screen = ref.Get();
+        if (!screen)
+            continue;
+        const std::string name = screen->SceneName();
+        TOLVANIS_CHECK(screen != s.LoadingController.Get() && screen != s.TabController.Get(),
+                       "the fixed screen \"" + name + "\" was pushed on the screen stack");
+        TOLVANIS_CHECK(registered(name) == screen,
+                       "screen \"" + name + "\" is on the stack but not registered as loaded");
+    }
+#endif
+}
+
 void push(Controller& screen) {
     state().Stack.emplace_back(&screen);
+    checkStack();
 }
 
 ControllerSupporter* supporterOf(Controller& screen) {

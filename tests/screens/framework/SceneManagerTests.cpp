@@ -469,3 +469,16 @@ TEST_F(SceneManagerTest, BuildingAheadAnUnknownSceneWarnsAndDoesNothing) {
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(SceneManager::Registered("Nowhere"), nullptr);
 }
+
+#ifndef NDEBUG
+// Debug builds stop when the stack and the registry stop describing the same screens; opening
+// the loading screen as a view would put a fixed screen on the stack.
+TEST_F(SceneManagerTest, FixedScreenOpenedAsAViewStopsWithWhatBroke) {
+    AddScreen("Shield");
+    SceneManager::SetLoadingSceneName("Shield");
+    StartRoot();
+    ASSERT_NE(SceneManager::LoadingController(), nullptr);
+    EXPECT_DEATH(SceneManager::View("Shield", false, false),
+                 "the fixed screen \"Shield\" was pushed on the screen stack");
+}
+#endif
