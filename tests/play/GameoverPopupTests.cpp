@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "PlayHarness.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
@@ -199,11 +200,8 @@ TEST(GameoverPopup, AttributionOfTheFirstThreeGames) {
 }
 
 TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
-    const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-popup-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
+    const Testing::TempDir scratch("tolvanis-popup");
+    const std::string dir = scratch.Path();
     {
         AnalyticsLog log(dir);
         Harness game({7, dir});
@@ -217,7 +215,6 @@ TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
         EXPECT_EQ(log.Count("screen_shown", "Gameover"), 1);
         EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 1);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GameoverPopup, FullScreenPicturesAreKeptAtTheWindowSizeAndOnlyWhileShown) {
