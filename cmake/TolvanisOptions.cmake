@@ -10,6 +10,12 @@ target_compile_options(tolvanis_options INTERFACE -Wall -Wextra -Wpedantic)
 if(TOLVANIS_WERROR)
     target_compile_options(tolvanis_options INTERFACE -Werror)
 endif()
+# A unity build includes each .cpp into a batch file, and g++ then takes a test fixture or field
+# from an anonymous namespace for a type that a header shares between translation units. Here
+# the type still lives in exactly one translation unit, so the warning does not apply.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tolvanis_options INTERFACE -Wno-subobject-linkage)
+endif()
 # The tsan presets run with TSAN_OPTIONS=ignore_noninstrumented_modules=1: system libraries
 # such as cairo and SDL are not instrumented, and their internal atomics would show up as races.
 if(TOLVANIS_SANITIZE_THREAD)

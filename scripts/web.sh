@@ -32,12 +32,12 @@ flock "$libs.lock" scripts/web/libs.sh "$libs"
 # The pictures and sounds come from the asset generator built for this machine; the page takes a
 # lighter copy of them.
 cmake -S . -B build/web-host -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANIS_BUILD_TESTS=OFF \
-    -DTOLVANIS_BUILD_BENCH=OFF >/dev/null
+    -DTOLVANIS_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build/web-host --target tolvanis_resources -j "$jobs"
 scripts/web/resources.sh build/web-host/bin/resources build/web/resources
 
 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DTOLVANIS_BUILD_TESTS=OFF \
-    -DTOLVANIS_BUILD_BENCH=OFF -DTOLVANIS_WERROR="${TOLVANIS_WERROR:-OFF}" \
+    -DTOLVANIS_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DTOLVANIS_WERROR="${TOLVANIS_WERROR:-OFF}" \
     -DTOLVANIS_WEB_LIBS="$libs" -DTOLVANIS_WEB_RESOURCES="$PWD/build/web/resources" \
     -DCMAKE_FIND_ROOT_PATH="$libs" >/dev/null
 cmake --build build/web --target "$target" -j "$jobs"

@@ -9,7 +9,7 @@
 
 namespace {
 
-IScoreView& emptyView() {
+IScoreView& emptyScoreView() {
     static IScoreView view;
     return view;
 }
@@ -31,7 +31,7 @@ ScoreController::ScoreController(TileController& tileController, Engine::Schedul
       _scheduler(scheduler),
       _bestScore(bestScore),
       _messageBus(messageBus),
-      _view(view ? view : &emptyView()),
+      _view(view ? view : &emptyScoreView()),
       _feedback(feedback ? feedback : &emptyFeedback()),
       _random(&Engine::Random::Global()) {}
 
@@ -41,7 +41,7 @@ ScoreController::~ScoreController() {
 }
 
 void ScoreController::SetView(IScoreView* view) {
-    _view = view ? view : &emptyView();
+    _view = view ? view : &emptyScoreView();
 }
 void ScoreController::SetFeedback(IScoreFeedback* feedback) {
     _feedback = feedback ? feedback : &emptyFeedback();

@@ -13,7 +13,7 @@ TileController* TileController::Instance = nullptr;
 
 namespace {
 
-ITileView& emptyView() {
+ITileView& emptyTileView() {
     static ITileView view;
     return view;
 }
@@ -25,7 +25,9 @@ Float2 position(int row, int col) {
 }  // namespace
 
 TileController::TileController(Engine::Scheduler& scheduler, ITileView* view)
-    : _scheduler(scheduler), _view(view ? view : &emptyView()), _random(&Engine::Random::Global()) {
+    : _scheduler(scheduler),
+      _view(view ? view : &emptyTileView()),
+      _random(&Engine::Random::Global()) {
     _filledRows.reserve(8);
     _filledColumns.reserve(8);
     _droppableCells.reserve(25);
@@ -41,7 +43,7 @@ TileController::~TileController() {
 }
 
 void TileController::SetView(ITileView* view) {
-    _view = view ? view : &emptyView();
+    _view = view ? view : &emptyTileView();
 }
 
 // ---- lifecycle ----

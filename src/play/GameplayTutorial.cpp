@@ -30,12 +30,12 @@ namespace {
 
 constexpr int E = -1;  // an empty cell
 
-void setShown(Engine::GameObject* object, bool shown) {
+void setTutorialPartShown(Engine::GameObject* object, bool shown) {
     if (object)
         object->SetActive(shown);
 }
 
-void playSound(const std::string& id, float volume) {
+void playTutorialSound(const std::string& id, float volume) {
     if (auto* audio = AudioPlayer::Instance())
         audio->PlaySound(id, volume);
 }
@@ -97,15 +97,15 @@ const std::array<Float2, 5> Gameplay::TutorialIndexes = {{{4, 3}, {3, 3}, {1, 3}
 
 void Gameplay::startTutorial() {
     TrackingManager::TrackEvent(EventType::TUTO_START);
-    setShown(TutorialHUD, true);
+    setTutorialPartShown(TutorialHUD, true);
     if (SkipTutorial) {
         SkipTutorial->RemoveAllListeners();
         SkipTutorial->AddOnClicked([this](XButton&) { finishTutorial(false); });
     }
     unscheduleHint();
     _dragableBlockController->CleanUp();
-    setShown(TutorialObj, true);
-    setShown(TutorialShadow, true);
+    setTutorialPartShown(TutorialObj, true);
+    setTutorialPartShown(TutorialShadow, true);
     _isTutorial = true;
     updatePauseButton();
     _currentTutorialStep = -1;
@@ -120,7 +120,7 @@ Engine::Routine Gameplay::startTutorialWithDelay(float delay) {
 
 void Gameplay::setupTutorial(int tutorialStep) {
     _currentTutorialStep = tutorialStep;
-    setShown(TutorialObj, true);
+    setTutorialPartShown(TutorialObj, true);
     if (tutorialStep < static_cast<int>(TutorialBoards.size())) {
         const auto& board = TutorialBoards[static_cast<size_t>(tutorialStep)];
         std::vector<std::vector<int>> rows;
@@ -188,7 +188,7 @@ Engine::Vector3 Gameplay::handIndexToWorldPosition(int row, int col) {
 }
 
 void Gameplay::stopHandLoop() {
-    setShown(TutorialHandObj, false);
+    setTutorialPartShown(TutorialHandObj, false);
     _currentHandTweener.Kill();
     _currentHandTweener = {};
 }
@@ -227,7 +227,7 @@ void Gameplay::onEndBlockDragInTutorial(BlockComponent& block, Engine::Vector2 p
             StartRoutine(crTutorialDropSequence(block, removedLines, std::move(targets)));
     } else {
         putDraggingBlockBack();
-        playSound(Sound::BlockMissed, 1.0f);
+        playTutorialSound(Sound::BlockMissed, 1.0f);
     }
     _currentDraggingBlock = nullptr;
     hideAllOverlays();
@@ -241,7 +241,7 @@ Engine::Routine Gameplay::crTutorialDropSequence(BlockComponent& block, int remo
     showPlacedCells(block);
     // A clear is left to speak for itself: the caption makes room for its burst.
     if (removedLines > 0)
-        setShown(TutorialObj, false);
+        setTutorialPartShown(TutorialObj, false);
     co_await gotoNextTutorial(stepPause(_currentTutorialStep));
 }
 
@@ -274,11 +274,11 @@ void Gameplay::finishTutorial(bool shouldShowCompleteAnim) {
     _pendingPlacements.clear();
 
     _shadowController->HideTutorialHints();
-    setShown(TutorialHUD, false);
-    setShown(TutorialShadow, false);
+    setTutorialPartShown(TutorialHUD, false);
+    setTutorialPartShown(TutorialShadow, false);
     if (SkipTutorial)
         SkipTutorial->RemoveAllListeners();
-    setShown(TutorialObj, false);
+    setTutorialPartShown(TutorialObj, false);
     if (auto* p = Profile::GameProfiles::ProfileService())
         p->PassTutorial();
     // A position stored while the tutorial ran (the app went to the background) is a tutorial
@@ -306,7 +306,7 @@ void Gameplay::finishTutorial(bool shouldShowCompleteAnim) {
     TrackingManager::TrackAttributionEvent(Analytics::AttributionEventType::finish_tutorial);
     _isTutorial = false;
     if (shouldShowCompleteAnim) {
-        playSound(Sound::TutorialCompleted, 1.0f);
+        playTutorialSound(Sound::TutorialCompleted, 1.0f);
         showTutorialCompleted();
     }
 }

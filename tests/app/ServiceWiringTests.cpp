@@ -25,30 +25,31 @@ namespace {
 using App::AppOptions;
 using App::ParseArguments;
 
-std::vector<std::string> argv(std::vector<std::string> args) {
+std::vector<std::string> commandLine(std::vector<std::string> args) {
     args.insert(args.begin(), "tolvanis");
     return args;
 }
 
 TEST(ServiceOptions, AreReadAndCheckedSafely) {
-    auto out = ParseArguments(argv({"--remote-config", "https://example.org/values.json", "--ads",
-                                    "nofill", "--notifications", "off"}));
+    auto out = ParseArguments(commandLine({"--remote-config", "https://example.org/values.json",
+                                           "--ads", "nofill", "--notifications", "off"}));
     ASSERT_FALSE(out.ExitCode) << out.Output;
     EXPECT_EQ(out.Options.RemoteConfigUrl, "https://example.org/values.json");
     EXPECT_EQ(out.Options.Ads, AppOptions::AdsMode::NoFill);
     EXPECT_FALSE(out.Options.Notifications);
-    const auto defaults = ParseArguments(argv({}));
+    const auto defaults = ParseArguments(commandLine({}));
     EXPECT_EQ(defaults.Options.Ads, AppOptions::AdsMode::Fill);
     EXPECT_TRUE(defaults.Options.Notifications);
     EXPECT_TRUE(defaults.Options.RemoteConfigUrl.empty());
     // Only addresses that are read from: no other scheme, no bare path.
     for (const char* bad : {"ftp://example.org/x", "/etc/passwd", "gopher://x", "file:/x"}) {
-        auto rejected = ParseArguments(argv({"--remote-config", bad}));
+        auto rejected = ParseArguments(commandLine({"--remote-config", bad}));
         ASSERT_TRUE(rejected.ExitCode) << bad;
         EXPECT_EQ(*rejected.ExitCode, 2);
         EXPECT_NE(rejected.Output.find("--remote-config"), std::string::npos);
     }
-    for (auto args : {argv({"--ads", "sometimes"}), argv({"--notifications", "maybe"})}) {
+    for (auto args :
+         {commandLine({"--ads", "sometimes"}), commandLine({"--notifications", "maybe"})}) {
         auto rejected = ParseArguments(args);
         ASSERT_TRUE(rejected.ExitCode) << args[1];
         EXPECT_EQ(*rejected.ExitCode, 2);

@@ -35,7 +35,7 @@ namespace {
 // KeyCode::None stands for Escape, which the window sends as the back key.
 constexpr KeyCode Esc = KeyCode::None;
 
-void press(Harness& game, KeyCode key, double seconds = 0) {
+void pressKey(Harness& game, KeyCode key, double seconds = 0) {
     if (key == Esc)
         game.Runtime().GetInput().BackKey();
     else
@@ -253,7 +253,7 @@ TEST(KeyFocus, EveryDialogIsWorkedByKeysAlone) {
         for (size_t i = 0; i < c.Steps.size(); ++i) {
             const Step& step = c.Steps[i];
             SCOPED_TRACE("step " + std::to_string(i + 1));
-            press(game, step.Key, step.Wait);
+            pressKey(game, step.Key, step.Wait);
             if (step.Ring) {
                 EXPECT_EQ(ring(), step.Ring);
             }
@@ -269,17 +269,17 @@ TEST(KeyFocus, EveryDialogIsWorkedByKeysAlone) {
 
 namespace {
 
-Play::KeyboardPlay& keys(Harness& game) {
+Play::KeyboardPlay& keyboard(Harness& game) {
     return *game.World().FindObjectOfType<Play::KeyboardPlay>();
 }
 
 // Moves the held block with the arrows to (row, col).
-void steer(Harness& game, int row, int col) {
-    Play::KeyboardPlay& k = keys(game);
+void steerTo(Harness& game, int row, int col) {
+    Play::KeyboardPlay& k = keyboard(game);
     while (k.Held() && k.Row() != row)
-        press(game, k.Row() < row ? KeyCode::Down : KeyCode::Up);
+        pressKey(game, k.Row() < row ? KeyCode::Down : KeyCode::Up);
     while (k.Held() && k.Col() != col)
-        press(game, k.Col() < col ? KeyCode::Right : KeyCode::Left);
+        pressKey(game, k.Col() < col ? KeyCode::Right : KeyCode::Left);
 }
 
 // Runs until the tutorial has set up another step (or ended); false after 4 s without.
@@ -310,18 +310,18 @@ TEST(TutorialByKeys, EveryStepIsPlacedWithTheGameKeysAndOnlyOnItsTarget) {
         const KeyCode digit = static_cast<KeyCode>(static_cast<int>(KeyCode::Digit1) + slots[step]);
         if (step == 0) {
             // One cell left of the target fits but is not the target: put back, with its sound.
-            press(game, digit);
-            steer(game, row, col - 1);
-            press(game, KeyCode::Enter, 0.5);
+            pressKey(game, digit);
+            steerTo(game, row, col - 1);
+            pressKey(game, KeyCode::Enter, 0.5);
             EXPECT_EQ(game.LastSound(), Constants::AudioIds::Sound::BlockMissed);
-            EXPECT_EQ(keys(game).Held(), nullptr);
+            EXPECT_EQ(keyboard(game).Held(), nullptr);
             EXPECT_EQ(game.Play().BlockMoves(), 0);
             EXPECT_EQ(game.Play().TutorialStep(), 0);
         }
-        press(game, digit);
-        ASSERT_EQ(keys(game).Held(), &game.Slot(slots[step]));
-        steer(game, row, col);
-        press(game, step % 2 ? KeyCode::Space : KeyCode::Enter);
+        pressKey(game, digit);
+        ASSERT_EQ(keyboard(game).Held(), &game.Slot(slots[step]));
+        steerTo(game, row, col);
+        pressKey(game, step % 2 ? KeyCode::Space : KeyCode::Enter);
         EXPECT_EQ(game.Play().BlockMoves(), step + 1);
         ASSERT_TRUE(nextStep(game, step));
     }
@@ -337,19 +337,19 @@ TEST(TutorialByKeys, TabGoesFromTheBlockToSkipAndEnterSkips) {
     ASSERT_TRUE(game.Booted());
     EventLog log(game.DataDir());
     game.Seconds(1.5);
-    press(game, KeyCode::Tab);
-    EXPECT_EQ(keys(game).Held(), &game.Slot(1));
+    pressKey(game, KeyCode::Tab);
+    EXPECT_EQ(keyboard(game).Held(), &game.Slot(1));
     EXPECT_EQ(ring(), "");
-    press(game, KeyCode::Tab);  // past the only block: SKIP, the block back in its slot
-    EXPECT_EQ(keys(game).Held(), nullptr);
+    pressKey(game, KeyCode::Tab);  // past the only block: SKIP, the block back in its slot
+    EXPECT_EQ(keyboard(game).Held(), nullptr);
     EXPECT_EQ(ring(), "SkipTutorial");
-    press(game, Esc);  // takes the ring off; the tutorial goes on
+    pressKey(game, Esc);  // takes the ring off; the tutorial goes on
     EXPECT_EQ(ring(), "");
     EXPECT_TRUE(game.Play()._isTutorial);
-    press(game, KeyCode::Tab);
-    press(game, KeyCode::Tab);
+    pressKey(game, KeyCode::Tab);
+    pressKey(game, KeyCode::Tab);
     ASSERT_EQ(ring(), "SkipTutorial");
-    press(game, KeyCode::Enter, 0.5);
+    pressKey(game, KeyCode::Enter, 0.5);
     EXPECT_FALSE(game.Play()._isTutorial);
     EXPECT_EQ(ring(), "");
     EXPECT_EQ(log.Lines("event", "TUTO_COMPLETE").size(), 1u);

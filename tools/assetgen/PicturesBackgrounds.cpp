@@ -17,7 +17,7 @@ namespace {
 using Draw::Stop;
 constexpr int width = 1080;
 constexpr int height = 1920;
-constexpr double pi = std::numbers::pi;
+using std::numbers::pi;
 
 struct NeonStroke {
     Draw::Shape Path;

@@ -242,7 +242,7 @@ Canvas particleRing() {
 }
 
 // A plain white square for solid fills (shields, fades, bars) that the engine tints.
-Canvas white() {
+Canvas whiteSquare() {
     Canvas canvas(8, 8);
     cairo_set_source_rgb(canvas.Cr(), 1, 1, 1);
     cairo_paint(canvas.Cr());
@@ -271,7 +271,7 @@ std::vector<PictureRecipe> BoardPictures() {
         {"Effects/particle_sparkle", false, plain(particleSparkle)},
         {"Effects/particle_shard", false, plain(particleShard)},
         {"Effects/ring", false, plain(particleRing)},
-        {"UI/white", true, plain(white)},
+        {"UI/white", true, plain(whiteSquare)},
     };
 }
 

@@ -12,9 +12,7 @@ namespace Assetgen {
 namespace {
 
 using Draw::Stop;
-constexpr double pi = std::numbers::pi;
-
-const Rgba white{1, 1, 1, 1};
+using std::numbers::pi;
 
 // Icon glyphs, drawn as white shapes into a 100 x 100 box centred on the origin.
 namespace Glyph {
@@ -222,7 +220,7 @@ Canvas roundButton(const Rgba& face, const Rgba& deep, void (*glyph)(cairo_t*)) 
     Draw::Circle(cr, 0, 0, radius * 0.72);
     cairo_restore(cr);
     Draw::FillLinear(cr, 0, cy - radius * 0.85, 0, cy,
-                     {{0.0, white.WithAlpha(0.45)}, {1.0, white.WithAlpha(0.0)}});
+                     {{0.0, Palette::White.WithAlpha(0.45)}, {1.0, Palette::White.WithAlpha(0.0)}});
     cairo_set_line_width(cr, 3.0);
     Draw::Circle(cr, cx, cy, radius - 1.5);
     Draw::SetColor(cr, face.Shade(0.35).WithAlpha(0.6));
@@ -242,7 +240,7 @@ Canvas roundButton(const Rgba& face, const Rgba& deep, void (*glyph)(cairo_t*)) 
     cairo_set_source_surface(cr, glyphShadow.Surface(), 0, 0);
     cairo_paint(cr);
     Canvas glyphLayer(width, height);
-    Draw::SetColor(glyphLayer.Cr(), white);
+    Draw::SetColor(glyphLayer.Cr(), Palette::White);
     drawGlyph(glyphLayer.Cr(), 0.0);
     cairo_set_source_surface(cr, glyphLayer.Surface(), 0, 0);
     cairo_paint(cr);
@@ -269,7 +267,7 @@ Canvas wideButton(const Rgba& face, const Rgba& deep) {
                      {{0.0, face.Shade(0.25)}, {0.55, face}, {1.0, face.Shade(-0.1)}});
     Draw::RoundedRect(cr, 30, 12, width - 60, faceHeight * 0.42, faceHeight * 0.21);
     Draw::FillLinear(cr, 0, 12, 0, 12 + faceHeight * 0.42,
-                     {{0.0, white.WithAlpha(0.4)}, {1.0, white.WithAlpha(0.0)}});
+                     {{0.0, Palette::White.WithAlpha(0.4)}, {1.0, Palette::White.WithAlpha(0.0)}});
     return canvas;
 }
 
@@ -313,10 +311,10 @@ Canvas starFull() {
             cairo_line_to(cr, 0, 0);
             cairo_line_to(cr, starSize, 0);
             cairo_close_path(cr);
-            Draw::FillColor(cr, white.WithAlpha(0.22));
+            Draw::FillColor(cr, Palette::White.WithAlpha(0.22));
         });
     Draw::Circle(cr, c - 18, c - 18, 7);
-    Draw::FillColor(cr, white.WithAlpha(0.85));
+    Draw::FillColor(cr, Palette::White.WithAlpha(0.85));
     return canvas;
 }
 
@@ -373,7 +371,7 @@ Canvas hand() {
     Draw::SetColor(cr, Palette::Ink);
     cairo_stroke(cr);
     outline(cr);
-    Draw::FillLinear(cr, 0, 10, width, height, {{0.0, white}, {1.0, Rgba::Hex(0xD8DEF0)}});
+    Draw::FillLinear(cr, 0, 10, width, height, {{0.0, Palette::White}, {1.0, Rgba::Hex(0xD8DEF0)}});
     // Creases between the folded fingers and a nail on the index finger.
     cairo_set_line_width(cr, 4.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -417,7 +415,7 @@ Canvas popupPanel() {
                      {{0.0, Palette::Indigo.Shade(0.12)}, {1.0, Palette::Indigo.Shade(-0.1)}});
     cairo_set_line_width(cr, 2.0);
     shape(cr, 14, 28);
-    Draw::SetColor(cr, white.WithAlpha(0.10));
+    Draw::SetColor(cr, Palette::White.WithAlpha(0.10));
     cairo_stroke(cr);
     return canvas;
 }
@@ -454,7 +452,8 @@ Canvas ribbon() {
     Draw::RoundedRect(cr, 110, 24, width - 220, 128, 18);
     Draw::FillLinear(cr, 0, 24, 0, 152, {{0.0, face.Shade(0.25)}, {0.6, face}, {1.0, deep}});
     Draw::RoundedRect(cr, 124, 32, width - 248, 44, 14);
-    Draw::FillLinear(cr, 0, 32, 0, 76, {{0.0, white.WithAlpha(0.35)}, {1.0, white.WithAlpha(0.0)}});
+    Draw::FillLinear(cr, 0, 32, 0, 76,
+                     {{0.0, Palette::White.WithAlpha(0.35)}, {1.0, Palette::White.WithAlpha(0.0)}});
     return canvas;
 }
 
@@ -520,9 +519,9 @@ Canvas trophy() {
     Draw::FillLinear(cr, 0, 20, 0, 150,
                      {{0.0, Rgba::Hex(0xFFF0A0)}, {0.6, Palette::Gold}, {1.0, Palette::GoldDeep}});
     Draw::RoundedRect(cr, 54, 28, 14, 52, 7);
-    Draw::FillColor(cr, white.WithAlpha(0.55));
+    Draw::FillColor(cr, Palette::White.WithAlpha(0.55));
     Draw::Star(cr, 92, 58, 16, 7);
-    Draw::FillColor(cr, white.WithAlpha(0.85));
+    Draw::FillColor(cr, Palette::White.WithAlpha(0.85));
     return canvas;
 }
 
@@ -553,7 +552,7 @@ Canvas heart() {
     cairo_scale(cr, 1.0, 0.6);
     Draw::Circle(cr, 0, 0, 14);
     cairo_restore(cr);
-    Draw::FillColor(cr, white.WithAlpha(0.7));
+    Draw::FillColor(cr, Palette::White.WithAlpha(0.7));
     return canvas;
 }
 
@@ -568,7 +567,7 @@ Canvas scorePanel() {
                      {{0.0, Palette::Ink.WithAlpha(0.55)}, {1.0, Palette::Ink.WithAlpha(0.4)}});
     cairo_set_line_width(cr, 2.0);
     Draw::RoundedRect(cr, 5, 5, width - 10, height - 10, (height - 10) / 2.0);
-    Draw::SetColor(cr, white.WithAlpha(0.1));
+    Draw::SetColor(cr, Palette::White.WithAlpha(0.1));
     cairo_stroke(cr);
     return canvas;
 }
@@ -582,12 +581,13 @@ Canvas listRow() {
     cairo_t* cr = canvas.Cr();
     Draw::RoundedRect(cr, 2, 2, width - 4, height - 4, 22);
     Draw::FillLinear(cr, 0, 0, 0, height,
-                     {{0.0, white.WithAlpha(0.95)}, {1.0, white.WithAlpha(0.8)}});
+                     {{0.0, Palette::White.WithAlpha(0.95)}, {1.0, Palette::White.WithAlpha(0.8)}});
     Draw::RoundedRect(cr, 10, 6, width - 20, 20, 10);
-    Draw::FillLinear(cr, 0, 6, 0, 26, {{0.0, white.WithAlpha(0.5)}, {1.0, white.WithAlpha(0.0)}});
+    Draw::FillLinear(cr, 0, 6, 0, 26,
+                     {{0.0, Palette::White.WithAlpha(0.5)}, {1.0, Palette::White.WithAlpha(0.0)}});
     cairo_set_line_width(cr, 2.0);
     Draw::RoundedRect(cr, 3, 3, width - 6, height - 6, 21);
-    Draw::SetColor(cr, white);
+    Draw::SetColor(cr, Palette::White);
     cairo_stroke(cr);
     return canvas;
 }
@@ -603,7 +603,7 @@ Canvas spinner() {
         const double angle = -pi / 2 + 2 * pi * i / dots;
         const double t = static_cast<double>(i) / (dots - 1);
         Draw::Circle(cr, c + 58 * std::cos(angle), c + 58 * std::sin(angle), 6 + 6 * t);
-        Draw::FillColor(cr, white.WithAlpha(0.15 + 0.85 * t));
+        Draw::FillColor(cr, Palette::White.WithAlpha(0.15 + 0.85 * t));
     }
     return canvas;
 }

@@ -9,8 +9,6 @@
 namespace Assetgen {
 namespace {
 
-const Rgba white{1, 1, 1, 1};
-
 // A target cell: a glowing gold frame with a faint fill, a little larger than a cell so the glow
 // spills over the slot's edge and reads on both empty and filled neighbours.
 Canvas targetMark() {
@@ -22,7 +20,7 @@ Canvas targetMark() {
     Draw::SoftShadow(canvas, frame, Palette::Gold.WithAlpha(0.85), 8.0, 0, 0, 8.0);
     frame(cr);
     Draw::FillRadial(cr, size / 2.0, size / 2.0, 0, size * 0.6,
-                     {{0.0, white.WithAlpha(0.08)}, {1.0, Palette::Gold.WithAlpha(0.32)}});
+                     {{0.0, Palette::White.WithAlpha(0.08)}, {1.0, Palette::Gold.WithAlpha(0.32)}});
     cairo_set_line_width(cr, 7.0);
     frame(cr);
     Draw::SetColor(cr, Rgba::Hex(0xFFF3C4));
@@ -53,11 +51,11 @@ Canvas skipButton(const Fonts& fonts) {
                      {{0.0, Palette::Slate.Shade(0.15)}, {1.0, Palette::Indigo.Shade(-0.1)}});
     cairo_set_line_width(cr, 3.0);
     pill(cr, faceTop + 1.5);
-    Draw::SetColor(cr, white.WithAlpha(0.25));
+    Draw::SetColor(cr, Palette::White.WithAlpha(0.25));
     cairo_stroke(cr);
     Text::Use(cr, fonts.Bold, 48);
     Text::CenteredPath(cr, "SKIP", width / 2.0 - 22, middle + 17, 3.0);
-    Draw::FillColor(cr, white);
+    Draw::FillColor(cr, Palette::White);
     cairo_set_line_width(cr, 8.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -12,6 +12,7 @@
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/ProfileData.h"
+#include "play/e2e/PlayWindow.h"
 #include "support/core/Constants.h"
 
 namespace {
@@ -33,7 +34,7 @@ void writeProfileWithTutorialDone(const fs::path& dataDir) {
         << ZUserData::EncryptionUtil::Encrypt(writer.Text());
 }
 
-ZUserData::GameData readSavedGame(const fs::path& dataDir) {
+ZUserData::GameData readSavedGameOrEmpty(const fs::path& dataDir) {
     ZUserData::GameData record;
     const std::string text = ReadFile(recordPath(dataDir, Constants::FilePaths::DataGame));
     if (text.empty())
@@ -55,7 +56,8 @@ int filledCells(const ZUserData::GameData& record) {
 // Window pixels in the default 540 x 960 window: the 1080 x 1920 canvas at half size, 50 px per
 // world unit.
 constexpr int CentreX = 270, CentreY = 480;
-constexpr float Unit = 50.0f, Pitch = 1.01f * 1.15f;
+using PlayE2E::Pitch;
+using PlayE2E::Unit;
 
 }  // namespace
 
@@ -147,10 +149,11 @@ TEST(PauseEndToEnd, EscapeRestartNoEscapeKeepsTheGameAndMinimisingSavesIt) {
     EXPECT_FALSE(clicked("BtnResume")) << ReadFile(log);
 
     Capture(xdo + "windowminimize " + window);
-    if (!WaitFor([&] { return readSavedGame(data).HasSaved; }, 1500ms))
+    if (!WaitFor([&] { return readSavedGameOrEmpty(data).HasSaved; }, 1500ms))
         Capture(xdo + "windowunmap " + window);
-    ASSERT_TRUE(WaitFor([&] { return readSavedGame(data).HasSaved; }, 5000ms)) << ReadFile(log);
-    const ZUserData::GameData saved = readSavedGame(data);
+    ASSERT_TRUE(WaitFor([&] { return readSavedGameOrEmpty(data).HasSaved; }, 5000ms))
+        << ReadFile(log);
+    const ZUserData::GameData saved = readSavedGameOrEmpty(data);
     EXPECT_EQ(saved.Moves, 1) << ReadFile(log);
     EXPECT_GT(filledCells(saved), 0);
     EXPECT_GT(saved.Score, 0);

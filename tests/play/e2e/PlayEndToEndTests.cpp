@@ -20,6 +20,7 @@
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/ProfileData.h"
+#include "play/e2e/PlayWindow.h"
 #include "support/core/Constants.h"
 
 namespace {
@@ -70,7 +71,8 @@ ZUserData::GameData readSavedGame(const fs::path& dataDir) {
 // Window pixels of the play screen's layout in the default 540 x 960 window (50 px per world
 // unit; the board's centre 1.1 units above the screen's, cells 1.1615 apart; slot origins 7.6
 // units below the centre).
-constexpr float Unit = 50.0f, Pitch = 1.01f * 1.15f;
+using PlayE2E::Pitch;
+using PlayE2E::Unit;
 int cellX(int col) {
     return int(270 + Unit * (col - 3.5f) * Pitch);
 }

@@ -16,6 +16,7 @@
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/ProfileData.h"
+#include "play/e2e/PlayWindow.h"
 #include "support/core/Constants.h"
 
 namespace {
@@ -57,7 +58,8 @@ int countEvents(const fs::path& log, const std::string& name, const std::string&
 // board's centre 1.1 units above the window's, cells 1.1615 apart, slot origins 3.4 units apart
 // and 7.6 units below the centre, a held block floating 0.55 x (height + 2) cells above the
 // pointer.
-constexpr float Unit = 50.0f, Pitch = 1.01f * 1.15f;
+using PlayE2E::Pitch;
+using PlayE2E::Unit;
 float cellX(float col) {
     return 270 + Unit * (col - 3.5f) * Pitch;
 }

@@ -146,8 +146,16 @@ TEST(WindowEndToEnd, KeepsItsPlaceUnderAWindowManager) {
         ASSERT_GT(app, 0);
         const std::string window = FindWindow(x.Display(), 30000ms);
         ASSERT_FALSE(window.empty()) << ReadFile(log);
-        std::this_thread::sleep_for(2500ms);  // placed, framed, and settled
-        const std::string seen = geometryOf(x, window);
+        // Placed, framed and settled: the same for a second.
+        std::string seen;
+        WaitFor(
+            [&] {
+                const std::string before = geometryOf(x, window);
+                std::this_thread::sleep_for(1000ms);
+                seen = geometryOf(x, window);
+                return seen == before;
+            },
+            10000ms);
         if (firstSeen.empty())
             firstSeen = seen;
         EXPECT_EQ(seen, firstSeen) << "moved between runs";

@@ -13,14 +13,14 @@ std::vector<Camera*>& cameras() {
     return *all;
 }
 
-uint64_t nextSequence() {
+uint64_t nextCameraSequence() {
     static uint64_t next = 1;
     return next++;
 }
 
 }  // namespace
 
-Camera::Camera() : _sequence(nextSequence()) {
+Camera::Camera() : _sequence(nextCameraSequence()) {
     cameras().push_back(this);
 }
 

@@ -15,7 +15,7 @@ std::vector<Canvas*>& canvases() {
     return *all;
 }
 
-uint64_t nextSequence() {
+uint64_t nextCanvasSequence() {
     static uint64_t next = 1;
     return next++;
 }
@@ -69,7 +69,7 @@ float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
     return std::exp2(Mathf::Lerp(w, h, Mathf::Clamp01(MatchWidthOrHeight)));
 }
 
-Canvas::Canvas() : _sequence(nextSequence()) {
+Canvas::Canvas() : _sequence(nextCanvasSequence()) {
     ensureRaycaster();
     canvases().push_back(this);
 }

@@ -1,5 +1,6 @@
 #include "platform/engine/render/DrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/render/Screen.h"
@@ -31,6 +32,20 @@ bool DrawContext::Place(const Quad& quad, Placement& placement) {
     if (std::fabs(placement.Angle) < 0.01)
         placement.Angle = 0;
     placement.Rect = {centre.x - width * 0.5f, centre.y - height * 0.5f, width, height};
+    return true;
+}
+
+bool DrawContext::WindowBounds(const Quad& quad, SDL_Rect& bounds) {
+    const Vector2 bl = Screen::ScreenToWindow(quad.BottomLeft);
+    const Vector2 br = Screen::ScreenToWindow(quad.BottomRight);
+    const Vector2 tl = Screen::ScreenToWindow(quad.TopLeft);
+    const Vector2 tr = br + (tl - bl);
+    const float x0 = std::min({bl.x, br.x, tl.x, tr.x}), x1 = std::max({bl.x, br.x, tl.x, tr.x});
+    const float y0 = std::min({bl.y, br.y, tl.y, tr.y}), y1 = std::max({bl.y, br.y, tl.y, tr.y});
+    if (!(x1 - x0 >= 1e-3f && y1 - y0 >= 1e-3f))
+        return false;
+    const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+    bounds = {left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
     return true;
 }
 

@@ -39,6 +39,9 @@ public:
         SDL_RendererFlip Flip;
     };
     static bool Place(const Quad& quad, Placement& placement);
+    // Whole window pixels holding the quad, turned or not, with a pixel to spare on each side
+    // for rounding; false when it has no area.
+    static bool WindowBounds(const Quad& quad, SDL_Rect& bounds);
 
 private:
     SDL_Renderer* _renderer;

@@ -127,6 +127,23 @@ bool Image::Covers(const SDL_Rect& area, float alpha) const {
     return spans && (!picture || sprite->Picture->IsOpaque());
 }
 
+bool Image::PaintedBounds(SDL_Rect& bounds) const {
+    const RectTransform* rect = Rect();
+    const SpritePtr& sprite = ActiveSprite();
+    const bool picture = sprite && sprite->Picture;
+    if (!rect || (!picture && Style != ImageStyle::Simple))
+        return false;  // rounded and shaded shapes: their edges are not worth guessing
+    const Engine::Rect r = rect->GetRect();
+    const Quad quad =
+        picture ? pictureQuad(*sprite) : ScreenQuad(r.Position(), r.Position() + r.Size());
+    return DrawContext::WindowBounds(quad, bounds);
+}
+
+void Image::DecodeAhead() {
+    if (const SpritePtr& sprite = ActiveSprite(); sprite && sprite->Picture)
+        sprite->Picture->DecodeAhead();
+}
+
 void Image::Prepare(float scaleFactor) {
     (void)scaleFactor;
     const SpritePtr& sprite = ActiveSprite();

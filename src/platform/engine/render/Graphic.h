@@ -35,6 +35,14 @@ public:
         (void)alpha;
         return false;
     }
+    // The window rectangle that holds every pixel DrawUI can paint now; false when that cannot
+    // be told (the frame is then drawn whole when this element changes).
+    virtual bool PaintedBounds(SDL_Rect& bounds) const {
+        (void)bounds;
+        return false;
+    }
+    // Starts decoding the pictures it draws on the decode pool (it is hidden now, shown soon).
+    virtual void DecodeAhead() {}
     // Does ahead what the first DrawUI at this scale would do (decode pictures, render texts),
     // for a screen built before it is shown. Nothing is drawn.
     virtual void Prepare(float scaleFactor) { (void)scaleFactor; }
@@ -77,6 +85,8 @@ public:
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
     uint64_t DrawKey(float alpha, float scaleFactor) const override;
     bool Covers(const SDL_Rect& area, float alpha) const override;
+    bool PaintedBounds(SDL_Rect& bounds) const override;
+    void DecodeAhead() override;
     void Prepare(float scaleFactor) override;
 
 private:

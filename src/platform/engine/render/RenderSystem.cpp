@@ -120,6 +120,13 @@ void RenderSystem::collectLayers(World& world) {
 }
 
 void RenderSystem::Render(World& world) {
+    // Drawn whole outside RenderIfChanged (a screenshot): what the target holds is no longer
+    // the frame the listing describes, so the next changed frame is drawn whole too.
+    _drawnListed = false;
+    drawFrame(world, nullptr);
+}
+
+void RenderSystem::drawFrame(World& world, const SDL_Rect* region) {
     ++g_drawnFrames;
     _stats = RenderStats{};
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
@@ -127,11 +134,15 @@ void RenderSystem::Render(World& world) {
     _target = target;
     _lastStillItems = 0;
     const SDL_Rect window{0, 0, Screen::WindowWidth(), Screen::WindowHeight()};
-    Shapes::SetSoftwareTarget(_renderer, target, window);
-    SDL_RenderSetClipRect(_renderer, nullptr);
-    fillBars(area);
-    Shapes::SetSoftwareTarget(_renderer, target, area);
-    SDL_RenderSetClipRect(_renderer, &area);
+    if (!region) {
+        Shapes::SetSoftwareTarget(_renderer, target, window);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        fillBars(area);
+    }
+    const SDL_Rect& clip = region ? *region : area;
+    _stats.Pixels = int64_t(clip.w) * clip.h;
+    Shapes::SetSoftwareTarget(_renderer, target, clip);
+    SDL_RenderSetClipRect(_renderer, &clip);
     const DrawContext context(_renderer);
 
     collectLayers(world);
@@ -148,11 +159,13 @@ void RenderSystem::Render(World& world) {
         drawCanvas(*_layers[i], context);
     }
     _skipUntil = nullptr;
-    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, region);
     if (windowOverlay().Draw) {
-        Shapes::SetSoftwareTarget(_renderer, target, window);
+        Shapes::SetSoftwareTarget(_renderer, target, region ? *region : window);
         windowOverlay().Draw(context);
     }
+    if (region)
+        SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
 uint64_t RenderSystem::DrawnFrames() {
@@ -163,9 +176,48 @@ bool RenderSystem::RenderIfChanged(World& world) {
     const uint64_t key = FrameKey(world);
     if (key != 0 && key == _drawnKey)
         return false;
-    Render(world);
+    SDL_Rect region;
+    if (key != 0 && changedRegion(region))
+        drawFrame(world, &region);
+    else
+        Render(world);
     _drawnKey = key;
+    _drawnListed = key != 0 && _listingOn;
+    _drawnListing.assign(_listing.begin(), _listing.end());
+    _drawnListingBase = _listingBase;
     return true;
+}
+
+bool RenderSystem::changedRegion(SDL_Rect& region) const {
+    const SDL_Surface* target = _softwareTarget ? _softwareTarget : windowSurfaceOf(_renderer);
+    if (!_listingOn || !_drawnListed || _drawnKey == 0 || !target || _target != target ||
+        _listingBase != _drawnListingBase || _listing.size() != _drawnListing.size())
+        return false;
+    bool any = false;
+    SDL_Rect dirty{};
+    const auto add = [&](const SDL_Rect& bounds) {
+        if (bounds.w <= 0 || bounds.h <= 0)
+            return false;
+        if (any)
+            SDL_UnionRect(&dirty, &bounds, &dirty);
+        else
+            dirty = bounds;
+        any = true;
+        return true;
+    };
+    for (size_t i = 0; i < _listing.size(); ++i) {
+        const Listed &now = _listing[i], &then = _drawnListing[i];
+        if (now.Item != then.Item)
+            return false;
+        if (now.Key != then.Key && (!add(now.Bounds) || !add(then.Bounds)))
+            return false;
+    }
+    const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
+    // Nothing listed changed yet the digest did (a letterbox colour, say): draw it all. So too
+    // when most of the area changed: one whole frame is as cheap.
+    if (!any || !SDL_IntersectRect(&dirty, &area, &region))
+        return false;
+    return int64_t(region.w) * region.h * 2 < int64_t(area.w) * area.h;
 }
 
 uint64_t RenderSystem::FrameKey(World& world) {
@@ -179,10 +231,19 @@ uint64_t RenderSystem::FrameKey(World& world) {
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
     const Cover cover = findCover(area);
     key.Add(uint64_t(cover.Layer)).Add(uint64_t(reinterpret_cast<uintptr_t>(cover.First)));
-    if (cover.First)
+    for (size_t i = cover.Layer; i < _layers.size(); ++i)
+        key.Add(_layers[i]->Sequence());
+    // Under a cover nothing but the UI layers from it up is drawn: their graphics are listed
+    // so that a frame changing a few of them redraws only where those paint.
+    _listing.clear();
+    _listingOn = cover.First != nullptr;
+    _listingBase = key.Result();
+    if (cover.First) {
+        decodeHidden(world, cover);
         _cameras.clear();  // hidden: neither drawn nor digested
-    else
+    } else {
         collectCameras(world);
+    }
     for (const Camera* camera : _cameras) {
         const Matrix4x4 worldToScreen = camera->WorldToScreenMatrix();
         key.Add(camera->Sequence()).Add(int(camera->ClearFlags)).Add(camera->BackgroundColor);
@@ -257,6 +318,41 @@ void RenderSystem::coverIn(const GameObject& object, const GameObject& layerRoot
         coverIn(child->GetGameObject(), layerRoot, alpha, area, found);
 }
 
+void RenderSystem::decodeHidden(World& world, const Cover& cover) {
+    for (Renderer2D* item : Renderer2D::All()) {
+        if (item->IsActiveAndEnabled() && &item->GetWorld() == &world)
+            item->DecodeAhead();
+    }
+    for (size_t i = 0; i < cover.Layer; ++i) {
+        const GameObject& root = _layers[i]->GetGameObject();
+        float alpha = 1.0f;
+        if (const Transform* parent = root.GetTransform().Parent())
+            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
+        decodeTree(root, root, alpha);
+    }
+}
+
+// What drawTree would draw once nothing covers it; faded-out subtrees (closed popups) wait.
+void RenderSystem::decodeTree(const GameObject& object, const GameObject& layerRoot, float alpha) {
+    if (!object.ActiveSelf())
+        return;
+    if (&object != &layerRoot) {
+        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
+            return;
+    }
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
+    if (alpha <= 0.0f)
+        return;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i));
+        if (graphic && graphic->IsActiveAndEnabled())
+            graphic->DecodeAhead();
+    }
+    for (const Transform* child : object.GetTransform().Children())
+        decodeTree(child->GetGameObject(), layerRoot, alpha);
+}
+
 bool RenderSystem::passOver(const Graphic* graphic) const {
     if (!_skipUntil)
         return false;
@@ -285,6 +381,12 @@ bool RenderSystem::keyTree(const GameObject& object, const GameObject& layerRoot
         const uint64_t part = graphic->DrawKey(alpha, scale);
         if (part == 0)
             return false;
+        if (_listingOn) {
+            Listed entry{graphic, part, SDL_Rect{}};
+            if (!graphic->PaintedBounds(entry.Bounds))
+                entry.Bounds = SDL_Rect{};
+            _listing.push_back(entry);
+        }
         key = Digest{key}.Add(part).Result();
     }
     for (const Transform* child : object.GetTransform().Children()) {

@@ -27,7 +27,8 @@ struct RenderStats {
     int Cameras = 0;
     int WorldItems = 0;  // world renderers drawn, over all cameras
     int Canvases = 0;
-    int Graphics = 0;  // UI graphics drawn
+    int Graphics = 0;    // UI graphics drawn
+    int64_t Pixels = 0;  // pixels of the game area drawn (all of it, unless a region was redrawn)
 };
 
 class RenderSystem {
@@ -89,6 +90,27 @@ private:
     Cover findCover(const SDL_Rect& area) const;  // over the collected layers
     void coverIn(const GameObject& object, const GameObject& layerRoot, float alpha,
                  const SDL_Rect& area, const Graphic*& found) const;
+    // Draws the frame; with a region, only that part of the game area (the rest of the target
+    // still holds the last frame).
+    void drawFrame(World& world, const SDL_Rect* region);
+    // Under a cover on a software target, a frame whose UI graphics are the last drawn frame's
+    // with only some of them changed is drawn again only over the window pixels those changed
+    // graphics painted then and paint now. Answers that region (false: draw it all).
+    bool changedRegion(SDL_Rect& region) const;
+    struct Listed {
+        const Graphic* Item;
+        uint64_t Key;
+        SDL_Rect Bounds;  // empty when it cannot be told
+    };
+    mutable std::vector<Listed> _listing;  // this digest's graphics, while listing
+    mutable bool _listingOn = false;
+    uint64_t _listingBase = 0;  // the digest of everything but the listed graphics
+    std::vector<Listed> _drawnListing;
+    uint64_t _drawnListingBase = 0;
+    bool _drawnListed = false;
+    // What the cover hides will show when it goes: its pictures are decoded on the pool now.
+    void decodeHidden(World& world, const Cover& cover);
+    void decodeTree(const GameObject& object, const GameObject& layerRoot, float alpha);
     // While set, graphics are passed over until this one (the cover) is reached.
     bool passOver(const Graphic* graphic) const;
     void drawCamera(const Camera& camera, World& world, const DrawContext& context);

@@ -11,14 +11,14 @@ std::vector<Renderer2D*>& renderers() {
     return *all;
 }
 
-uint64_t nextSequence() {
+uint64_t nextRendererSequence() {
     static uint64_t next = 1;
     return next++;
 }
 
 }  // namespace
 
-Renderer2D::Renderer2D() : _sequence(nextSequence()) {
+Renderer2D::Renderer2D() : _sequence(nextRendererSequence()) {
     renderers().push_back(this);
 }
 

@@ -32,6 +32,8 @@ public:
     // True when Draw would put nothing on screen (no particles alive, no sprite): such items
     // are left out of the frame's digest without working out where they are.
     virtual bool DrawsNothing() const { return false; }
+    // Starts decoding its pictures on the decode pool (hidden now, shown soon).
+    virtual void DecodeAhead() {}
 
     // Every live world renderer (any world, enabled or not), in creation order.
     static const std::vector<Renderer2D*>& All();

@@ -23,6 +23,10 @@ public:
     void Draw(const DrawContext& context, const Camera& camera,
               const Matrix4x4& worldToScreen) override;
     bool DrawsNothing() const override { return !_sprite || !_sprite->Picture; }
+    void DecodeAhead() override {
+        if (_sprite && _sprite->Picture)
+            _sprite->Picture->DecodeAhead();
+    }
     uint64_t AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const override;
 
 private:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/core/DecodePool.h"
 #include "platform/core/Log.h"
 #include "platform/core/PixelPack.h"
 #include "platform/engine/render/Resources.h"
@@ -49,6 +50,12 @@ bool allOpaque(const SDL_Surface& surface) {
     return true;
 }
 
+// Packed files decode with our own codec alone, which any thread may run (PNG and JPEG go
+// through SDL_image, whose decoders are set up on the main thread).
+bool isPacked(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0;
+}
+
 // Packed pixels go straight into a new surface: no conversion pass. Null (SDL's error set) when
 // they are damaged or cut short.
 SDL_Surface* unpack(const uint8_t* data, size_t size) {
@@ -90,6 +97,8 @@ Texture::~Texture() {
     if (_texture && _generation == rendererGeneration())
         SDL_DestroyTexture(_texture);
     SDL_FreeSurface(_surface);
+    if (_ahead.valid())
+        SDL_FreeSurface(_ahead.get());
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
@@ -108,7 +117,7 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
 }
 
 SDL_Surface* Texture::decodeFile(const std::string& path) {
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qoi") == 0) {
+    if (isPacked(path)) {
         const auto bytes = Resources::ReadFile(path);
         return bytes ? unpack(bytes->data(), bytes->size()) : unpack(nullptr, 0);
     }
@@ -138,7 +147,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
 // pixels are decoded when first drawn, so pictures a screen holds but has not shown yet cost no
 // time at start-up and no memory.
 std::shared_ptr<Texture> Texture::loadDeferred(const std::string& path) {
-    if (path.size() <= 4 || path.compare(path.size() - 4, 4, ".qoi") != 0)
+    if (!isPacked(path))
         return nullptr;
     uint8_t header[22] = {};
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -152,9 +161,16 @@ std::shared_ptr<Texture> Texture::loadDeferred(const std::string& path) {
     return std::shared_ptr<Texture>(new Texture(path, size.Width, size.Height, opaque));
 }
 
+void Texture::DecodeAhead() {
+    if (_surface || _texture || _ahead.valid() || _rereadFailed || !isPacked(_source) ||
+        !DecodePool::Available())
+        return;
+    _ahead = DecodePool::Shared().Run([path = _source] { return decodeFile(path); });
+}
+
 SDL_Surface* Texture::Surface() const {
     if (!_surface && canRemakePixels() && !_rereadFailed) {
-        _surface = remakePixels();
+        _surface = _ahead.valid() ? _ahead.get() : remakePixels();
         if (!_surface || _surface->w != _width || _surface->h != _height) {
             // Said once: the file is damaged, or changed or went away since it was first read.
             Log::Error("Cannot read picture " + _name + ": " + SDL_GetError());

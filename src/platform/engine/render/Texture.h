@@ -9,6 +9,7 @@
 // them on its fast paths.
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ public:
     SDL_Surface* Surface() const;
     // Whether the decoded pixels are in memory now (for tests and memory figures).
     bool HoldsPixels() const { return _surface != nullptr; }
+    // Starts decoding the pixels on the decode pool (a picture that will be drawn soon, under
+    // the loading screen), so its first draw only uploads them; Surface() then takes that
+    // result, waiting for it if need be. Only packed files are decoded ahead; nothing happens
+    // for pictures in memory or uploaded already, or where there are no threads.
+    void DecodeAhead();
+    bool DecodingAhead() const { return _ahead.valid(); }
     // Packs the decoded pixels (the game's flat artwork packs several times smaller) and lets
     // them go, for a picture made ahead that may not be drawn for a long time; they are unpacked
     // when next asked for. Pictures that can read their file again just let the pixels go.
@@ -98,6 +105,7 @@ private:
     SDL_Surface* resample(const SDL_Rect& region, int width, int height);
 
     mutable SDL_Surface* _surface = nullptr;
+    mutable std::future<SDL_Surface*> _ahead;  // pixels being decoded on the pool
     std::string _source;  // the file the pixels came from; empty for pictures made in memory
     std::vector<uint8_t> _packed;  // the pixels packed, while they are let go (see Pack)
     // A resized copy's original and the part of it resized (the original owns its copies, so it

@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
+#include "common/TempDir.h"
+#include "platform/core/DecodePool.h"
+#include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
@@ -186,6 +193,91 @@ TEST_F(FrameChangeTest, WhatAFullScreenCoverHidesIsNeitherDrawnNorAChange) {
     layer.Mark->SetValue("Loading.");
     ASSERT_TRUE(System().RenderIfChanged(world));
     EXPECT_EQ(pixels(), fresh());
+}
+
+// Pictures under the cover are decoded on the pool while it shows, and drawn once it goes.
+TEST_F(FrameChangeTest, WhatACoverHidesIsDecodedAheadAndDrawnOnceItGoes) {
+    const Testing::TempDir scratch("tolvanis-ahead");
+    const std::filesystem::path dir = scratch.Dir();
+    std::vector<uint32_t> argb(64 * 32);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const std::vector<uint8_t> packed = PixelPack::Encode(argb.data(), 64, 32, 64, true);
+    const std::string path = (dir / "panel.qoi").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(packed.data(), 1, packed.size(), file);
+    std::fclose(file);
+    const TexturePtr picture = Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+    panel->SetSprite(Sprite::Create(picture));
+    panel->SetColor(Color::White());  // the picture itself is drawn, not a tinted copy
+
+    const CoverLayer layer = addCoverLayer(world);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    EXPECT_EQ(picture->DecodingAhead(), DecodePool::Available());
+    layer.Cover->GetGameObject().SetActive(false);
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    EXPECT_FALSE(picture->DecodingAhead());
+    EXPECT_FALSE(picture->HoldsPixels());  // uploaded, then let go
+    EXPECT_EQ(pixels(), fresh());
+}
+
+// Under a cover, a frame that changes a few pictures or fills is drawn only where they paint
+// now and painted before, and looks exactly like a frame drawn whole.
+TEST_F(FrameChangeTest, UnderACoverOnlyWhereChangedElementsPaintIsDrawnAgain) {
+    const CoverLayer layer = addCoverLayer(world);
+    Transform& loading = *layer.Cover->GetTransform().Parent();
+    std::vector<Image*> cells;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& cellObject = world.CreateObject("Cell", &loading);
+        cellObject.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                     {float(i * 90 - 90), 100}, {60, 60});
+        cells.push_back(&cellObject.AddComponent<Image>());
+        cells.back()->SetColor(Color(0.9f, 0.3f + 0.2f * float(i), 0.2f));
+    }
+    cells[2]->SetSprite(Sprite::Create(Texture::Solid(16, 16, 0x20C060FFu, "dot")));
+    ASSERT_TRUE(System().RenderIfChanged(world));
+    const int64_t whole = System().LastFrame().Pixels;
+
+    struct Change {
+        const char* Name;
+        std::function<void()> Apply;
+        bool Partial;
+    };
+    const std::vector<Change> changes = {
+        {"a fill changes colour", [&] { cells[0]->SetColor(Color(0.2f, 0.8f, 0.9f)); }, true},
+        {"a fill moves a little",
+         [&] {
+             cells[1]->Rect()->SetAnchoredPosition({3.5f, 117.25f});
+         },
+         true},
+        {"a picture grows",
+         [&] {
+             cells[2]->Rect()->SetSizeDelta({75, 71});
+         },
+         true},
+        {"a fill fades", [&] { cells[0]->SetColor(Color(0.2f, 0.8f, 0.9f, 0.4f)); }, true},
+        {"two move apart",
+         [&] {
+             cells[0]->Rect()->SetAnchoredPosition({-200, -40});
+             cells[2]->Rect()->SetAnchoredPosition({180, 300});
+         },
+         true},
+        {"a text changes", [&] { layer.Mark->SetValue("Loading..."); }, false},
+        {"an element is hidden", [&] { cells[1]->GetGameObject().SetActive(false); }, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.Name);
+        change.Apply();
+        ASSERT_TRUE(System().RenderIfChanged(world));
+        const int64_t drawn = System().LastFrame().Pixels;
+        if (change.Partial)
+            EXPECT_LT(drawn * 4, whole);
+        else
+            EXPECT_EQ(drawn, whole);
+        EXPECT_EQ(pixels(), fresh());
+    }
 }
 
 // Only an element that paints the whole area opaque and upright hides what is beneath it; once

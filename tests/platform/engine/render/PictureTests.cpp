@@ -9,6 +9,7 @@
 #include <unistd.h>  // getpid: one scratch folder per test process
 
 #include "common/TempDir.h"
+#include "platform/core/DecodePool.h"
 #include "platform/core/Log.h"
 #include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
@@ -78,6 +79,17 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(unpacked->PixelAt(i % 3, i / 3), packedPixels[i]) << i;
     EXPECT_FALSE(unpacked->IsOpaque());
+
+    // Decoded ahead on the pool: the same pixels, taken when first asked for.
+    auto ahead = Texture::Load(packedPath);
+    ASSERT_NE(ahead, nullptr);
+    ahead->DecodeAhead();
+    EXPECT_EQ(ahead->DecodingAhead(), DecodePool::Available());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ahead->PixelAt(i % 3, i / 3), packedPixels[i]) << i;
+    EXPECT_FALSE(ahead->DecodingAhead());
+    ahead->DecodeAhead();  // in memory already: nothing to do
+    EXPECT_FALSE(ahead->DecodingAhead());
 
     // Once the renderer holds a copy the decoded pixels go; asked for again, they are re-read.
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);

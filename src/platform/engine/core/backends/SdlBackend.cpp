@@ -107,7 +107,7 @@ bool SdlBackend::Open(const BackendConfig& config) {
     }
     if (remembered) {
         _placement = rect;
-        _placementUntil = Now() + PlacementSeconds;
+        _placementUntil = -1;  // counted from the first events, however slow the start
     }
     _renderer = SDL_CreateRenderer(_window, -1, 0);  // no PRESENTVSYNC: frames are paced by us
     if (!_renderer) {
@@ -189,7 +189,8 @@ Vector2 SdlBackend::toScreen(int windowX, int windowY) const {
 void SdlBackend::keepRememberedPlace() {
     if (!_placement)
         return;
-    if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    const Uint32 fullScreen = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (_placementUntil < 0 || (SDL_GetWindowFlags(_window) & fullScreen) != 0) {
         _placementUntil = Now() + PlacementSeconds;
         return;
     }

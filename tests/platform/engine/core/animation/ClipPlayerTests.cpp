@@ -13,7 +13,7 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr double kFrame = 0.01;
+constexpr double kClipFrame = 0.01;
 
 // An overlay-like object: two one-second clips animate `alpha`, each ending with an event.
 class Clips : public testing::Test {
@@ -40,15 +40,15 @@ protected:
 TEST_F(Clips, SpeedSetsTheDurationAndTheEndEventStopsTheClip) {
     player->GetState("FadeOut")->Speed = 1 / 0.25f;  // a 0.25 s fade
     ASSERT_TRUE(player->Play("FadeOut"));
-    world.Advance(0.125, kFrame);
+    world.Advance(0.125, kClipFrame);
     EXPECT_NEAR(alpha, 0.5f, 0.02f);
     EXPECT_TRUE(events.empty());
-    world.Advance(0.13, kFrame);
+    world.Advance(0.13, kClipFrame);
     EXPECT_FLOAT_EQ(alpha, 1);
     EXPECT_THAT(events, ElementsAre("FadedOut"));
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_FLOAT_EQ((*player)["FadeOut"]->Time, 0);  // rewound for the next play
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kClipFrame);
     EXPECT_THAT(events, ElementsAre("FadedOut"));  // once only
 }
 
@@ -59,17 +59,17 @@ TEST_F(Clips, PoseAtTimeZeroWithPlaySampleStop) {
     player->Sample();
     player->Stop();
     EXPECT_FLOAT_EQ(alpha, 1);  // the first pose of the fade-in: covered
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kClipFrame);
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(player->IsPlaying());
 }
 
 TEST_F(Clips, PlayingAnotherClipStopsTheFirstAndEventsAtZeroFire) {
     player->Play("FadeOut");
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kClipFrame);
     player->Play("FadeIn");
     EXPECT_FALSE(player->IsPlaying("FadeOut"));
-    world.Advance(1.1, kFrame);
+    world.Advance(1.1, kClipFrame);
     EXPECT_THAT(events, ElementsAre("FadeInBegins", "FadedIn"));
     EXPECT_FLOAT_EQ(alpha, 0);
 }
@@ -79,9 +79,9 @@ TEST_F(Clips, EventCanChainTheNextClip) {
     chained.AddEvent(0.1f, [this](GameObject&) { player->Play("FadeOut"); });
     player->AddClip(std::move(chained));
     player->Play("Chain");
-    world.Advance(0.12, kFrame);
+    world.Advance(0.12, kClipFrame);
     EXPECT_TRUE(player->IsPlaying("FadeOut"));
-    world.Advance(1.0, kFrame);
+    world.Advance(1.0, kClipFrame);
     EXPECT_THAT(events, ElementsAre("FadedOut"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(Clips, ManualStatesArePosedNotAdvancedAndLoopsRepeatEvents) {
     out->Manual = true;
     player->Play("FadeOut");
     out->SetNormalizedTime(0.3f);
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kClipFrame);
     EXPECT_NEAR(alpha, 0.3f, 1e-5);
     EXPECT_NEAR(out->Time, 0.3f, 1e-5);
 
@@ -98,7 +98,7 @@ TEST_F(Clips, ManualStatesArePosedNotAdvancedAndLoopsRepeatEvents) {
     out->Wrap = WrapMode::Loop;
     out->Time = 0;
     player->Play("FadeOut");
-    world.Advance(2.55, kFrame);
+    world.Advance(2.55, kClipFrame);
     EXPECT_EQ(std::count(events.begin(), events.end(), "FadedOut"), 2);
     EXPECT_TRUE(player->IsPlaying());
     EXPECT_NEAR(alpha, 0.55f, 0.02f);

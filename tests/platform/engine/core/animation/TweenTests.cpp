@@ -12,7 +12,7 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr double kFrame = 0.01;
+constexpr double kTweenFrame = 0.01;
 
 class Tweening : public testing::Test {
 protected:
@@ -57,11 +57,11 @@ TEST(Easing, CurvesMatchTheirFormulas) {
 TEST_F(Tweening, ValueTweenUsesOutQuadByDefaultAndReadsStartLate) {
     Tween t = ToValue(10, 1.0f);
     value = 2;  // changed before the tween first runs: it starts from here
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kTweenFrame);
     EXPECT_NEAR(value, 2 + 8 * 0.75f, 1e-3);
     bool completed = false;
     t.OnComplete([&] { completed = true; });
-    world.Advance(0.6, kFrame);
+    world.Advance(0.6, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 10);
     EXPECT_TRUE(completed);
     EXPECT_FALSE(t.IsActive());
@@ -74,14 +74,14 @@ TEST_F(Tweening, DelayRealtimeAndTimeScale) {
     Tweens::To([&] { return real; }, [&](float v) { real = v; }, 1, 1.0f)
         .SetEase(Ease::Linear)
         .SetRealtime();
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 0);
     Time::SetTimeScale(0);
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 0);  // game time stood still
     EXPECT_FLOAT_EQ(real, 1);   // real time did not
     Time::SetTimeScale(1);
-    world.Advance(0.25, kFrame);
+    world.Advance(0.25, kTweenFrame);
     EXPECT_NEAR(value, 0.25f, 1e-3);
     EXPECT_TRUE(game.IsPlaying());
 }
@@ -91,9 +91,9 @@ TEST_F(Tweening, LoopsRestartYoyoAndEndless) {
     ToValue(1, 0.1f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnStepComplete([&] {
         ++steps;
     });
-    world.Advance(0.15, kFrame);
+    world.Advance(0.15, kTweenFrame);
     EXPECT_NEAR(value, 0.5f, 1e-3);  // half way back
-    world.Advance(0.2, kFrame);
+    world.Advance(0.2, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_EQ(steps, 3);
 
@@ -101,7 +101,7 @@ TEST_F(Tweening, LoopsRestartYoyoAndEndless) {
     Tween forever = Tweens::To([&] { return endless; }, [&](float v) { endless = v; }, 1, 0.1f)
                         .SetEase(Ease::Linear)
                         .SetLoops(-1);
-    world.Advance(1.05, kFrame);
+    world.Advance(1.05, kTweenFrame);
     EXPECT_NEAR(endless, 0.5f, 1e-3);
     EXPECT_TRUE(forever.IsActive());
     EXPECT_FLOAT_EQ(forever.Duration(), -1);
@@ -123,14 +123,14 @@ TEST_F(Tweening, SequenceAppendJoinIntervalAndCallbacksInTimeOrder) {
         .Append(Tweens::LocalMoveX(t, 3, 0.1f).SetEase(Ease::Linear))
         .OnComplete([&] { log.push_back("complete"); });
     EXPECT_NEAR(s.Duration(), 0.4f, 1e-5);  // the join is longer than the tween it joins
-    w.Advance(0.05, kFrame);
+    w.Advance(0.05, kTweenFrame);
     EXPECT_NEAR(t.LocalPosition().x, 0.5f, 1e-3);
     EXPECT_NEAR(value, 1.25f, 1e-3);
-    w.Advance(0.2, kFrame);
+    w.Advance(0.2, kTweenFrame);
     EXPECT_THAT(log, ElementsAre("x=1"));
     EXPECT_FLOAT_EQ(value, 5);
     EXPECT_NEAR(t.LocalPosition().x, 1, 1e-4);  // interval: the last tween has not begun
-    w.Advance(0.2, kFrame);
+    w.Advance(0.2, kTweenFrame);
     EXPECT_NEAR(t.LocalPosition().x, 3, 1e-4);
     EXPECT_THAT(log, ElementsAre("x=1", "complete"));
 }
@@ -140,10 +140,10 @@ TEST_F(Tweening, LoopingSequenceRestartsFromTheFirstPose) {
     Sequence s = Tweens::NewSequence();
     s.Append(ToValue(1, 0.1f).SetEase(Ease::Linear)).AppendCallback([&] { ++calls; });
     s.SetLoops(3);
-    world.Advance(0.15, kFrame);
+    world.Advance(0.15, kTweenFrame);
     EXPECT_NEAR(value, 0.5f, 1e-3);
     EXPECT_EQ(calls, 1);
-    world.Advance(0.2, kFrame);
+    world.Advance(0.2, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(s.IsComplete());
@@ -155,13 +155,13 @@ TEST_F(Tweening, KillByIdCompleteAndDelayedCall) {
     Tweens::Scale(t, 2.0f, 1.0f);
     bool killed = false;
     Tweens::LocalMoveY(t, 5, 1.0f).OnKill([&] { killed = true; });
-    world.Advance(0.1, kFrame);
+    world.Advance(0.1, kTweenFrame);
     EXPECT_TRUE(Tweens::IsTweening(&t));
     EXPECT_EQ(Tweens::Kill(&t), 2);
     EXPECT_TRUE(killed);
     EXPECT_FALSE(Tweens::IsTweening(&t));
     const float y = t.LocalPosition().y;
-    world.Advance(0.5, kFrame);
+    world.Advance(0.5, kTweenFrame);
     EXPECT_FLOAT_EQ(t.LocalPosition().y, y);
 
     Tweens::LocalMoveX(t, 4, 1.0f);
@@ -170,9 +170,9 @@ TEST_F(Tweening, KillByIdCompleteAndDelayedCall) {
 
     int fired = 0;
     Tweens::DelayedCall(0.3f, [&] { ++fired; });
-    world.Advance(0.25, kFrame);
+    world.Advance(0.25, kTweenFrame);
     EXPECT_EQ(fired, 0);
-    world.Advance(0.1, kFrame);
+    world.Advance(0.1, kTweenFrame);
     EXPECT_EQ(fired, 1);
 }
 
@@ -182,9 +182,9 @@ TEST_F(Tweening, DestroyedTargetEndsItsTweensSilently) {
     Tween t = Tweens::LocalMoveX(o.GetTransform(), 4, 0.5f).OnComplete([&] { completed = true; });
     Sequence s = Tweens::NewSequence();
     s.AppendInterval(0.1f).Append(Tweens::Scale(o.GetTransform(), 3.0f, 0.5f));
-    world.Step(kFrame);
+    world.Step(kTweenFrame);
     world.Destroy(o);
-    world.Advance(1.0, kFrame);  // would touch freed memory if the tweens went on
+    world.Advance(1.0, kTweenFrame);  // would touch freed memory if the tweens went on
     EXPECT_FALSE(t.IsActive());
     EXPECT_FALSE(completed);
 }
@@ -192,18 +192,18 @@ TEST_F(Tweening, DestroyedTargetEndsItsTweensSilently) {
 TEST_F(Tweening, FromRelativeAndSequenceLockedOnceStarted) {
     value = 3;
     ToValue(1, 0.1f).From();
-    world.Step(kFrame);
+    world.Step(kTweenFrame);
     EXPECT_NEAR(value, 1 + 2 * Evaluate(Ease::OutQuad, 0.1f), 1e-3);  // from 1 towards 3
-    world.Advance(0.2, kFrame);
+    world.Advance(0.2, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 3);
     ToValue(2, 0.1f).SetRelative();
-    world.Advance(0.2, kFrame);
+    world.Advance(0.2, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 5);
 
     LogCapture log;
     Sequence s = Tweens::NewSequence();
     s.AppendInterval(1);
-    world.Step(kFrame);
+    world.Step(kTweenFrame);
     s.Append(ToValue(0, 0.1f));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot change"));
 }
@@ -220,16 +220,16 @@ TEST_F(Tweening, NestedSequenceInsertPauseAndKillWithComplete) {
     Sequence outer = Tweens::NewSequence();
     outer.Insert(0.2f, inner).Insert(0, ToValue(1, 0.1f).SetEase(Ease::Linear));
     EXPECT_NEAR(outer.Duration(), 0.3f, 1e-5);
-    world.Advance(0.15, kFrame);
+    world.Advance(0.15, kTweenFrame);
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_FLOAT_EQ(other, 0);  // the inner sequence starts at 0.2 s
     outer.Pause();
-    world.Advance(0.2, kFrame);
+    world.Advance(0.2, kTweenFrame);
     EXPECT_FLOAT_EQ(other, 0);
     EXPECT_TRUE(outer.IsActive());
     EXPECT_FALSE(outer.IsPlaying());
     outer.Play();
-    world.Advance(0.1, kFrame);
+    world.Advance(0.1, kTweenFrame);
     EXPECT_NEAR(other, 1, 0.05f);
     bool completed = false, killed = false;
     outer.OnComplete([&] { completed = true; }).OnKill([&] { killed = true; });
@@ -245,10 +245,10 @@ TEST_F(Tweening, TweensMadeByACallbackStartNextFrame) {
         Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1, 0.05f)
             .SetEase(Ease::Linear);
     });
-    world.Advance(0.05, kFrame);  // the first ends in the fifth frame
+    world.Advance(0.05, kTweenFrame);  // the first ends in the fifth frame
     EXPECT_FLOAT_EQ(value, 1);
     EXPECT_FLOAT_EQ(second, 0);
-    world.Step(kFrame);
+    world.Step(kTweenFrame);
     EXPECT_NEAR(second, 0.2f, 1e-3);
 }
 

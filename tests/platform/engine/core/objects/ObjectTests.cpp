@@ -16,7 +16,7 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kObjectFrame = 1.0 / 60.0;
 
 TEST(ObjectLifecycle, CallsArriveInOrderAcrossFrames) {
     Journal j;  // outlives the world, which records into it while shutting down
@@ -25,15 +25,15 @@ TEST(ObjectLifecycle, CallsArriveInOrderAcrossFrames) {
     o.AddComponent<Recorder>(j, "a");
     EXPECT_THAT(j, ElementsAre("a.Awake", "a.OnEnable"));
     j.clear();
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     // Start once, before the first update; no fixed step yet (1/60 s < 0.02 s).
     EXPECT_THAT(j, ElementsAre("a.Start", "a.Update", "a.LateUpdate"));
     j.clear();
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_THAT(j, ElementsAre("a.FixedUpdate", "a.Update", "a.LateUpdate"));
     j.clear();
     world.Destroy(o);
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_THAT(j, ElementsAre("a.OnDisable", "a.OnDestroy"));
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
@@ -44,10 +44,10 @@ TEST(ObjectLifecycle, InactiveObjectWaitsForActivationToAwake) {
     GameObject& o = world.CreateObject("o");
     o.SetActive(false);
     o.AddComponent<Recorder>(j, "a");
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_TRUE(j.empty());
     o.SetActive(true);
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     // Two frames have passed: the first fixed step is due.
     EXPECT_THAT(j, ElementsAre("a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update",
                                "a.LateUpdate"));
@@ -67,13 +67,13 @@ TEST(ObjectLifecycle, DeactivatingParentDisablesChildrenAndStopsTheirRoutines) {
         }
     };
     rec.StartRoutine(ticker());
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_EQ(ticks, 2);
     parent.SetActive(false);
     EXPECT_FALSE(child.ActiveInHierarchy());
     EXPECT_TRUE(child.ActiveSelf());
     EXPECT_EQ(rec.RunningRoutineCount(), 0u);
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_EQ(ticks, 2);
     parent.SetActive(true);
     EXPECT_EQ(Only(j, {"Enable", "Disable"}), (Journal{"c.OnEnable", "c.OnDisable", "c.OnEnable"}));
@@ -129,14 +129,14 @@ TEST(ObjectLifecycle, DestructionIsDeferredToTheEndOfTheFrame) {
     child.AddComponent<Recorder>(j, "c");
     ObjectRef childRef(&child);
     const uint64_t childId = child.Id();
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     j.clear();
     world.Destroy(parent);
     EXPECT_TRUE(child.IsDestroying());
     EXPECT_FALSE(childRef);                         // the reference sees it as gone at once
     EXPECT_EQ(world.FindById(child.Id()), &child);  // but the memory is still there
     EXPECT_TRUE(j.empty());
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_THAT(j, ElementsAre("c.OnDisable", "c.OnDestroy"));  // no Update while dying
     EXPECT_EQ(world.FindById(childId), nullptr);
     EXPECT_EQ(world.ObjectCount(), 0u);
@@ -149,7 +149,7 @@ TEST(ObjectLifecycle, DestroyWithDelayAndComponentDestroy) {
     auto& a = o.AddComponent<Recorder>(j, "a");
     o.AddComponent<Recorder>(j, "b");
     world.Destroy(a);
-    world.Step(kFrame);
+    world.Step(kObjectFrame);
     EXPECT_EQ(o.ComponentCount(), 1u);
     EXPECT_EQ(Only(j, {"Destroy"}), (Journal{"a.OnDestroy"}));
     world.Destroy(o, 0.1f);

@@ -15,7 +15,7 @@ using testing::ElementsAre;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSceneFrame = 1.0 / 60.0;
 
 class Scenes : public testing::Test {
 protected:
@@ -35,7 +35,7 @@ TEST_F(Scenes, LoadFinishesInALaterFrame) {
     op->OnCompleted([&] { completed = true; });
     EXPECT_FALSE(op->IsDone());
     EXPECT_EQ(world.ObjectCount(), 0u);
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_TRUE(op->IsDone());
     EXPECT_TRUE(completed);
     EXPECT_FALSE(op->Failed());
@@ -48,17 +48,17 @@ TEST_F(Scenes, LoadFinishesInALaterFrame) {
 
 TEST_F(Scenes, AdditiveLoadKeepsOthersAndSingleLoadKeepsOnlyPersistent) {
     world.LoadScene("Bootstrap");
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     GameObject& manager = world.CreateObject("Manager");
     world.DontDestroyOnLoad(manager);
     auto additive = world.LoadScene("Popup", LoadSceneMode::Additive);
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_TRUE(additive->IsDone());
     EXPECT_THAT(world.LoadedScenes(), ElementsAre("Bootstrap", "Popup"));
     EXPECT_EQ(world.ObjectCount(), 3u);
     j.clear();
     world.LoadScene("Gameplay", LoadSceneMode::Single);
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_THAT(world.LoadedScenes(), ElementsAre("Gameplay"));
     EXPECT_NE(world.Find("Manager"), nullptr);
     EXPECT_EQ(world.Find("BootstrapRoot"), nullptr);
@@ -73,19 +73,19 @@ TEST_F(Scenes, ListenersUnknownScenesAndUnload) {
         [&](const std::string& name, LoadSceneMode) { loaded.push_back(name); });
     auto bad = world.LoadScene("Nowhere");
     world.LoadScene("Popup", LoadSceneMode::Additive);
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_TRUE(bad->IsDone());
     EXPECT_TRUE(bad->Failed());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
     EXPECT_THAT(loaded, ElementsAre("Popup"));
     auto unload = world.UnloadScene("Popup");
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_TRUE(unload->IsDone());
     EXPECT_FALSE(world.IsSceneLoaded("Popup"));
     EXPECT_EQ(world.ObjectCount(), 0u);
     world.RemoveSceneLoadedListener(id);
     world.LoadScene("Popup", LoadSceneMode::Additive);
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_EQ(loaded.size(), 1u);
 }
 
@@ -93,10 +93,10 @@ TEST_F(Scenes, LoadRequestedDuringCompletionWaitsAnotherFrame) {
     auto first = world.LoadScene("Bootstrap");
     std::shared_ptr<SceneOperation> second;
     first->OnCompleted([&] { second = world.LoadScene("Popup", LoadSceneMode::Additive); });
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->IsDone());
-    world.Step(kFrame);
+    world.Step(kSceneFrame);
     EXPECT_TRUE(second->IsDone());
 }
 
