@@ -115,7 +115,7 @@ Engine::ParticleSystem& burst(GameObject& parent, const char* name, int count, f
     settings.SpeedMax = speed;
     settings.SpeedMin = speed * 0.35f;
     settings.StartSize = size;
-    settings.Lifetime = 0.55f;
+    settings.Lifetime = Effect::Motion::BurstLifetime;
     // Flat squares: a shaded tile per particle size would be re-shaded as every particle shrinks.
     settings.Shape = MeshShape::Rect;
     return object.AddComponent<Engine::ParticleSystem>(settings, Order::GameplayEffect);

@@ -16,7 +16,6 @@
 #include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/RectTransform.h"
-#include "services/analytics/TrackingManager.h"
 #include "support/ui/Widgets.h"
 
 using PlayTest::Harness;
@@ -36,15 +35,14 @@ struct Report {
 class Tutorial : public testing::Test {
 protected:
     explicit Tutorial(double settleSeconds = 1.0) : _log(_scratch.Dir() / "analytics.jsonl") {
-        Analytics::TrackingManager::OpenLog(_log.string());
         PlayTest::HarnessOptions options;
+        options.AnalyticsLog = _log.string();
         options.FirstTimePlayer = true;
         options.SettleSeconds = settleSeconds;
         game = std::make_unique<Harness>(options);
     }
     ~Tutorial() override {
-        game.reset();
-        Analytics::TrackingManager::CloseLog();
+        game.reset();  // the log closes with the run
     }
 
     Gameplay& play() { return game->Play(); }
