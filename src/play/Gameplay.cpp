@@ -258,6 +258,7 @@ void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) 
     if (_currentDraggingBlock && _currentDraggingBlock != &block)
         putDraggingBlockBack();
     _dragableBlockController->StopMoving(block);
+    Effect::Motion::ApplyToBoard(*_tileView);
     block.UpdateMiniblockScale(0.945f);
     _blockStartPos = getBlockPosition(block, pointer);
     if (_lift)
@@ -315,7 +316,6 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         // The placed block stays on screen for its flight; it must not be picked up again.
         block.EnableCollider(false);
         int removedLines = 0;
-        Effect::Motion::ScaleBursts(*_tileView);
         _tileController->PutBlockAt(block, row, col, removedLines, false);
         _tally.Lines = Util::SaturatingAdd(_tally.Lines, removedLines);
         _tally.BestCombo = std::max(_tally.BestCombo, removedLines);
