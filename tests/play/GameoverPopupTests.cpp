@@ -205,17 +205,18 @@ TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
         return std::string(mkdtemp(pattern.data()));
     }();
     {
-        AnalyticsLog log(dir);
-        Harness game({7, dir});
+        // Open from the start of the run, before the play screen exists.
+        const std::string log = dir + "/analytics.jsonl";
+        Harness game({.Seed = 7, .DataDir = dir, .AnalyticsLog = log});
         ASSERT_TRUE(game.Booted());
         // Start-up hides the popup twice (activation and the first reset) without showing it.
-        EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 0);
+        EXPECT_EQ(loggedLines(log, "screen_hidden", "Gameover"), 0);
         GameoverPopup& popup = *game.Play().GameOverUI;
         popup.Show(payload(10, false));
         popup.Hide();
         popup.Hide();
-        EXPECT_EQ(log.Count("screen_shown", "Gameover"), 1);
-        EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 1);
+        EXPECT_EQ(loggedLines(log, "screen_shown", "Gameover"), 1);
+        EXPECT_EQ(loggedLines(log, "screen_hidden", "Gameover"), 1);
     }
     std::filesystem::remove_all(dir);
 }

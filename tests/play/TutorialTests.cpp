@@ -15,7 +15,6 @@
 #include "board/view/ShadowController.h"
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/RectTransform.h"
-#include "services/analytics/TrackingManager.h"
 #include "support/ui/Widgets.h"
 
 using PlayTest::Harness;
@@ -38,15 +37,14 @@ protected:
         : _log(fs::temp_directory_path() /
                ("tolvanis-tutorial-" + std::to_string(getpid()) + ".jsonl")) {
         fs::remove(_log);
-        Analytics::TrackingManager::OpenLog(_log.string());
         PlayTest::HarnessOptions options;
+        options.AnalyticsLog = _log.string();
         options.FirstTimePlayer = true;
         options.SettleSeconds = settleSeconds;
         game = std::make_unique<Harness>(options);
     }
     ~Tutorial() override {
-        game.reset();
-        Analytics::TrackingManager::CloseLog();
+        game.reset();  // the log closes with the run
         fs::remove(_log);
     }
 
