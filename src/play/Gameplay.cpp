@@ -125,7 +125,9 @@ void Gameplay::updatePauseButton() {
 }
 
 void Gameplay::OnKeyBack() {
-    // Escape first puts back a block the keys hold.
+    // Escape first puts back a block the keys hold (one picked in this very frame too).
+    if (_keyboard)
+        _keyboard->TakeKeys();
     if (_keyboard && _keyboard->PutBack())
         return;
     if (!_isTutorial && _gameState != GameState::Tutorial)
