@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/GameContext.h"
 #include "platform/engine/core/objects/GameObject.h"
 #include "platform/engine/core/objects/World.h"
 #include "platform/services/ads/SimulatedAdNetwork.h"
@@ -43,9 +44,9 @@ struct Services {
     }
 };
 
+// The run's services, in the game context: they go with the runtime.
 Services& services() {
-    static Services s;
-    return s;
+    return Engine::GameContext::Current().Get<Services>();
 }
 
 // Runs the services' main-thread work each frame and tells the reminders' device when the game

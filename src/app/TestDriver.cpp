@@ -41,6 +41,7 @@ TestDriver::TestDriver(TestDriverOptions options) : _options(std::move(options))
     app.Ads = _options.Ads;
     app.Notifications = _options.Notifications;
     app.RemoteConfigUrl = _options.RemoteConfigUrl;
+    app.AnalyticsLog = _options.AnalyticsLog;
     _app = std::make_unique<GameApp>(app);
     _app->SetStartScene(_options.StartScene);
     _booted = !_dataDir.empty() && _app->Boot();

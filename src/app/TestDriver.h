@@ -31,6 +31,8 @@ struct TestDriverOptions {
     AppOptions::AdsMode Ads = AppOptions::AdsMode::Off;
     bool Notifications = false;  // nothing posted to the desktop
     std::string RemoteConfigUrl;
+    std::string AnalyticsLog =
+        {};  // every event of the run appended as a JSON line, as --analytics-log
     // Reopen the window stored in the preferences and store it again, as a desktop start
     // without --window does (the size above is then the default).
     bool RememberWindow = false;

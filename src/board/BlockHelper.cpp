@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -49,9 +50,22 @@ const std::array<BlockMatrix, BlockCount> BlockHelper::BlockData = buildBlockDat
 std::optional<BlockWeightData> BlockHelper::_blockWeightData;
 bool BlockHelper::_blockDataLoaded = false;
 BlockWeightByScoreRange BlockHelper::_defaultBlockWeight;
-const BlockWeightByScoreRange* BlockHelper::_currentBlockWeight = nullptr;
-std::unique_ptr<PrioritisedRandomGenerator<BlockType>> BlockHelper::_currentRandomGenerator;
-int BlockHelper::_pickerBuilds = 0;
+
+// The picker belongs to the run: a new run draws its first trio from a picker of its own, built
+// after the run's seed (building one takes a draw).
+struct BlockHelper::Picker {
+    const BlockWeightByScoreRange* CurrentBlockWeight = nullptr;
+    std::unique_ptr<PrioritisedRandomGenerator<BlockType>> CurrentRandomGenerator;
+    int Builds = 0;
+};
+
+BlockHelper::Picker& BlockHelper::picker() {
+    return Engine::GameContext::Current().Get<Picker>();
+}
+
+int BlockHelper::PickerBuildCount() {
+    return picker().Builds;
+}
 
 const BlockMatrix& BlockHelper::GetBlockMatrix(int type) {
     return BlockData[static_cast<size_t>(wrapType(type))];
@@ -118,21 +132,23 @@ const BlockWeightByScoreRange& BlockHelper::getBlockWeightByScore(int score) {
 
 PrioritisedRandomGenerator<BlockType>& BlockHelper::getRandomGenerator(
     const BlockWeightByScoreRange& blockWeight) {
-    if (!_currentRandomGenerator || &blockWeight != _currentBlockWeight) {
+    Picker& p = picker();
+    if (!p.CurrentRandomGenerator || &blockWeight != p.CurrentBlockWeight) {
         std::vector<std::pair<BlockType, int>> weights;
         for (const BlockWeight& w : blockWeight.BlockWeights)
             if (w.Weight > 0)
                 weights.emplace_back(static_cast<BlockType>(wrapType(w.Type)), w.Weight);
-        _currentRandomGenerator = std::make_unique<PrioritisedRandomGenerator<BlockType>>(weights);
-        _currentBlockWeight = &blockWeight;
-        ++_pickerBuilds;
+        p.CurrentRandomGenerator = std::make_unique<PrioritisedRandomGenerator<BlockType>>(weights);
+        p.CurrentBlockWeight = &blockWeight;
+        ++p.Builds;
     }
-    return *_currentRandomGenerator;
+    return *p.CurrentRandomGenerator;
 }
 
 void BlockHelper::ResetPicker() {
-    _currentRandomGenerator.reset();
-    _currentBlockWeight = nullptr;
+    Picker& p = picker();
+    p.CurrentRandomGenerator.reset();
+    p.CurrentBlockWeight = nullptr;
 }
 
 std::vector<BlockType> BlockHelper::GetRandomBlocks(int currentScore) {

@@ -37,7 +37,7 @@ public:
     static void loadBlockData();
 
     // How many pickers have been built in this run (to observe the reuse rule).
-    static int PickerBuildCount() { return _pickerBuilds; }
+    static int PickerBuildCount();
     // Forgets the current picker, so the next draw builds a new one (tests, new seeds).
     static void ResetPicker();
 
@@ -49,7 +49,6 @@ private:
     static std::optional<BlockWeightData> _blockWeightData;
     static bool _blockDataLoaded;
     static BlockWeightByScoreRange _defaultBlockWeight;
-    static const BlockWeightByScoreRange* _currentBlockWeight;
-    static std::unique_ptr<PrioritisedRandomGenerator<BlockType>> _currentRandomGenerator;
-    static int _pickerBuilds;
+    struct Picker;  // the run's picker, kept in the game context
+    static Picker& picker();
 };

@@ -34,6 +34,8 @@ RECORD_FIELDS(GameData) {
     v.Member("Duration", r.Duration);
     v.Member("Moves", r.Moves);
     v.Member("OMCBlockIDs", r.OMCBlockIDs);
+    v.Member("LinesCleared", r.LinesCleared);
+    v.Member("BestCombo", r.BestCombo);
 }
 
 struct GameDataShape {

@@ -1,13 +1,15 @@
 #include "persistence/GameProfiles.h"
 
+#include "platform/core/GameContext.h"
 #include "platform/storage/Storage.h"
 #include "support/core/Constants.h"
 
 namespace Profile {
 
+// The services belong to the run: they live in the game context and go with it, newest first
+// (the members' order).
 GameProfiles::State& GameProfiles::state() {
-    static State services;
-    return services;
+    return Engine::GameContext::Current().Get<State>();
 }
 
 GameProfiles::ScoreReporter& GameProfiles::reporter_() {

@@ -29,7 +29,8 @@ public:
     static Engine::Routine Init(ZUserData::ServiceHost& host);
     static Engine::Routine Init();
 
-    // Where a stored best score is submitted (the leaderboard layer installs itself here).
+    // Where a stored best score is submitted (the leaderboard layer installs itself here when it
+    // is linked in: wiring of the program, not state of a run, so it is kept for the process).
     using ScoreReporter = std::function<void(int32_t)>;
     static void SetScoreReporter(ScoreReporter reporter) { reporter_() = std::move(reporter); }
     static const ScoreReporter& GetScoreReporter() { return reporter_(); }

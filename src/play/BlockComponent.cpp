@@ -2,6 +2,7 @@
 
 #include "board/BlockHelper.h"
 #include "board/view/TileComponent.h"
+#include "play/effects/Motion.h"
 #include "support/core/Constants.h"
 
 namespace {
@@ -109,10 +110,11 @@ void BlockComponent::onBackToPos() {
     // A pick-up growth still running would fight the shrink.
     _pickUpTween.Kill();
     if (!_backToPos.IsActive()) {
-        _backToPos = Engine::Tweens::Scale(GetTransform(), TrayScale, 0.2f)
-                         .SetEase(Engine::Ease::InOutSine)
-                         .SetLink(GetGameObject())
-                         .OnComplete([this] { updateZPos(); });
+        _backToPos =
+            Engine::Tweens::Scale(GetTransform(), TrayScale, 0.2f * Effect::Motion::TimeScale())
+                .SetEase(Engine::Ease::InOutSine)
+                .SetLink(GetGameObject())
+                .OnComplete([this] { updateZPos(); });
     }
     UpdateMiniblockScale(1.0f);
 }
@@ -131,9 +133,10 @@ void BlockComponent::OnPointerDown(Engine::Vector2 pointer) {
         return;
     _isBeingSelected = true;
     _spawnTween.Kill(true);
-    _pickUpTween = Engine::Tweens::Scale(GetTransform(), HeldScale, 0.2f)
-                       .SetEase(Engine::Ease::InOutSine)
-                       .SetLink(GetGameObject());
+    _pickUpTween =
+        Engine::Tweens::Scale(GetTransform(), HeldScale, 0.2f * Effect::Motion::TimeScale())
+            .SetEase(Engine::Ease::InOutSine)
+            .SetLink(GetGameObject());
     if (OnBeginDragCB)
         OnBeginDragCB(*this, pointer);
 }

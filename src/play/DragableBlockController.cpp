@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "play/DropRules.h"
+#include "play/effects/Motion.h"
 #include "support/core/Check.h"
 #include "support/core/Constants.h"
 #include "support/ui/AudioPlayer.h"
@@ -94,7 +95,8 @@ void DragableBlockController::PutDraggingBlockBack(BlockComponent& block) {
     const Engine::Vector3 target = getDefaultPositionOfBlock(block);
     const float distance = (block.GetTransform().LocalPosition() - target).Magnitude();
     const float duration =
-        Play::DropRules::PutBackDuration(distance, _blockMovingSpeed, _minimumMovingTime);
+        Play::DropRules::PutBackDuration(distance, _blockMovingSpeed, _minimumMovingTime) *
+        Effect::Motion::TimeScale();
     // Keyed on the block, not its transform, so a pick-up can stop the flight without touching
     // the block's scale animations.
     _blockMovingTween = Engine::Tweens::LocalMove(block.GetTransform(), target, duration)

@@ -19,6 +19,7 @@
 #include "play/DropRules.h"
 #include "play/KeyboardPlay.h"
 #include "play/PlayLayout.h"
+#include "play/effects/Motion.h"
 #include "screens/framework/SceneManager.h"
 #include "screens/popups/GameoverPopup.h"
 #include "screens/popups/PausePopupMono.h"
@@ -177,7 +178,11 @@ void Gameplay::loadGameData(ZUserData::GameData& record) {
     _isBreakBestScore = record.IsBreakBestScore;
     _usedOneMoreChance = record.UsedOneMoreChance;
     _blockMoves = record.Moves;
+    // The tallies go on from where the game was saved (0 from a record too old to hold them; a
+    // damaged negative value is not carried into the statistics).
     _tally = {};
+    _tally.Lines = std::max(0, record.LinesCleared);
+    _tally.BestCombo = std::max(0, record.BestCombo);
     auto& prefs = Engine::Storage::Preferences();
     const std::string start = Prefs::Get(prefs, Prefs::SessionStartDate);
     _sessionStart = start.empty() ? std::nullopt : Engine::DateTime::Parse(start);
@@ -310,6 +315,7 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         // The placed block stays on screen for its flight; it must not be picked up again.
         block.EnableCollider(false);
         int removedLines = 0;
+        Effect::Motion::ScaleBursts(*_tileView);
         _tileController->PutBlockAt(block, row, col, removedLines, false);
         _tally.Lines = Util::SaturatingAdd(_tally.Lines, removedLines);
         _tally.BestCombo = std::max(_tally.BestCombo, removedLines);
@@ -595,6 +601,8 @@ void Gameplay::onSaving(ZUserData::GameData& record) {
         record.Duration = _timer->Seconds();
     storeSession();
     record.Moves = _blockMoves;
+    record.LinesCleared = _tally.Lines;
+    record.BestCombo = _tally.BestCombo;
     record.HasSaved = true;
 }
 

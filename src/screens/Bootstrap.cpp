@@ -4,6 +4,7 @@
 
 #include "persistence/GameProfiles.h"
 #include "persistence/engine/EngineServiceHost.h"
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/engine/core/device/Application.h"
 #include "platform/engine/core/device/Display.h"
@@ -25,9 +26,13 @@ using Analytics::TrackingManager;
 
 namespace {
 
+// What the program adds after the data services start belongs to the run (the game context).
+struct AfterInitSteps {
+    std::vector<Bootstrap::StartStep> Steps;
+};
+
 std::vector<Bootstrap::StartStep>& afterInitSteps() {
-    static std::vector<Bootstrap::StartStep> steps;
-    return steps;
+    return Engine::GameContext::Current().Get<AfterInitSteps>().Steps;
 }
 
 }  // namespace

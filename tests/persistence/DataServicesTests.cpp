@@ -128,7 +128,7 @@ TEST_F(DataServicesTest, FirstLaunchRecords) {
     EXPECT_EQ(EncryptionUtil::Decrypt(TestFiles::ReadFile(path("/pa12ada"))),
               R"({"HasSaved":false,"IsBreakBestScore":false,"UsedOneMoreChance":false,)"
               R"("Score":0,"Grid":null,"Blocks":null,"Duration":0.0,"Moves":0,)"
-              R"("OMCBlockIDs":null})");
+              R"("OMCBlockIDs":null,"LinesCleared":0,"BestCombo":0})");
     EXPECT_FALSE(GameProfiles::GameDataService()->HasSaved());
 }
 

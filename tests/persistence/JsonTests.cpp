@@ -45,7 +45,7 @@ TEST(JsonTest, NewSavedGameHasTheExactText) {
     EXPECT_EQ(JsonService::ToJson(GameData{}, false),
               R"({"HasSaved":false,"IsBreakBestScore":false,"UsedOneMoreChance":false,)"
               R"("Score":0,"Grid":null,"Blocks":null,"Duration":0.0,"Moves":0,)"
-              R"("OMCBlockIDs":null})");
+              R"("OMCBlockIDs":null,"LinesCleared":0,"BestCombo":0})");
 }
 
 TEST(JsonTest, NewProfileAndTrackingHaveTheExactText) {
@@ -72,7 +72,9 @@ TEST(JsonTest, FilledGameShapeAndRoundTrip) {
     EXPECT_NE(text.find(R"("Blocks":[{"Type":3,"ColorIndex":1,"IsEmpty":false},)"
                         R"({"Type":28,"ColorIndex":0,"IsEmpty":true},)"),
               std::string::npos);
-    EXPECT_NE(text.find(R"("Duration":75.25,"Moves":17,"OMCBlockIDs":null})"), std::string::npos);
+    EXPECT_NE(text.find(R"("Duration":75.25,"Moves":17,"OMCBlockIDs":null,)"
+                        R"("LinesCleared":0,"BestCombo":0})"),
+              std::string::npos);
 
     const auto back = JsonService::ToObject<GameData>(text);
     ASSERT_TRUE(back);
@@ -188,6 +190,29 @@ TEST(JsonTest, NullLiteralIsNoRecordAndNullReferencesAreEmpty) {
     ASSERT_TRUE(data);
     EXPECT_FALSE(data->Grid);
     EXPECT_EQ(data->OMCBlockIDs, (std::vector<int32_t>{1, 2}));
+}
+
+// The running game's tallies were added to the record later: a record without them reads as
+// 0 and restores; one with them keeps them.
+TEST(JsonTest, SavedGameTalliesAreReadWhenPresentAndZeroWhenAbsent) {
+    GameData data = filledGame();
+    std::string text = JsonService::ToJson(data, false);
+    const std::string tallies = R"(,"LinesCleared":0,"BestCombo":0)";
+    const size_t at = text.find(tallies);
+    ASSERT_NE(at, std::string::npos);
+    const auto old = JsonService::ToObject<GameData>(text.substr(0, at) + "}");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->LinesCleared, 0);
+    EXPECT_EQ(old->BestCombo, 0);
+    EXPECT_EQ(old->Moves, 17);
+    EXPECT_EQ(CheckGameDataShape(*old), std::nullopt);
+
+    data.LinesCleared = 12;
+    data.BestCombo = 3;
+    const auto back = JsonService::ToObject<GameData>(JsonService::ToJson(data, false));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->LinesCleared, 12);
+    EXPECT_EQ(back->BestCombo, 3);
 }
 
 TEST(JsonTest, WrongKindsOfValuesAreRejectedNamingTheMember) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "PlayHarness.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
@@ -199,25 +200,22 @@ TEST(GameoverPopup, AttributionOfTheFirstThreeGames) {
 }
 
 TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
-    const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-popup-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
+    const Testing::TempDir scratch("tolvanis-popup");
+    const std::string dir = scratch.Path();
     {
-        AnalyticsLog log(dir);
-        Harness game({7, dir});
+        // Open from the start of the run, before the play screen exists.
+        const std::string log = dir + "/analytics.jsonl";
+        Harness game({.Seed = 7, .DataDir = dir, .AnalyticsLog = log});
         ASSERT_TRUE(game.Booted());
         // Start-up hides the popup twice (activation and the first reset) without showing it.
-        EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 0);
+        EXPECT_EQ(loggedLines(log, "screen_hidden", "Gameover"), 0);
         GameoverPopup& popup = *game.Play().GameOverUI;
         popup.Show(payload(10, false));
         popup.Hide();
         popup.Hide();
-        EXPECT_EQ(log.Count("screen_shown", "Gameover"), 1);
-        EXPECT_EQ(log.Count("screen_hidden", "Gameover"), 1);
+        EXPECT_EQ(loggedLines(log, "screen_shown", "Gameover"), 1);
+        EXPECT_EQ(loggedLines(log, "screen_hidden", "Gameover"), 1);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GameoverPopup, FullScreenPicturesAreKeptAtTheWindowSizeAndOnlyWhileShown) {

@@ -13,6 +13,7 @@
 #include "play/DropRules.h"
 #include "play/GameplayScene.h"
 #include "screens/framework/SceneManager.h"
+#include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 
 namespace PlayTest {
@@ -55,6 +56,8 @@ Harness::Harness(HarnessOptions options) {
         false;  // drawn only for screenshots (and benchmarks that ask)
     if (!_runtime->Init(config))
         return;
+    if (!options.AnalyticsLog.empty())
+        Analytics::TrackingManager::OpenLog(options.AnalyticsLog);
     Engine::GameObject& audio = World().CreateObject("AudioPlayer");
     World().DontDestroyOnLoad(audio);
     auto& player = audio.AddComponent<AudioPlayer>(Engine::Storage::Preferences(), silentClips());

@@ -28,6 +28,7 @@ struct HarnessOptions {
     bool FirstTimePlayer = false;
     double SettleSeconds = 1.0;  // run after the play screen has started (its fade-in ends)
     int WindowWidth = 540, WindowHeight = 960;
+    std::string AnalyticsLog = {};  // when set, the run's analytics events go there from the start
 };
 
 class Harness {

@@ -19,7 +19,6 @@
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/TestFiles.h"
 #include "screens/popups/GameoverPopup.h"
-#include "services/analytics/TrackingManager.h"
 #include "support/core/PreferenceKeys.h"
 
 namespace fs = std::filesystem;
@@ -78,9 +77,8 @@ TEST(RestoreRobustness, AGameOverAtTheLimitsSaturatesItsFigures) {
     record.Duration = 3e38f;
     writeSavedGame(dir.Path(), record);
     const std::string log = dir.File("analytics.jsonl");
-    Analytics::TrackingManager::OpenLog(log);
     {
-        Harness game({.Seed = 7, .DataDir = dir.Path()});
+        Harness game({.Seed = 7, .DataDir = dir.Path(), .AnalyticsLog = log});
         game.Seconds(6.0);
         auto* play = game.World().FindObjectOfType<Gameplay>();
         ASSERT_NE(play, nullptr);
@@ -88,7 +86,6 @@ TEST(RestoreRobustness, AGameOverAtTheLimitsSaturatesItsFigures) {
         EXPECT_TRUE(play->GameOverUI->IsShown());
         EXPECT_EQ(Prefs::Get(Engine::Storage::Preferences(), Prefs::GameCount), INT32_MAX);
     }
-    Analytics::TrackingManager::CloseLog();
     std::ifstream in(log);
     int gameOvers = 0;
     for (std::string line; std::getline(in, line);) {

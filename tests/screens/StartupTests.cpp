@@ -13,6 +13,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/TestDriver.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
@@ -40,19 +41,14 @@ struct Report {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("tolvanis-startup-" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
         fs::create_directories(_dir / "data");
         _log = _dir / "analytics.jsonl";
-        ASSERT_TRUE(TrackingManager::OpenLog(_log.string()));
     }
     void TearDown() override {
-        TrackingManager::CloseLog();
         TrackingManager::SetFirstLaunchSource({});
         ZZ::ControllerSupporter::OnSceneShowed = nullptr;
         ZZ::ControllerSupporter::OnSceneHid = nullptr;
         Engine::Storage::SetPreferences(nullptr);
-        fs::remove_all(_dir);
     }
 
     // Once start-up has installed its screen hooks, records every name passed to them (and
@@ -80,6 +76,7 @@ protected:
         o.Width = width;
         o.Height = height;
         o.DataDir = (_dir / "data").string();
+        o.AnalyticsLog = _log.string();  // each start appends to the same log
         return o;
     }
 
@@ -133,7 +130,8 @@ protected:
         return prefs.GetInt("session_flag", -1);
     }
 
-    fs::path _dir;
+    Testing::TempDir _scratch{"tolvanis-startup"};
+    fs::path _dir = _scratch.Dir();
     fs::path _log;
     bool _recording = false;
     std::vector<std::string> _hookShown;
@@ -248,7 +246,6 @@ TEST_F(StartupTest, SecondStartReportsTheSecondSessionByDaysSinceTheFirst) {
 }
 
 TEST_F(StartupTest, AnalyticsLogOptionWritesWhatTheStartReports) {
-    TrackingManager::CloseLog();
     const fs::path log = _dir / "option.jsonl";
     const App::ParseOutcome parsed = App::ParseArguments(
         std::vector<std::string>{"tolvanis", "--headless", "--frames", "90", "--data-dir",
@@ -263,7 +260,6 @@ TEST_F(StartupTest, AnalyticsLogOptionWritesWhatTheStartReports) {
         EXPECT_EQ(app.Run(), 0);
         testing::internal::GetCapturedStdout();
     }
-    TrackingManager::CloseLog();
     std::vector<std::string> lines;
     std::ifstream file(log);
     for (std::string line; std::getline(file, line);)
@@ -301,13 +297,18 @@ TEST_F(StartupTest, AfterInitStepsRunOnceWithTheDataServicesUp) {
     int runs = 0;
     bool servicesUp = false;
     bool playOpened = true;
-    Scenes::Bootstrap::AddAfterInitStep([&] {
-        ++runs;
-        servicesUp = Profile::GameProfiles::ProfileService() && Profile::GameProfiles::MessageBus();
-        playOpened = ZZ::SceneManager::HasCommand(Constants::Scenes::Gameplay);
-    });
-    startOnce();
-    Scenes::Bootstrap::ClearAfterInitSteps();
+    {
+        App::TestDriver game(options());
+        ASSERT_TRUE(game.Booted());
+        // A step of this run's start-up (the steps go with the run), added before its first frame.
+        Scenes::Bootstrap::AddAfterInitStep([&] {
+            ++runs;
+            servicesUp =
+                Profile::GameProfiles::ProfileService() && Profile::GameProfiles::MessageBus();
+            playOpened = ZZ::SceneManager::HasCommand(Constants::Scenes::Gameplay);
+        });
+        EXPECT_LT(runUntilPlaying(game), 600);
+    }
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(servicesUp);
     EXPECT_FALSE(playOpened) << "before the play screen is asked for";

@@ -123,9 +123,14 @@ std::vector<uint8_t> Encode(const uint32_t* pixels, int width, int height, size_
     return out;
 }
 
-bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
+namespace {
+
+// Runs the decoder over the picture, row by row: `rowAt(y)` answers where row y goes, and
+// `rowDone(y)` is called once it is written.
+template <class RowAt, class RowDone>
+bool decodeRows(const uint8_t* data, size_t size, RowAt rowAt, RowDone rowDone) {
     const Size picture = ReadSize(data, size);
-    if (picture.Width == 0 || !pixels)
+    if (picture.Width == 0)
         return false;
     std::array<Rgba, 64> seen{};
     for (Rgba& c : seen)
@@ -136,7 +141,7 @@ bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
     const uint8_t* const end = data + size - EndMark.size();
     int run = 0;
     for (int y = 0; y < picture.Height; ++y) {
-        uint32_t* row = pixels + size_t(y) * pitch;
+        uint32_t* row = rowAt(y);
         for (int x = 0; x < picture.Width; ++x) {
             if (run > 0) {
                 --run;
@@ -175,8 +180,48 @@ bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
             seen[size_t(slot(c))] = c;
             row[x] = toWord(c);
         }
+        rowDone(y);
     }
     return true;
+}
+
+// The rounded mean of four 0xAARRGGBB words, channel by channel.
+uint32_t mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sum = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + ((c >> shift) & 0xFF) +
+                             ((d >> shift) & 0xFF);
+        out |= ((sum + 2) / 4) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
+    if (!pixels)
+        return false;
+    return decodeRows(
+        data, size, [&](int y) { return pixels + size_t(y) * pitch; }, [](int) {});
+}
+
+bool DecodeHalved(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
+    const Size picture = ReadSize(data, size);
+    if (picture.Width < 2 || picture.Height < 2 || !pixels)
+        return false;
+    const int w = picture.Width / 2, h = picture.Height / 2;
+    std::vector<uint32_t> pair(size_t(picture.Width) * 2);  // two source rows at a time
+    return decodeRows(
+        data, size, [&](int y) { return pair.data() + size_t(y % 2) * size_t(picture.Width); },
+        [&](int y) {
+            if (y % 2 == 0 || y / 2 >= h)
+                return;
+            const uint32_t* top = pair.data();
+            const uint32_t* bottom = top + picture.Width;
+            uint32_t* out = pixels + size_t(y / 2) * pitch;
+            for (int x = 0; x < w; ++x)
+                out[x] = mean4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+        });
 }
 
 }  // namespace PixelPack

@@ -27,5 +27,9 @@ std::vector<uint8_t> Encode(const uint32_t* pixels, int width, int height, size_
 // Unpacks into `pixels` (the size ReadSize answered). False, leaving the pixels partly written,
 // when the data is damaged or ends early.
 bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch);
+// Unpacks at half the width and height (rounded down), each pixel the mean of a 2 x 2 block,
+// holding only two rows of the full picture at a time: a large picture shown much smaller is
+// never in memory at full size. False as Decode.
+bool DecodeHalved(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch);
 
 }  // namespace PixelPack

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/engine/core/objects/World.h"
 #include "screens/framework/Controller.h"
@@ -56,9 +57,9 @@ struct ManagerState {
     std::function<void()> Reclaim;
 };
 
+// The manager's state belongs to the run: it lives in the game context.
 ManagerState& raw() {
-    static ManagerState state;
-    return state;
+    return Engine::GameContext::Current().Get<ManagerState>();
 }
 
 // The class is set up on first use, in the world current at that moment.
@@ -66,7 +67,8 @@ ManagerState& state() {
     ManagerState& s = raw();
     Engine::World* world = Engine::World::Current();
     if (s.SetUp && world && world != s.World) {
-        // A new world (a new run in the same process): the old one's screens are gone with it.
+        // A new world in the same context (worlds made without a runtime, as the screen tests
+        // do): the old one's screens are gone with it.
         std::function<void()> reclaim = std::move(s.Reclaim);
         s = ManagerState{};
         s.Reclaim = std::move(reclaim);

@@ -1,6 +1,7 @@
 #include "screens/popups/GameoverPopup.h"
 
 #include "persistence/GameProfiles.h"
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/animation/Tween.h"
@@ -42,9 +43,17 @@ int32_t bestScore() {
 
 }  // namespace
 
+namespace {
+
+// Installed by the program for its run: kept in the game context.
+struct Shower {
+    std::function<void(std::function<void()>)> Show;
+};
+
+}  // namespace
+
 std::function<void(std::function<void()>)>& GameoverPopup::InterstitialShower() {
-    static std::function<void(std::function<void()>)> shower;
-    return shower;
+    return Engine::GameContext::Current().Get<Shower>().Show;
 }
 
 void GameoverPopup::Show(ZZ::DataPtr data) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/engine/core/device/Application.h"
 #include "platform/engine/core/device/Display.h"
@@ -18,9 +19,18 @@ using Engine::Ads::AdSize;
 
 namespace {
 
+// The single manager and its network belong to the run: they live in the game context.
+struct Slot {
+    Engine::Ads::IAdNetwork* Network = nullptr;
+    AdManager* Single = nullptr;
+};
+
+Slot& slot() {
+    return Engine::GameContext::Current().Get<Slot>();
+}
+
 Engine::Ads::IAdNetwork*& network() {
-    static Engine::Ads::IAdNetwork* installed = nullptr;
-    return installed;
+    return slot().Network;
 }
 
 Engine::PreferenceStore& prefs() {
@@ -29,9 +39,8 @@ Engine::PreferenceStore& prefs() {
 
 }  // namespace
 
-AdManager* AdManager::instance = nullptr;
 std::mutex AdManager::adEventsQueue;
-std::vector<AdManager::Action> AdManager::adEventsQueueActions;
+std::vector<AdManager::Action> AdManager::_adEventsQueueActions;
 std::vector<std::string> AdManager::adEventsDataQueue;
 std::atomic<bool> AdManager::adEventsQueueEmpty{true};
 bool AdManager::ShowInterAtNMM = false;
@@ -45,21 +54,29 @@ void AdManager::SetNetwork(Engine::Ads::IAdNetwork* installed) {
     network() = installed;
 }
 
+AdManager* AdManager::Instance() {
+    return slot().Single;
+}
+
+AdManager*& AdManager::instanceSlot() {
+    return slot().Single;
+}
+
 // ---- creation and configuration ----
 
 void AdManager::Awake() {
-    if (instance && instance != this) {
+    if (instanceSlot() && instanceSlot() != this) {
         GetWorld().Destroy(GetGameObject());  // the first manager stays
         return;
     }
-    instance = this;
+    instanceSlot() = this;
     GetWorld().DontDestroyOnLoad(GetGameObject());
     Init();
 }
 
 void AdManager::OnDestroy() {
-    if (instance == this)
-        instance = nullptr;
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
     if (_fetchToken)
         RemoteConfigManager::OnFetchedRemoteConfig.Remove(_fetchToken);
 }
@@ -98,7 +115,7 @@ void AdManager::UpdateConfiguration(const AdData& configData, bool forceSave) {
 // ---- start ----
 
 void AdManager::OnEnable() {
-    if (!_firstEnable || instance != this)
+    if (!_firstEnable || instanceSlot() != this)
         return;
     _firstEnable = false;
     _fetchToken = RemoteConfigManager::OnFetchedRemoteConfig.Add(
@@ -328,7 +345,7 @@ void AdManager::queueEvent(Event& event) {
 
 void AdManager::ExecuteInUpdate(Action action, std::string data) {
     std::lock_guard<std::mutex> guard(adEventsQueue);
-    adEventsQueueActions.push_back(std::move(action));
+    _adEventsQueueActions.push_back(std::move(action));
     adEventsDataQueue.push_back(std::move(data));
     adEventsQueueEmpty = false;
 }
@@ -338,7 +355,7 @@ void AdManager::Update() {
         return;
     {
         std::lock_guard<std::mutex> guard(adEventsQueue);
-        _draining.swap(adEventsQueueActions);
+        _draining.swap(_adEventsQueueActions);
         _drainingData.swap(adEventsDataQueue);
         adEventsQueueEmpty = true;
     }

@@ -27,7 +27,7 @@ public:
     static constexpr const char* TestBannerId = "ca-app-pub-3940256099942544/6300978111";
     static constexpr const char* TestInterstitialId = "ca-app-pub-3940256099942544/1033173712";
 
-    static AdManager* Instance() { return instance; }
+    static AdManager* Instance();
     // The ad network the manager talks to; set before the manager is created.
     static void SetNetwork(Engine::Ads::IAdNetwork* network);
 
@@ -87,9 +87,9 @@ private:
     void attachInterstitialHandlers(Engine::Ads::IInterstitialAd& ad);
     static void queueEvent(Event& event);
 
-    static AdManager* instance;
+    static AdManager*& instanceSlot();
     static std::mutex adEventsQueue;  // guards the two lists
-    static std::vector<Action> adEventsQueueActions;
+    static std::vector<Action> _adEventsQueueActions;
     static std::vector<std::string> adEventsDataQueue;
     static std::atomic<bool> adEventsQueueEmpty;
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/GameContext.h"
 #include "services/analytics/AnalyticsLog.h"
 #include "support/core/Constants.h"
 
@@ -15,14 +16,15 @@ namespace {
 
 using namespace std::chrono;
 
+// The first-launch source (the start-up's tracking record) and the log belong to the run: they
+// live in the game context.
 struct State {
     TrackingManager::FirstLaunchSource FirstLaunch;
     AnalyticsLog Log;
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Engine::GameContext::Current().Get<State>();
 }
 
 // Seconds since the epoch as the local wall clock reads them at that moment.

@@ -5,6 +5,7 @@
 
 #include "persistence/GameProfiles.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/objects/World.h"
@@ -19,9 +20,13 @@ using std::chrono::system_clock;
 
 namespace {
 
+// The device the program installs for its run, kept in the game context.
+struct Factory {
+    NotificationManager::DeviceFactory Make;
+};
+
 NotificationManager::DeviceFactory& deviceFactory() {
-    static NotificationManager::DeviceFactory factory;
-    return factory;
+    return Engine::GameContext::Current().Get<Factory>().Make;
 }
 
 constexpr std::array<int, 1> MondayDays = {1};

@@ -3,20 +3,29 @@
 #include <ctime>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "support/core/PreferenceKeys.h"
 
 namespace {
 
+// The manager and the service it talks to belong to the run: they live in the game context.
+struct Slot {
+    RemoteConfigManager::Service* Installed = nullptr;
+    std::unique_ptr<RemoteConfigManager> Single;
+};
+
+Slot& slot() {
+    return Engine::GameContext::Current().Get<Slot>();
+}
+
 RemoteConfigManager::Service*& service() {
-    static RemoteConfigManager::Service* installed = nullptr;
-    return installed;
+    return slot().Installed;
 }
 
 std::unique_ptr<RemoteConfigManager>& instance() {
-    static std::unique_ptr<RemoteConfigManager> single;
-    return single;
+    return slot().Single;
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ struct GameData {
     float Duration = 0.0f;
     int32_t Moves = 0;
     std::optional<std::vector<int32_t>> OMCBlockIDs;
+    // The running game's share of the statistics so far: lines cleared and the most lines one
+    // block cleared. Records written before these were kept lack them and read as 0.
+    int32_t LinesCleared = 0;
+    int32_t BestCombo = 0;
 };
 
 }  // namespace ZUserData

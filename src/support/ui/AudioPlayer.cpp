@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/engine/core/objects/World.h"
 #include "platform/engine/render/Resources.h"
 #include "support/core/PreferenceKeys.h"
 
-AudioPlayer* AudioPlayer::_instance = nullptr;
+namespace {
+
+// The single player of the run, kept in the game context.
+struct Slot {
+    AudioPlayer* Single = nullptr;
+};
+
+}  // namespace
+
+AudioPlayer* AudioPlayer::Instance() {
+    return Engine::GameContext::Current().Get<Slot>().Single;
+}
+
+AudioPlayer*& AudioPlayer::instanceSlot() {
+    return Engine::GameContext::Current().Get<Slot>().Single;
+}
 
 AudioPlayer::AudioPlayer(Engine::PreferenceStore& preferences, std::vector<AudioClipData> clips,
                          int regularSourceCount)
@@ -25,17 +41,17 @@ AudioPlayer::AudioPlayer(Engine::PreferenceStore& preferences, std::vector<Audio
 }
 
 AudioPlayer::~AudioPlayer() {
-    if (_instance == this)
-        _instance = nullptr;
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
 }
 
 void AudioPlayer::Awake() {
-    if (_instance && _instance != this) {
+    if (instanceSlot() && instanceSlot() != this) {
         // One player for the whole run: a later copy (a start-up scene loaded again) goes away.
         GetWorld().Destroy(GetGameObject());
         return;
     }
-    _instance = this;
+    instanceSlot() = this;
     GetWorld().DontDestroyOnLoad(GetGameObject());
 }
 

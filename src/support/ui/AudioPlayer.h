@@ -26,7 +26,7 @@ public:
                 int regularSourceCount = DefaultRegularSourceCount);
     ~AudioPlayer() override;
 
-    static AudioPlayer* Instance() { return _instance; }
+    static AudioPlayer* Instance();
     // Every WAV of the folder (in the resource folder), named by its file name without the
     // extension, in name order. Opens the audio device first when it is not open yet.
     static std::vector<AudioClipData> LoadClipTable(const std::string& folder = "Sounds");
@@ -63,7 +63,7 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
-    static AudioPlayer* _instance;
+    static AudioPlayer*& instanceSlot();
 
     Engine::PreferenceStore& _preferences;
     std::vector<std::unique_ptr<Engine::AudioSource>> _regularSoundAudioSources;

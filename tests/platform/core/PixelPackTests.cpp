@@ -67,6 +67,42 @@ TEST(PixelPack, EveryPictureComesBackPixelForPixel) {
     }
 }
 
+// Halved: each pixel the rounded mean of its 2 x 2 block of the full picture, channel by channel
+// (alpha too); an odd last row or column is left out.
+TEST(PixelPack, HalvedPicturesAreTheMeansOfTwoByTwoBlocks) {
+    for (const Picture& p : pictures()) {
+        if (p.Width < 2 || p.Height < 2)
+            continue;
+        SCOPED_TRACE(p.Name);
+        const std::vector<uint8_t> packed =
+            PixelPack::Encode(p.Pixels.data(), p.Width, p.Height, size_t(p.Width), p.Opaque);
+        std::vector<uint32_t> full(size_t(p.Width * p.Height));
+        ASSERT_TRUE(PixelPack::Decode(packed.data(), packed.size(), full.data(), size_t(p.Width)));
+        const int w = p.Width / 2, h = p.Height / 2;
+        const size_t pitch = size_t(w) + 1;
+        std::vector<uint32_t> halved(pitch * size_t(h), 0xDEADBEEFu);
+        ASSERT_TRUE(PixelPack::DecodeHalved(packed.data(), packed.size(), halved.data(), pitch));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const auto at = [&](int dx, int dy) {
+                    return full[size_t((2 * y + dy) * p.Width + 2 * x + dx)];
+                };
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const uint32_t sum =
+                        ((at(0, 0) >> shift) & 0xFF) + ((at(1, 0) >> shift) & 0xFF) +
+                        ((at(0, 1) >> shift) & 0xFF) + ((at(1, 1) >> shift) & 0xFF);
+                    ASSERT_EQ((halved[size_t(y) * pitch + size_t(x)] >> shift) & 0xFF,
+                              (sum + 2) / 4)
+                        << x << "," << y << " bits " << shift;
+                }
+            }
+            EXPECT_EQ(halved[size_t(y) * pitch + size_t(w)], 0xDEADBEEFu);
+        }
+        const std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
+        EXPECT_FALSE(PixelPack::DecodeHalved(cut.data(), cut.size(), halved.data(), pitch));
+    }
+}
+
 TEST(PixelPack, DamagedDataIsRefusedWithoutReadingPastIt) {
     const Picture noise = pictures()[3];
     const std::vector<uint8_t> packed =

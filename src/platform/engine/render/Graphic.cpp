@@ -127,7 +127,7 @@ bool Image::Covers(const SDL_Rect& area, float alpha) const {
     return spans && (!picture || sprite->Picture->IsOpaque());
 }
 
-bool Image::PaintedBounds(SDL_Rect& bounds) const {
+bool Image::PaintedBounds(SDL_Rect& bounds, bool& whole) const {
     const RectTransform* rect = Rect();
     const SpritePtr& sprite = ActiveSprite();
     const bool picture = sprite && sprite->Picture;
@@ -136,6 +136,13 @@ bool Image::PaintedBounds(SDL_Rect& bounds) const {
     const Engine::Rect r = rect->GetRect();
     const Quad quad =
         picture ? pictureQuad(*sprite) : ScreenQuad(r.Position(), r.Position() + r.Size());
+    DrawContext::Placement p;
+    if (!DrawContext::Place(quad, p))
+        return false;
+    const bool upright = p.Angle == 0 && p.Flip == SDL_FLIP_NONE;
+    const bool ownSize = picture && std::fabs(p.Rect.w - float(sprite->Width)) < 0.5f &&
+                         std::fabs(p.Rect.h - float(sprite->Height)) < 0.5f;
+    whole = !upright || (picture && !ownSize);
     return DrawContext::WindowBounds(quad, bounds);
 }
 

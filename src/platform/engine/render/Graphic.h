@@ -36,9 +36,12 @@ public:
         return false;
     }
     // The window rectangle that holds every pixel DrawUI can paint now; false when that cannot
-    // be told (the frame is then drawn whole when this element changes).
-    virtual bool PaintedBounds(SDL_Rect& bounds) const {
+    // be told (the frame is then drawn whole when this element changes). `whole` is set when a
+    // clipped draw could differ from an unclipped one (a picture stretched or turned): a partial
+    // redraw that touches it then takes it in whole.
+    virtual bool PaintedBounds(SDL_Rect& bounds, bool& whole) const {
         (void)bounds;
+        (void)whole;
         return false;
     }
     // Starts decoding the pictures it draws on the decode pool (it is hidden now, shown soon).
@@ -85,7 +88,7 @@ public:
     void DrawUI(const DrawContext& context, float alpha, float scaleFactor) override;
     uint64_t DrawKey(float alpha, float scaleFactor) const override;
     bool Covers(const SDL_Rect& area, float alpha) const override;
-    bool PaintedBounds(SDL_Rect& bounds) const override;
+    bool PaintedBounds(SDL_Rect& bounds, bool& whole) const override;
     void DecodeAhead() override;
     void Prepare(float scaleFactor) override;
 

@@ -141,6 +141,7 @@ void RenderSystem::drawFrame(World& world, const SDL_Rect* region) {
     }
     const SDL_Rect& clip = region ? *region : area;
     _stats.Pixels = int64_t(clip.w) * clip.h;
+    _stats.Region = clip;
     Shapes::SetSoftwareTarget(_renderer, target, clip);
     SDL_RenderSetClipRect(_renderer, &clip);
     const DrawContext context(_renderer);
@@ -212,10 +213,24 @@ bool RenderSystem::changedRegion(SDL_Rect& region) const {
         if (now.Key != then.Key && (!add(now.Bounds) || !add(then.Bounds)))
             return false;
     }
+    // Nothing listed changed yet the digest did (a letterbox colour, say): draw it all.
+    if (!any)
+        return false;
+    // Stretched or turned pictures the region touches are taken in whole, until none is cut.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Listed& entry : _listing) {
+            SDL_Rect both;
+            if (!entry.Whole || !SDL_IntersectRect(&entry.Bounds, &dirty, &both) ||
+                SDL_RectEquals(&both, &entry.Bounds))
+                continue;
+            SDL_UnionRect(&dirty, &entry.Bounds, &dirty);
+            grown = true;
+        }
+    }
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
-    // Nothing listed changed yet the digest did (a letterbox colour, say): draw it all. So too
-    // when most of the area changed: one whole frame is as cheap.
-    if (!any || !SDL_IntersectRect(&dirty, &area, &region))
+    // When most of the area changed one whole frame is as cheap.
+    if (!SDL_IntersectRect(&dirty, &area, &region))
         return false;
     return int64_t(region.w) * region.h * 2 < int64_t(area.w) * area.h;
 }
@@ -382,8 +397,8 @@ bool RenderSystem::keyTree(const GameObject& object, const GameObject& layerRoot
         if (part == 0)
             return false;
         if (_listingOn) {
-            Listed entry{graphic, part, SDL_Rect{}};
-            if (!graphic->PaintedBounds(entry.Bounds))
+            Listed entry{graphic, part, SDL_Rect{}, false};
+            if (!graphic->PaintedBounds(entry.Bounds, entry.Whole))
                 entry.Bounds = SDL_Rect{};
             _listing.push_back(entry);
         }

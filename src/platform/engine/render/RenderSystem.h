@@ -29,6 +29,7 @@ struct RenderStats {
     int Canvases = 0;
     int Graphics = 0;    // UI graphics drawn
     int64_t Pixels = 0;  // pixels of the game area drawn (all of it, unless a region was redrawn)
+    SDL_Rect Region{};   // the window rectangle drawn
 };
 
 class RenderSystem {
@@ -101,6 +102,7 @@ private:
         const Graphic* Item;
         uint64_t Key;
         SDL_Rect Bounds;  // empty when it cannot be told
+        bool Whole;       // drawn whole by a partial redraw that touches it
     };
     mutable std::vector<Listed> _listing;  // this digest's graphics, while listing
     mutable bool _listingOn = false;

@@ -364,13 +364,41 @@ SDL_Surface* Texture::resample(const SDL_Rect& region, int width, int height) {
     if (!surface)
         return nullptr;
     const SDL_Rect target{0, 0, width, height};
-    SDL_Surface* pixels = Surface();
-    if (!pixels || SDL_SoftStretchLinear(pixels, &region, surface, &target) != 0) {
+    // Shown at half its size or less (a design-size panel in a smaller window), a packed file is
+    // unpacked at half size: its full size is never in memory, not even for a moment.
+    SDL_Surface* halved = nullptr;
+    SDL_Rect from = region;
+    if (2 * width <= region.w && 2 * height <= region.h && isPacked(_source)) {
+        halved = decodeFileHalved(_source);
+        from = {region.x / 2, region.y / 2, region.w / 2, region.h / 2};
+    }
+    SDL_Surface* pixels = halved ? halved : Surface();
+    const bool ok = pixels && SDL_SoftStretchLinear(pixels, &from, surface, &target) == 0;
+    if (halved)
+        SDL_FreeSurface(halved);
+    if (!ok) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
     releasePixels();  // the copies are what is drawn
     return surface;
+}
+
+SDL_Surface* Texture::decodeFileHalved(const std::string& path) {
+    const auto bytes = Resources::ReadFile(path);
+    const PixelPack::Size size =
+        bytes ? PixelPack::ReadSize(bytes->data(), bytes->size()) : PixelPack::Size{};
+    SDL_Surface* surface = size.Width >= 2 && size.Height >= 2
+                               ? SDL_CreateRGBSurfaceWithFormat(0, size.Width / 2, size.Height / 2,
+                                                                32, SDL_PIXELFORMAT_ARGB8888)
+                               : nullptr;
+    if (surface && PixelPack::DecodeHalved(bytes->data(), bytes->size(),
+                                           static_cast<uint32_t*>(surface->pixels),
+                                           size_t(surface->pitch) / 4))
+        return surface;
+    if (surface)
+        SDL_FreeSurface(surface);
+    return nullptr;  // resampled from the full picture instead, which reports the damage
 }
 
 void Texture::ForgetRendererTextures() {

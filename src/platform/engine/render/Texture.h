@@ -98,6 +98,8 @@ private:
     static std::shared_ptr<Texture> decodePacked(const uint8_t* data, size_t size,
                                                  std::string name);
     static SDL_Surface* decodeFile(const std::string& path);
+    // A packed file at half its width and height; null when it cannot be read so.
+    static SDL_Surface* decodeFileHalved(const std::string& path);
     // Lets the decoded pixels go when they can be had again (file, packed bytes, original).
     void releasePixels();
     bool canRemakePixels() const { return !_source.empty() || !_packed.empty() || _scaledFrom; }

@@ -3,13 +3,15 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 
 namespace Engine::Services {
 
+// One queue per run (in the game context): work a service thread handed to an earlier run never
+// reaches the next one.
 MainThreadQueue& MainThreadQueue::Instance() {
-    static MainThreadQueue queue;
-    return queue;
+    return GameContext::Current().Get<MainThreadQueue>();
 }
 
 void MainThreadQueue::Post(std::function<void()> action) {

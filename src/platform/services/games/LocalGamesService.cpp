@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/core/DateTime.h"
+#include "platform/core/GameContext.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 
@@ -148,9 +149,10 @@ bool recordInTable(json& player, const std::string& leaderboardId, int64_t score
 
 }  // namespace
 
+// Sign-in, the scheduler and the offline switch belong to the run: the service lives in the
+// game context.
 LocalGamesService& LocalGamesService::Instance() {
-    static LocalGamesService service;
-    return service;
+    return GameContext::Current().Get<LocalGamesService>();
 }
 
 std::string LocalGamesService::path() const {

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "common/TempDir.h"
 #include "platform/core/DecodePool.h"
 #include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
@@ -196,9 +197,8 @@ TEST_F(FrameChangeTest, WhatAFullScreenCoverHidesIsNeitherDrawnNorAChange) {
 
 // Pictures under the cover are decoded on the pool while it shows, and drawn once it goes.
 TEST_F(FrameChangeTest, WhatACoverHidesIsDecodedAheadAndDrawnOnceItGoes) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tolvanis-ahead-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const Testing::TempDir scratch("tolvanis-ahead");
+    const std::filesystem::path dir = scratch.Dir();
     std::vector<uint32_t> argb(64 * 32);
     for (size_t i = 0; i < argb.size(); ++i)
         argb[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
@@ -221,7 +221,6 @@ TEST_F(FrameChangeTest, WhatACoverHidesIsDecodedAheadAndDrawnOnceItGoes) {
     EXPECT_FALSE(picture->DecodingAhead());
     EXPECT_FALSE(picture->HoldsPixels());  // uploaded, then let go
     EXPECT_EQ(pixels(), fresh());
-    std::filesystem::remove_all(dir);
 }
 
 // Under a cover, a frame that changes a few pictures or fills is drawn only where they paint
@@ -237,7 +236,19 @@ TEST_F(FrameChangeTest, UnderACoverOnlyWhereChangedElementsPaintIsDrawnAgain) {
         cells.push_back(&cellObject.AddComponent<Image>());
         cells.back()->SetColor(Color(0.9f, 0.3f + 0.2f * float(i), 0.2f));
     }
-    cells[2]->SetSprite(Sprite::Create(Texture::Solid(16, 16, 0x20C060FFu, "dot")));
+    // Drawn at its own size (60 units at half scale): a picture stretched is drawn by SDL the
+    // first time and from a resampled copy later, which may differ by a pixel at the edge.
+    cells[2]->SetSprite(Sprite::Create(Texture::Solid(30, 30, 0x20C060FFu, "dot")));
+    // A picture stretched to three times its size, overlapping the first cell.
+    GameObject& stretchedObject = world.CreateObject("Stretched", &loading);
+    stretchedObject.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                      {-140, 60}, {60, 60});
+    Image& stretched = stretchedObject.AddComponent<Image>();
+    stretched.SetSprite(Sprite::Create(Texture::Solid(10, 10, 0xC0A030FFu, "small")));
+    SDL_Rect stretchedBounds{};
+    bool cut = false;
+    ASSERT_TRUE(stretched.PaintedBounds(stretchedBounds, cut));
+    EXPECT_TRUE(cut);
     ASSERT_TRUE(System().RenderIfChanged(world));
     const int64_t whole = System().LastFrame().Pixels;
 
@@ -245,6 +256,7 @@ TEST_F(FrameChangeTest, UnderACoverOnlyWhereChangedElementsPaintIsDrawnAgain) {
         const char* Name;
         std::function<void()> Apply;
         bool Partial;
+        const SDL_Rect* Includes = nullptr;  // what a partial redraw must take in whole
     };
     const std::vector<Change> changes = {
         {"a fill changes colour", [&] { cells[0]->SetColor(Color(0.2f, 0.8f, 0.9f)); }, true},
@@ -253,12 +265,14 @@ TEST_F(FrameChangeTest, UnderACoverOnlyWhereChangedElementsPaintIsDrawnAgain) {
              cells[1]->Rect()->SetAnchoredPosition({3.5f, 117.25f});
          },
          true},
-        {"a picture grows",
+        {"a picture moves",
          [&] {
-             cells[2]->Rect()->SetSizeDelta({75, 71});
+             cells[2]->Rect()->SetAnchoredPosition({95.5f, 130.25f});
          },
          true},
         {"a fill fades", [&] { cells[0]->SetColor(Color(0.2f, 0.8f, 0.9f, 0.4f)); }, true},
+        {"a fill under a stretched picture changes",
+         [&] { cells[0]->SetColor(Color(0.5f, 0.5f, 0.5f)); }, true, &stretchedBounds},
         {"two move apart",
          [&] {
              cells[0]->Rect()->SetAnchoredPosition({-200, -40});
@@ -273,9 +287,15 @@ TEST_F(FrameChangeTest, UnderACoverOnlyWhereChangedElementsPaintIsDrawnAgain) {
         change.Apply();
         ASSERT_TRUE(System().RenderIfChanged(world));
         const int64_t drawn = System().LastFrame().Pixels;
-        if (change.Partial)
+        if (change.Partial) {
             EXPECT_LT(drawn * 4, whole);
-        else
+            SDL_Rect inside{};
+            if (change.Includes) {
+                ASSERT_TRUE(
+                    SDL_IntersectRect(change.Includes, &System().LastFrame().Region, &inside));
+                EXPECT_TRUE(SDL_RectEquals(&inside, change.Includes));
+            }
+        } else
             EXPECT_EQ(drawn, whole);
         EXPECT_EQ(pixels(), fresh());
     }

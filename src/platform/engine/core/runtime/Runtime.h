@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/GameContext.h"
 #include "platform/engine/core/backends/Backend.h"
 #include "platform/engine/core/input/Input.h"
 #include "platform/engine/core/objects/World.h"
@@ -33,6 +34,8 @@ struct FrameStats {
     double Percentile(double p) const;  // p in 0..100
 };
 
+// A runtime owns the game context of its run: it is current from the runtime's construction to
+// its destruction, so what the game's managers keep lives exactly as long as the run.
 class Runtime {
 public:
     explicit Runtime(std::unique_ptr<Backend> backend);
@@ -69,6 +72,7 @@ public:
     InputSystem& GetInput() { return _input; }
     Backend& GetBackend() { return *_backend; }
     WorldHitRaycaster& WorldHits() { return _worldHits; }
+    GameContext& Context() { return _context; }
     const FrameStats& Stats() const { return _stats; }
     // Measure start-up from this moment instead of Init (call first thing in main).
     static void MarkProcessStart();
@@ -77,6 +81,9 @@ private:
     void handleNotices();
     void deliver(AppNotice notice);
 
+    // First, so that it outlives the world: components reach their managers while they go.
+    GameContext _context;
+    GameContext::Scope _contextScope{_context};
     std::unique_ptr<Backend> _backend;
     World _world;
     InputSystem _input;
