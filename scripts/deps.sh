@@ -19,7 +19,8 @@ if [ "$mode" = test ] || [ "$mode" = bench ]; then
         openbox)
 fi
 if [ "$mode" = test ]; then
-    packages+=(clang libclang-rt-14-dev clang-format)  # fuzz targets (clang 14, libFuzzer); format check
+    # fuzz targets (clang 14, libFuzzer); format check; names check
+    packages+=(clang libclang-rt-14-dev clang-format clang-tidy)
 fi
 [ "$mode" = bench ] && packages+=(hyperfine)
 

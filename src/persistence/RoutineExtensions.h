@@ -52,7 +52,7 @@ public:
 private:
     static Engine::Routine wrap(Engine::Routine routine, std::shared_ptr<RoutineResult<T>> result) {
         try {
-            co_await std::move(routine);
+            co_await routine;
         } catch (...) {
             result->e = std::current_exception();
         }

@@ -21,8 +21,9 @@ struct Anchor {
     bool operator==(const Anchor&) const = default;
 };
 inline int AnchorAxis(float centre, int size) {
+    const int half = size / 2;  // whole cells: the centre of an odd block is its middle cell
     const float evenShift = size % 2 == 0 ? 0.5f : 0.0f;
-    return RoundToInt(centre - static_cast<float>(size / 2) + evenShift - 0.1f);
+    return RoundToInt(centre - static_cast<float>(half) + evenShift - 0.1f);
 }
 inline Anchor FinalBlockIndex(float row, float col, int width, int height) {
     return {AnchorAxis(row, height), AnchorAxis(col, width)};

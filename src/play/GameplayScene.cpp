@@ -164,18 +164,20 @@ Vector3 cellLocal(int index) {
 }
 
 void buildBackground(GameObject& root, PlayLayout& layout) {
-    // The camera shows the picture's full height on the window's height.
+    // Kept at the size it is shown: the reference shape's on a portrait screen, the window's own
+    // on a landscape one (the picture's centred band, so its pattern keeps its shape).
     const int height = Engine::Screen::Height();
-    auto sprite = UiBuild::ScreenPicture("Backgrounds/gameplay", height * 1080 / 1920, height);
+    const int width =
+        Engine::Screen::IsLandscape() ? Engine::Screen::Width() : height * 1080 / 1920;
+    auto sprite = UiBuild::ScreenPicture("Backgrounds/gameplay", width, height);
     if (!sprite)
         return;
     GameObject& object = root.GetWorld().CreateObject("Background", &root.GetTransform());
     object.GetTransform().SetLocalPosition({0, 0, 5});
     auto& renderer = object.AddComponent<Engine::SpriteRenderer>(sprite, Order::GameplayBackground);
     const Engine::Vector2 size = sprite->WorldSize();
-    if (size.x > 0 && size.y > 0)
-        object.GetTransform().SetLocalScale({2 * Layout::CameraSize * 1080.0f / 1920.0f / size.x,
-                                             2 * Layout::CameraSize / size.y, 1});
+    object.GetTransform().SetLocalScale(PlayLayout::CoverScale(
+        size, {2 * Layout::CameraSize * 1080.0f / 1920.0f, 2 * Layout::CameraSize}));
     layout.Background = &object.GetTransform();
     layout.BackgroundSize = size;
     (void)renderer;

@@ -1,5 +1,7 @@
 #include "play/PlayLayout.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RectTransform.h"
@@ -56,6 +58,13 @@ Arrangement Arrangement::For(bool landscapeScreen) {
     return landscapeScreen ? landscape() : portrait();
 }
 
+Engine::Vector3 PlayLayout::CoverScale(Engine::Vector2 pictureSize, Engine::Vector2 viewSize) {
+    if (pictureSize.x <= 0 || pictureSize.y <= 0)
+        return {1, 1, 1};
+    const float scale = std::max(viewSize.x / pictureSize.x, viewSize.y / pictureSize.y);
+    return {scale, scale, 1};
+}
+
 bool PlayLayout::Refresh() {
     // The area's place in the window counts too: a block in the hand must follow it.
     if (Engine::Screen::Width() == _width && Engine::Screen::Height() == _height &&
@@ -91,8 +100,8 @@ void PlayLayout::apply() {
         const float aspect = a.Landscape ? float(_width) / float(_height > 0 ? _height : 1)
                                          : float(Engine::Screen::ReferenceWidth) /
                                                float(Engine::Screen::ReferenceHeight);
-        const float h = 2 * a.CameraSize, w = h * aspect;
-        Background->SetLocalScale({w / BackgroundSize.x, h / BackgroundSize.y, 1});
+        const float h = 2 * a.CameraSize;
+        Background->SetLocalScale(CoverScale(BackgroundSize, {h * aspect, h}));
     }
     for (const BoardAnchored& anchored : OnBoard)
         if (anchored.Rect)

@@ -56,6 +56,11 @@ public:
     bool Refresh();
     const Arrangement& Current() const { return _current; }
 
+    // The one scale that makes a picture of pictureSize cover a view of viewSize: the same on
+    // both axes, so the picture keeps its shape and the view's longer side is cut, never
+    // stretched.
+    static Engine::Vector3 CoverScale(Engine::Vector2 pictureSize, Engine::Vector2 viewSize);
+
     void Update() override { Refresh(); }
 
 private:

@@ -10,7 +10,19 @@
 #include "platform/engine/core/device/Application.h"
 #include "platform/engine/core/runtime/Runtime.h"
 
-using namespace Engine;
+// Named one by one: a using-directive would reach into the other files of this test's unity batch.
+using Engine::Application;
+using Engine::AppNotice;
+using Engine::Component;
+using Engine::GameObject;
+using Engine::HeadlessBackend;
+using Engine::NextFrame;
+using Engine::Routine;
+using Engine::Runtime;
+using Engine::RuntimeConfig;
+using Engine::WaitForEndOfFrame;
+using Engine::WaitForSeconds;
+using Engine::World;
 using testing::ElementsAre;
 
 namespace {

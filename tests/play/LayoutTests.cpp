@@ -123,6 +123,19 @@ TEST_P(LayoutInWindow, ShowsTheWholeBoardAndAReachableTrayWithNothingOverlapping
         EXPECT_LE(slotBox(game, 0).Y1, board.Y0);
     }
 
+    // The background covers the whole view and keeps its pattern's shape (one scale on both
+    // axes; a landscape window cuts the picture's height instead of stretching its width).
+    const Engine::Transform* background = game.Play()._layout->Background;
+    ASSERT_NE(background, nullptr);
+    const Engine::Vector3 scale = background->LossyScale();
+    EXPECT_FLOAT_EQ(scale.x, scale.y);
+    const Engine::Vector2 pictureSize = game.Play()._layout->BackgroundSize;
+    const float viewHeight = 2 * game.Play()._3dCamera->OrthographicSize;
+    const float viewWidth =
+        viewHeight * float(Engine::Screen::Width()) / float(Engine::Screen::Height());
+    EXPECT_GE(pictureSize.x * scale.x, viewWidth * 0.999f);
+    EXPECT_GE(pictureSize.y * scale.y, viewHeight * 0.999f);
+
     // The picture agrees: the board's frame is drawn in the band left of the first column.
     const std::string path = game.DataDir() + "/shot.png";
     ASSERT_TRUE(game.Runtime().GetBackend().SaveScreenshot(game.World(), path));

@@ -28,25 +28,25 @@ using namespace PlayTest;
 
 namespace {
 
-struct Box {
+struct ScreenBox {
     float X0, Y0, X1, Y1;
-    bool Overlaps(const Box& o) const {
+    bool Overlaps(const ScreenBox& o) const {
         return X0 < o.X1 - 0.5f && o.X0 < X1 - 0.5f && Y0 < o.Y1 - 0.5f && o.Y0 < Y1 - 0.5f;
     }
-    bool Inside(const Box& o) const {
+    bool Inside(const ScreenBox& o) const {
         return X0 >= o.X0 - 0.5f && Y0 >= o.Y0 - 0.5f && X1 <= o.X1 + 0.5f && Y1 <= o.Y1 + 0.5f;
     }
     Engine::Vector2 Centre() const { return {(X0 + X1) / 2, (Y0 + Y1) / 2}; }
 };
 
-Box boxOf(const Engine::RectTransform& rect) {
+ScreenBox boxOf(const Engine::RectTransform& rect) {
     Engine::Vector3 c[4];
     rect.GetWorldCorners(c);
     return {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
             std::max(c[0].y, c[2].y)};
 }
 
-std::string describe(const Box& b) {
+std::string describe(const ScreenBox& b) {
     return "(" + std::to_string(int(b.X0)) + "," + std::to_string(int(b.Y0)) + ")-(" +
            std::to_string(int(b.X1)) + "," + std::to_string(int(b.Y1)) + ")";
 }
@@ -60,7 +60,7 @@ std::shared_ptr<Engine::Texture> screenshot(Harness& game, const std::string& na
     return Engine::Texture::Load(path);
 }
 
-uint32_t pixelAt(const Engine::Texture& picture, Engine::Vector2 screen) {
+uint32_t screenPixelAt(const Engine::Texture& picture, Engine::Vector2 screen) {
     const Engine::Vector2 w = Engine::Screen::ScreenToWindow(screen);
     return picture.PixelAt(int(w.x), int(w.y));
 }
@@ -71,7 +71,7 @@ void checkScreen(Harness& game, Engine::GameObject& root, const Engine::Texture&
     const auto after = screenshot(game, name);
     ASSERT_TRUE(after);
     const Engine::Vector2 window = game.Runtime().GetBackend().PixelSize();
-    const Box area{0, 0, float(Engine::Screen::Width()), float(Engine::Screen::Height())};
+    const ScreenBox area{0, 0, float(Engine::Screen::Width()), float(Engine::Screen::Height())};
     ASSERT_LE(area.X1, window.x + 0.5f);
     int labels = 0;
     for (Engine::Text* text : root.GetComponentsInChildren<Engine::Text>()) {
@@ -86,16 +86,16 @@ void checkScreen(Harness& game, Engine::GameObject& root, const Engine::Texture&
         ++labels;
     }
     EXPECT_GT(labels, 0);
-    std::vector<std::pair<std::string, Box>> buttons;
+    std::vector<std::pair<std::string, ScreenBox>> buttons;
     for (XButton* button : root.GetComponentsInChildren<XButton>()) {
         const auto* rect = button->GetGameObject().GetComponent<Engine::RectTransform>();
         ASSERT_TRUE(rect);
-        const Box b = boxOf(*rect);
+        const ScreenBox b = boxOf(*rect);
         const std::string label = button->GetGameObject().Name();
         EXPECT_TRUE(b.Inside(area)) << label << " " << describe(b);
         for (const auto& [other, o] : buttons)
             EXPECT_FALSE(b.Overlaps(o)) << label << " and " << other;
-        EXPECT_NE(pixelAt(*after, b.Centre()), pixelAt(before, b.Centre()))
+        EXPECT_NE(screenPixelAt(*after, b.Centre()), screenPixelAt(before, b.Centre()))
             << label << " is not drawn where it is";
         buttons.emplace_back(label, b);
     }
@@ -103,7 +103,7 @@ void checkScreen(Harness& game, Engine::GameObject& root, const Engine::Texture&
     // A picture that fills the screen keeps its own shape: cut to the window, not stretched.
     for (Engine::Image* image : root.GetComponentsInChildren<Engine::Image>()) {
         const auto* rect = image->GetGameObject().GetComponent<Engine::RectTransform>();
-        const Box b = rect ? boxOf(*rect) : Box{};
+        const ScreenBox b = rect ? boxOf(*rect) : ScreenBox{};
         if (!image->GetSprite() || image->PreserveAspect || b.X1 - b.X0 < area.X1 - 1 ||
             b.Y1 - b.Y0 < area.Y1 - 1)
             continue;

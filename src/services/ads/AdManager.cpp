@@ -40,7 +40,7 @@ Engine::PreferenceStore& prefs() {
 }  // namespace
 
 std::mutex AdManager::adEventsQueue;
-std::vector<AdManager::Action> AdManager::adEventsQueueActions;
+std::vector<AdManager::Action> AdManager::_adEventsQueueActions;
 std::vector<std::string> AdManager::adEventsDataQueue;
 std::atomic<bool> AdManager::adEventsQueueEmpty{true};
 bool AdManager::ShowInterAtNMM = false;
@@ -345,7 +345,7 @@ void AdManager::queueEvent(Event& event) {
 
 void AdManager::ExecuteInUpdate(Action action, std::string data) {
     std::lock_guard<std::mutex> guard(adEventsQueue);
-    adEventsQueueActions.push_back(std::move(action));
+    _adEventsQueueActions.push_back(std::move(action));
     adEventsDataQueue.push_back(std::move(data));
     adEventsQueueEmpty = false;
 }
@@ -355,7 +355,7 @@ void AdManager::Update() {
         return;
     {
         std::lock_guard<std::mutex> guard(adEventsQueue);
-        _draining.swap(adEventsQueueActions);
+        _draining.swap(_adEventsQueueActions);
         _drainingData.swap(adEventsDataQueue);
         adEventsQueueEmpty = true;
     }

@@ -89,7 +89,7 @@ private:
 
     static AdManager*& instanceSlot();
     static std::mutex adEventsQueue;  // guards the two lists
-    static std::vector<Action> adEventsQueueActions;
+    static std::vector<Action> _adEventsQueueActions;
     static std::vector<std::string> adEventsDataQueue;
     static std::atomic<bool> adEventsQueueEmpty;
 

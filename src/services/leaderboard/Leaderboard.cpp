@@ -78,7 +78,7 @@ void LeaderboardManager::SyncBestScore() {
 }
 
 Util::Multicast<>& LeaderboardManager::OnScoreLoaded() {
-    return GamesServiceManager::scoreLoaded;
+    return GamesServiceManager::ScoreLoaded;
 }
 
 // ---- NativeHelper ----
@@ -120,7 +120,7 @@ void NativeHelper::SetToastSink(std::function<void(const std::string&)> sink) {
 // ---- GamesServiceManager ----
 
 int32_t GamesServiceManager::score = 0;
-Util::Multicast<> GamesServiceManager::scoreLoaded;
+Util::Multicast<> GamesServiceManager::ScoreLoaded;
 
 void GamesServiceManager::Authenticate() {
     games().Activate();
@@ -138,7 +138,7 @@ void GamesServiceManager::loadScore() {
             score = static_cast<int32_t>(std::clamp<int64_t>(
                 loaded, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         }
-        scoreLoaded.Invoke();
+        ScoreLoaded.Invoke();
     });
 }
 

@@ -71,7 +71,7 @@ public:
 
     // The local user's leaderboard score as last loaded, narrowed to 32 bits.
     static int32_t score;
-    static Util::Multicast<> scoreLoaded;
+    static Util::Multicast<> ScoreLoaded;
 
 private:
     static void loadScore();
