@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "PlayHarness.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/SpriteRenderer.h"
@@ -199,11 +200,8 @@ TEST(GameoverPopup, AttributionOfTheFirstThreeGames) {
 }
 
 TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
-    const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-popup-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
+    const Testing::TempDir scratch("tolvanis-popup");
+    const std::string dir = scratch.Path();
     {
         // Open from the start of the run, before the play screen exists.
         const std::string log = dir + "/analytics.jsonl";
@@ -218,7 +216,6 @@ TEST(GameoverPopup, ReportedHiddenOnlyAfterItShowed) {
         EXPECT_EQ(loggedLines(log, "screen_shown", "Gameover"), 1);
         EXPECT_EQ(loggedLines(log, "screen_hidden", "Gameover"), 1);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(GameoverPopup, FullScreenPicturesAreKeptAtTheWindowSizeAndOnlyWhileShown) {

@@ -242,11 +242,12 @@ TEST(KeyFocus, EveryDialogIsWorkedByKeysAlone) {
     Engine::Application::SetUrlOpener([](const std::string&) { return true; });
     for (const DialogCase& c : dialogCases()) {
         SCOPED_TRACE(c.Name);
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        // The run's games service answers at once.
         auto& games = Engine::Games::LocalGamesService::Instance();
         games.SetScheduler(nullptr);
         games.ResetSession();
-        Harness game;
-        ASSERT_TRUE(game.Booted());
         EventLog log(game.DataDir());
         if (c.Setup)
             c.Setup(game);

@@ -8,6 +8,7 @@
 #include "PlayHarness.h"
 #include "board/ScoreController.h"
 #include "board/view/ShadowController.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/core/Log.h"
 #include "platform/engine/render/RectTransform.h"
@@ -359,11 +360,8 @@ TEST(PlayFlow, HintForTheOnlySpotOfTheLastBlock) {
 }
 
 TEST(PlayFlow, RestoreKeepsTheGameAndClearsTheRecordAtOnce) {
-    const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-restore-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
+    const Testing::TempDir scratch("tolvanis-restore");
+    const std::string dir = scratch.Path();
     ZUserData::GameData saved;
     {
         Harness game({7, dir});
@@ -391,7 +389,6 @@ TEST(PlayFlow, RestoreKeepsTheGameAndClearsTheRecordAtOnce) {
         // Cleared at the restore, then written back once drawn (see RestoreRobustnessTest).
         EXPECT_TRUE(Profile::GameProfiles::GameDataService()->HasSaved());
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PlayFlow, AGameSavedBeforeItsRefillComesBackWithAFullTray) {

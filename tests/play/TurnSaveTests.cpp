@@ -10,6 +10,7 @@
 
 #include "PlayHarness.h"
 #include "board/ScoreController.h"
+#include "common/TempDir.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
 #include "persistence/GameProfiles.h"
@@ -145,11 +146,8 @@ TEST(TurnSave, AGameThatEndsIsNotWrittenBackAsRunning) {
 // Writes asked for in one order land in that order, whichever finishes first: a background
 // write overtaken by a later plain write leaves the later text in the file.
 TEST(TurnSave, ALaterWriteWinsOverABackgroundWriteStillRunning) {
-    const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-order-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
+    const Testing::TempDir scratch("tolvanis-order");
+    const std::string dir = scratch.Path();
     const std::string path = dir + "/record";
     for (int round = 0; round < 50; ++round) {
         const std::string early = "{\"round\":" + std::to_string(round) + ",\"early\":true}";
@@ -159,5 +157,4 @@ TEST(TurnSave, ALaterWriteWinsOverABackgroundWriteStillRunning) {
         EXPECT_TRUE(job.get());
         EXPECT_EQ(Engine::Storage::ReadAllText(path).Text, late) << round;
     }
-    std::filesystem::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 #include "PlayHarness.h"
 #include "board/ScoreController.h"
 #include "board/view/ShadowController.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/engine/render/RectTransform.h"
 #include "support/ui/Widgets.h"
@@ -33,10 +34,7 @@ struct Report {
 // A fresh player's tutorial, with the analytics log written to a file of its own.
 class Tutorial : public testing::Test {
 protected:
-    explicit Tutorial(double settleSeconds = 1.0)
-        : _log(fs::temp_directory_path() /
-               ("tolvanis-tutorial-" + std::to_string(getpid()) + ".jsonl")) {
-        fs::remove(_log);
+    explicit Tutorial(double settleSeconds = 1.0) : _log(_scratch.Dir() / "analytics.jsonl") {
         PlayTest::HarnessOptions options;
         options.AnalyticsLog = _log.string();
         options.FirstTimePlayer = true;
@@ -45,7 +43,6 @@ protected:
     }
     ~Tutorial() override {
         game.reset();  // the log closes with the run
-        fs::remove(_log);
     }
 
     Gameplay& play() { return game->Play(); }
@@ -129,6 +126,7 @@ protected:
     std::unique_ptr<Harness> game;
 
 private:
+    Testing::TempDir _scratch{"tolvanis-tutorial"};
     fs::path _log;
 };
 
@@ -341,9 +339,8 @@ TEST_F(Tutorial, APositionSavedDuringTheTutorialIsNotRestoredAsAGame) {
     EXPECT_FALSE(saved->HasSaved());
     const std::string dir = game->DataDir();
     // Keep the directory: a second start on it, by a player who has passed the tutorial.
-    const fs::path kept =
-        fs::temp_directory_path() / ("tolvanis-tutorial-kept-" + std::to_string(getpid()));
-    fs::remove_all(kept);
+    const Testing::TempDir keptDir("tolvanis-tutorial-kept");
+    const fs::path kept = keptDir.Dir() / "data";
     fs::copy(dir, kept, fs::copy_options::recursive);
     game.reset();
     {
@@ -358,7 +355,6 @@ TEST_F(Tutorial, APositionSavedDuringTheTutorialIsNotRestoredAsAGame) {
         EXPECT_EQ(filled, 0) << "a new game, not the stored tutorial board";
         EXPECT_EQ(next.Play().BlockMoves(), 0);
     }
-    fs::remove_all(kept);
 }
 
 // A skip at every stage of a step leaves nothing of the tutorial behind: no step set up later,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "screens/Bootstrap.h"
@@ -23,16 +24,8 @@ int days() {
 // Starts counted on one store, with the analytics log capturing what each start reports.
 class StartCounterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _log = std::filesystem::temp_directory_path() /
-               ("tolvanis_bootstrap_" + std::to_string(::getpid()) + ".jsonl");
-        std::filesystem::remove(_log);
-        ASSERT_TRUE(Analytics::TrackingManager::OpenLog(_log.string()));
-    }
-    void TearDown() override {
-        Analytics::TrackingManager::CloseLog();
-        std::filesystem::remove(_log);
-    }
+    void SetUp() override { ASSERT_TRUE(Analytics::TrackingManager::OpenLog(_log.string())); }
+    void TearDown() override { Analytics::TrackingManager::CloseLog(); }
     // The names reported by one start.
     std::vector<std::string> start(int daysSinceFirst) {
         g_days = daysSinceFirst;
@@ -50,7 +43,8 @@ protected:
     }
 
     Engine::MemoryPreferenceStore _store;
-    std::filesystem::path _log;
+    Testing::TempDir _scratch{"tolvanis-bootstrap"};
+    std::filesystem::path _log = _scratch.Dir() / "analytics.jsonl";
 };
 
 }  // namespace

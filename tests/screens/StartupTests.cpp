@@ -13,6 +13,7 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/TestDriver.h"
+#include "common/TempDir.h"
 #include "persistence/GameProfiles.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Log.h"
@@ -40,8 +41,6 @@ struct Report {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _dir = fs::temp_directory_path() / ("tolvanis-startup-" + std::to_string(::getpid()));
-        fs::remove_all(_dir);
         fs::create_directories(_dir / "data");
         _log = _dir / "analytics.jsonl";
     }
@@ -50,7 +49,6 @@ protected:
         ZZ::ControllerSupporter::OnSceneShowed = nullptr;
         ZZ::ControllerSupporter::OnSceneHid = nullptr;
         Engine::Storage::SetPreferences(nullptr);
-        fs::remove_all(_dir);
     }
 
     // Once start-up has installed its screen hooks, records every name passed to them (and
@@ -132,7 +130,8 @@ protected:
         return prefs.GetInt("session_flag", -1);
     }
 
-    fs::path _dir;
+    Testing::TempDir _scratch{"tolvanis-startup"};
+    fs::path _dir = _scratch.Dir();
     fs::path _log;
     bool _recording = false;
     std::vector<std::string> _hookShown;

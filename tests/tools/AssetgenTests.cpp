@@ -12,17 +12,16 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Catalog.h"
 #include "Generator.h"
-#include "MiniJson.h"
 #include "Synth.h"
+#include "common/TempDir.h"
 
 namespace {
 
@@ -40,17 +39,17 @@ std::string readText(const fs::path& file) {
 class GeneratedResources : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        _manifest =
-            std::make_unique<MiniJson::Value>(MiniJson::Parse(readText(_dir / "manifest.json")));
+        _manifest = std::make_unique<nlohmann::json>(
+            nlohmann::json::parse(readText(_dir / "manifest.json")));
     }
     static void TearDownTestSuite() { _manifest.reset(); }
 
-    static const MiniJson::Array& Pictures() { return (*_manifest)["pictures"].AsArray(); }
-    static const MiniJson::Array& Sounds() { return (*_manifest)["sounds"].AsArray(); }
+    static const nlohmann::json& Pictures() { return _manifest->at("pictures"); }
+    static const nlohmann::json& Sounds() { return _manifest->at("sounds"); }
 
-    static const MiniJson::Value& Picture(const std::string& name) {
-        for (const MiniJson::Value& entry : Pictures()) {
-            if (entry["name"].AsString() == name) {
+    static const nlohmann::json& Picture(const std::string& name) {
+        for (const nlohmann::json& entry : Pictures()) {
+            if (entry.at("name").get<std::string>() == name) {
                 return entry;
             }
         }
@@ -58,7 +57,7 @@ protected:
     }
 
     static inline const fs::path _dir = TOLVANIS_RESOURCE_DIR;
-    static inline std::unique_ptr<MiniJson::Value> _manifest;
+    static inline std::unique_ptr<nlohmann::json> _manifest;
 };
 
 // A decoded PNG: cairo's premultiplied native-endian words, read out as straight channels.
@@ -147,26 +146,29 @@ TEST_F(GeneratedResources, ManifestListsEveryCatalogueEntryOnceWithItsFile) {
     ASSERT_EQ(Pictures().size(), pictures.size());
     std::set<std::string> names;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const MiniJson::Value& entry = Pictures()[i];
-        EXPECT_EQ(entry["name"].AsString(), pictures[i].Name);
-        EXPECT_EQ(entry["file"].AsString(), pictures[i].Name + ".png");
-        EXPECT_TRUE(fs::is_regular_file(_dir / entry["file"].AsString())) << pictures[i].Name;
+        const nlohmann::json& entry = Pictures()[i];
+        EXPECT_EQ(entry.at("name").get<std::string>(), pictures[i].Name);
+        EXPECT_EQ(entry.at("file").get<std::string>(), pictures[i].Name + ".png");
+        EXPECT_TRUE(fs::is_regular_file(_dir / entry.at("file").get<std::string>()))
+            << pictures[i].Name;
         EXPECT_TRUE(names.insert(pictures[i].Name).second) << "duplicate " << pictures[i].Name;
     }
     const auto sounds = Assetgen::AllSounds();
     ASSERT_EQ(Sounds().size(), sounds.size());
     std::set<std::string> ids;
     for (std::size_t i = 0; i < sounds.size(); ++i) {
-        const MiniJson::Value& entry = Sounds()[i];
-        EXPECT_EQ(entry["id"].AsString(), sounds[i].Id);
-        EXPECT_EQ(entry["file"].AsString(), "Sounds/" + sounds[i].Id + ".wav");
-        EXPECT_TRUE(fs::is_regular_file(_dir / entry["file"].AsString())) << sounds[i].Id;
+        const nlohmann::json& entry = Sounds()[i];
+        EXPECT_EQ(entry.at("id").get<std::string>(), sounds[i].Id);
+        EXPECT_EQ(entry.at("file").get<std::string>(), "Sounds/" + sounds[i].Id + ".wav");
+        EXPECT_TRUE(fs::is_regular_file(_dir / entry.at("file").get<std::string>()))
+            << sounds[i].Id;
         EXPECT_TRUE(ids.insert(sounds[i].Id).second) << "duplicate " << sounds[i].Id;
     }
-    for (const MiniJson::Value& font : (*_manifest)["fonts"].AsArray()) {
-        EXPECT_GT(fs::file_size(_dir / font.AsString()), 100000u) << font.AsString();
+    for (const nlohmann::json& font : _manifest->at("fonts")) {
+        EXPECT_GT(fs::file_size(_dir / font.get<std::string>()), 100000u)
+            << font.get<std::string>();
     }
-    EXPECT_EQ((*_manifest)["palette"]["blocks"].AsArray().size(), 6u);
+    EXPECT_EQ(_manifest->at("palette").at("blocks").size(), 6u);
 }
 
 // The names the game loads by name; a rename in the generator must not slip through.
@@ -181,8 +183,8 @@ TEST_F(GeneratedResources, ProvidesEveryNameTheGameLoads) {
         EXPECT_NO_THROW(Picture(name)) << name;
     }
     std::set<std::string> ids;
-    for (const MiniJson::Value& entry : Sounds()) {
-        ids.insert(entry["id"].AsString());
+    for (const nlohmann::json& entry : Sounds()) {
+        ids.insert(entry.at("id").get<std::string>());
     }
     const std::vector<std::string> sounds{
         "sound_click",      "sound_block_placed", "sound_block_missed", "sound_block_spawned",
@@ -199,12 +201,12 @@ TEST_F(GeneratedResources, PicturesDecodeAtTheirSizeWithExpectedAlpha) {
     for (const Assetgen::PictureRecipe& recipe : Assetgen::AllPictures()) {
         opaque[recipe.Name] = recipe.Opaque;
     }
-    for (const MiniJson::Value& entry : Pictures()) {
-        const std::string name = entry["name"].AsString();
+    for (const nlohmann::json& entry : Pictures()) {
+        const std::string name = entry.at("name").get<std::string>();
         SCOPED_TRACE(name);
-        const Pixels pixels = decode(_dir / entry["file"].AsString());
-        ASSERT_EQ(pixels.Width, static_cast<int>(entry["width"].AsNumber()));
-        ASSERT_EQ(pixels.Height, static_cast<int>(entry["height"].AsNumber()));
+        const Pixels pixels = decode(_dir / entry.at("file").get<std::string>());
+        ASSERT_EQ(pixels.Width, static_cast<int>(entry.at("width").get<double>()));
+        ASSERT_EQ(pixels.Height, static_cast<int>(entry.at("height").get<double>()));
         double minAlpha = 1.0;
         double maxAlpha = 0.0;
         std::set<std::uint32_t> colors;
@@ -266,7 +268,7 @@ TEST_F(GeneratedResources, TintedOverlaysAreWhite) {
          {"Board/cell_shadow", "Board/cell_hint", "Board/cell_highlight", "Board/line_highlight",
           "Effects/particle_dot", "Effects/particle_sparkle", "Effects/ring", "UI/white"}) {
         SCOPED_TRACE(name);
-        const Pixels pixels = decode(_dir / Picture(name)["file"].AsString());
+        const Pixels pixels = decode(_dir / Picture(name).at("file").get<std::string>());
         for (std::size_t i = 0; i < pixels.Words.size(); ++i) {
             if (pixels.Alpha(i) > 0.1) {
                 ASSERT_GT(
@@ -281,9 +283,9 @@ TEST_F(GeneratedResources, GameOverBackgroundsAreDistinctPortraitScreens) {
     std::vector<Pixels> screens;
     for (int i = 0; i < 5; ++i) {
         const std::string name = "GameOver/bg_neon_0" + std::to_string(i);
-        EXPECT_EQ(Picture(name)["width"].AsNumber(), 1080);
-        EXPECT_EQ(Picture(name)["height"].AsNumber(), 1920);
-        screens.push_back(decode(_dir / Picture(name)["file"].AsString()));
+        EXPECT_EQ(Picture(name).at("width").get<double>(), 1080);
+        EXPECT_EQ(Picture(name).at("height").get<double>(), 1920);
+        screens.push_back(decode(_dir / Picture(name).at("file").get<std::string>()));
     }
     for (std::size_t a = 0; a < screens.size(); ++a) {
         for (std::size_t b = a + 1; b < screens.size(); ++b) {
@@ -301,14 +303,14 @@ TEST_F(GeneratedResources, GameOverBackgroundsAreDistinctPortraitScreens) {
 }
 
 TEST_F(GeneratedResources, SoundsAreCleanNormalisedClipsOfTheStatedLength) {
-    for (const MiniJson::Value& entry : Sounds()) {
-        const std::string id = entry["id"].AsString();
+    for (const nlohmann::json& entry : Sounds()) {
+        const std::string id = entry.at("id").get<std::string>();
         SCOPED_TRACE(id);
-        const Wav wav = readWav(_dir / entry["file"].AsString());
+        const Wav wav = readWav(_dir / entry.at("file").get<std::string>());
         ASSERT_TRUE(wav.Valid) << wav.Problem;
         const double seconds = static_cast<double>(wav.Samples.size()) / 44100.0;
-        EXPECT_NEAR(seconds, entry["seconds"].AsNumber(), 0.0005);
-        if (!entry["music"].AsBool()) {
+        EXPECT_NEAR(seconds, entry.at("seconds").get<double>(), 0.0005);
+        if (!entry.at("music").get<bool>()) {
             EXPECT_GE(seconds, 0.05);
             EXPECT_LE(seconds, 1.5);
         }
@@ -323,7 +325,7 @@ TEST_F(GeneratedResources, SoundsAreCleanNormalisedClipsOfTheStatedLength) {
         EXPECT_LT(peakDb, -2.5);
         EXPECT_LT(std::abs(sum / wav.Samples.size()), 0.005) << "DC offset";
         const std::size_t last = wav.Samples.size() - 1;
-        if (entry["music"].AsBool()) {
+        if (entry.at("music").get<bool>()) {
             // A loop must join without a jump at its seam.
             EXPECT_LT(std::abs(wav.Samples[0] - wav.Samples[last]), 0.05);
             continue;
@@ -364,9 +366,8 @@ TEST_F(GeneratedResources, ClearSoundsGrowWithTheLineCount) {
 // A second run, on a different number of threads, writes the same manifest and the same bytes:
 // the build output does not depend on scheduling.
 TEST_F(GeneratedResources, GenerationIsRepeatable) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis_assetgen_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-assetgen");
+    const fs::path dir = scratch.Path();
     Assetgen::GeneratorOptions options;
     options.OutputDir = dir;
     options.BoldFont = TOLVANIS_FONT_BOLD;
@@ -378,7 +379,6 @@ TEST_F(GeneratedResources, GenerationIsRepeatable) {
                              "Sounds/sound_clear_6.wav", "Sounds/music_background.wav"}) {
         EXPECT_EQ(readText(dir / file), readText(_dir / file)) << file;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for tests that touch real files: a fresh directory per test, and small filesystems
-// (tmpfs, read-only bind mounts) for the failure cases. Mounting needs root; callers skip when
-// a mount cannot be made.
+// Helpers for tests that touch real files: a fresh directory per test (tests/common's), and small
+// filesystems (tmpfs, read-only bind mounts) for the failure cases. Mounting needs root; callers
+// skip when a mount cannot be made.
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
@@ -13,43 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
+
 namespace TestFiles {
 
-// A new empty directory under the system temp folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-test-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        _path = ::mkdtemp(buffer.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return _path; }
-    std::string File(const std::string& name) const { return _path + "/" + name; }
-
-private:
-    std::string _path;
-};
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+// The temporary folder and the whole-file helpers are the shared ones of tests/common.
+using Testing::ReadFile;
+using Testing::TempDir;
+using Testing::WriteFile;
 
 // Files in a directory whose name starts with `prefix` (for files moved aside).
 inline std::vector<std::string> FilesStartingWith(const std::string& directory,

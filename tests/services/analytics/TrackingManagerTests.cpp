@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "services/analytics/StatisticHelper.h"
 #include "services/analytics/TrackingManager.h"
 
@@ -31,17 +32,12 @@ std::vector<nlohmann::json> readLines(const std::filesystem::path& path) {
 // Resets the manager's first-launch source and log around each test.
 class TrackingManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _path = std::filesystem::temp_directory_path() /
-                ("tolvanis_analytics_" + std::to_string(::getpid()) + ".jsonl");
-        std::filesystem::remove(_path);
-    }
     void TearDown() override {
         TrackingManager::CloseLog();
         TrackingManager::SetFirstLaunchSource({});
-        std::filesystem::remove(_path);
     }
-    std::filesystem::path _path;
+    Testing::TempDir _scratch{"tolvanis-analytics"};
+    std::filesystem::path _path = _scratch.Dir() / "analytics.jsonl";
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>  // getpid: one scratch folder per test process
 #include <fstream>
 
+#include "common/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/engine/render/Resources.h"
 #include "support/ui/AssetManager.h"
@@ -20,8 +21,6 @@ class AssetManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousRoot = Resources::Root();
-        root = std::filesystem::temp_directory_path() /
-               ("tolvanis_assets_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Texts");
         savePicture("Texts/great.png", 6, 4, 0x20C040FFu);
         savePicture("GameOver/bg_neon_00.png", 2, 8, 0xFF0000FFu);
@@ -33,14 +32,14 @@ protected:
     void TearDown() override {
         AssetManager::ClearAllCachedAssets();
         Resources::SetRoot(previousRoot);
-        std::filesystem::remove_all(root);
     }
     void savePicture(const std::string& name, int w, int h, uint32_t rgba) {
         std::filesystem::create_directories((root / name).parent_path());
         auto picture = Texture::Solid(w, h, rgba, name);
         ASSERT_EQ(IMG_SavePNG(picture->Surface(), (root / name).string().c_str()), 0);
     }
-    std::filesystem::path root;
+    Testing::TempDir _scratch{"tolvanis-assets"};
+    std::filesystem::path root = _scratch.Dir();
     std::string previousRoot;
 };
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>  // getpid: one scratch folder per test process
 
+#include "common/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/engine/audio/WavFile.h"
@@ -163,8 +164,8 @@ TEST_F(AudioPlayerTest, ASecondPlayerRemovesItself) {
 
 TEST_F(AudioPlayerTest, TheClipTableComesFromTheSoundFolder) {
     const std::string previous = Resources::Root();
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("tolvanis_sounds_test_" + std::to_string(::getpid()));
+    const Testing::TempDir scratch("tolvanis-sounds");
+    const std::filesystem::path root = scratch.Dir();
     std::filesystem::create_directories(root / "Sounds");
     AudioTest::WriteTone((root / "Sounds/sound_click.wav").string());
     AudioTest::WriteTone((root / "Sounds/sound_clear_2.wav").string());
@@ -179,7 +180,6 @@ TEST_F(AudioPlayerTest, TheClipTableComesFromTheSoundFolder) {
     EXPECT_TRUE(AudioPlayer::LoadClipTable().empty());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "No sound folder"));
     Resources::SetRoot(previous);
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

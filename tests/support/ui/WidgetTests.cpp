@@ -7,6 +7,7 @@
 
 #include <unistd.h>  // getpid: one scratch folder per test process
 
+#include "common/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/PreferenceStore.h"
 #include "platform/engine/core/input/Input.h"
@@ -68,10 +69,7 @@ protected:
 // A resource folder of its own holding one 24x16 picture, "Buttons/pressed.png".
 class PictureFolder {
 public:
-    PictureFolder()
-        : _previous(Resources::Root()),
-          _root(std::filesystem::temp_directory_path() /
-                ("tolvanis_widget_test_" + std::to_string(::getpid()))) {
+    PictureFolder() : _previous(Resources::Root()), _root(_scratch.Dir()) {
         std::filesystem::create_directories(_root / "Buttons");
         auto picture = Texture::Solid(24, 16, 0x3060C0FFu, "pressed");
         IMG_SavePNG(picture->Surface(), (_root / Path).string().c_str());
@@ -81,11 +79,11 @@ public:
     ~PictureFolder() {
         AssetManager::ClearAllCachedAssets();
         Resources::SetRoot(_previous);
-        std::filesystem::remove_all(_root);
     }
     static constexpr const char* Path = "Buttons/pressed.png";
 
 private:
+    Testing::TempDir _scratch{"tolvanis-widget"};
     std::string _previous;
     std::filesystem::path _root;
 };

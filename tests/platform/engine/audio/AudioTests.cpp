@@ -8,6 +8,7 @@
 
 #include <unistd.h>  // getpid: one scratch folder per test process
 
+#include "common/TempDir.h"
 #include "platform/core/Log.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/WavFile.h"
@@ -23,14 +24,9 @@ protected:
         ASSERT_TRUE(AudioDevice::Open());
     }
     static void TearDownTestSuite() { AudioDevice::Close(); }
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tolvanis_audio_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::AudioTest::WriteTone((dir / "tone.wav").string());
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    void SetUp() override { ::AudioTest::WriteTone((dir / "tone.wav").string()); }
+    Testing::TempDir _scratch{"tolvanis-audio"};
+    std::filesystem::path dir = _scratch.Dir();
 };
 
 TEST_F(AudioDeviceTest, ClipsLoadFromWavFilesAndMissingFilesAreReported) {

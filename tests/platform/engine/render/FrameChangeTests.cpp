@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "common/TempDir.h"
 #include "platform/core/DecodePool.h"
 #include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
@@ -196,9 +197,8 @@ TEST_F(FrameChangeTest, WhatAFullScreenCoverHidesIsNeitherDrawnNorAChange) {
 
 // Pictures under the cover are decoded on the pool while it shows, and drawn once it goes.
 TEST_F(FrameChangeTest, WhatACoverHidesIsDecodedAheadAndDrawnOnceItGoes) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tolvanis-ahead-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const Testing::TempDir scratch("tolvanis-ahead");
+    const std::filesystem::path dir = scratch.Dir();
     std::vector<uint32_t> argb(64 * 32);
     for (size_t i = 0; i < argb.size(); ++i)
         argb[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
@@ -221,7 +221,6 @@ TEST_F(FrameChangeTest, WhatACoverHidesIsDecodedAheadAndDrawnOnceItGoes) {
     EXPECT_FALSE(picture->DecodingAhead());
     EXPECT_FALSE(picture->HoldsPixels());  // uploaded, then let go
     EXPECT_EQ(pixels(), fresh());
-    std::filesystem::remove_all(dir);
 }
 
 // Under a cover, a frame that changes a few pictures or fills is drawn only where they paint

@@ -8,6 +8,7 @@
 
 #include <unistd.h>  // getpid: one scratch folder per test process
 
+#include "common/TempDir.h"
 #include "platform/core/DecodePool.h"
 #include "platform/core/Log.h"
 #include "platform/core/PixelPack.h"
@@ -45,9 +46,8 @@ TEST(PerlinNoise, StaysInRangeIsSmoothAndRepeatable) {
 }
 
 TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tolvanis_texture_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const Testing::TempDir scratch("tolvanis-texture");
+    const std::filesystem::path dir = scratch.Dir();
     const std::string path = (dir / "dot.png").string();
     auto source = Texture::Solid(3, 2, 0xFF8000FFu, "dot");
     ASSERT_EQ(IMG_SavePNG(source->Surface(), path.c_str()), 0);
@@ -119,7 +119,6 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     EXPECT_EQ(orphan->PixelAt(0, 0), 0u);
     EXPECT_EQ(orphan->Surface(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
