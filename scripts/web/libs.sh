@@ -34,10 +34,10 @@ enable_source_lines() {
 }
 
 source_version() {
-    apt-cache showsrc "$1" | awk '/^Version:/ {print $2; exit}'
+    apt-cache showsrc "$1" | awk '/^Version:/ && !v {v = $2} END {print v}'
 }
 
-emcc_version=$(emcc --version | head -1)
+emcc_version=$(emcc --version | sed -n 1p)  # sed reads to the end: no broken pipe under pipefail
 work="$prefix/.work"
 
 # build_lib PACKAGE CMAKE-OPTIONS...: fetches the Debian source package, configures it with
