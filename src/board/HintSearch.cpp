@@ -765,6 +765,26 @@ float HintSearch::replayedTotal(const HintSet& set, const Settled& path) const {
     return total;
 }
 
+// Whether no path below `node1` (the first block placed, the second placeable) can total more
+// than `best`, judged only where the second block can clear nothing: no row or column has few
+// enough empty cells for it. Then the third completes only lines short enough for both blocks,
+// clearing frees cells of those lines only, and the two blocks only fill the rest; values grow
+// with lines and two-cell places, and float sums with their terms, so the bound holds as
+// computed.
+bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::ShortLines& shortLines,
+                               int b2, int b3, float best) const {
+    const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
+    if (BoardBits::AnyLineWithEmptiesAtMost(
+            node1.Board, std::max(shape2.MaxCellsInRow, shape2.MaxCellsInColumn)))
+        return false;
+    const int lines3 =
+        BoardBits::MostLinesCompleted(node1.Board, shortLines, BoardBits::ShapeOf(b3));
+    const int freedPairs = BoardBits::PairCount(node1.Board & ~shortLines.Union);
+    return !(q1 + putNonFinal(BLOCK2_INDEX, 0, node1.Pairs) +
+                 tabledFinal(3, std::min(lines3, 6), freedPairs) >
+             best);
+}
+
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -810,6 +830,10 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
+        // Where the second block can clear nothing, the lines the third can complete bound every
+        // path here; no second placement clears, so the empty-cell list has nothing to learn.
+        if (!probe && shortLines.Count && subtreeBeaten(node1, q1, shortLines, b2, b3, best))
+            return;
         // Placed one after the other without clearing, the two blocks remove at least what the
         // least costly placement of each removes, less the pairs that run from one to the other.
         const int leastLoss3 = bestPairsAfter3 >= 0 ? node1.Pairs - bestPairsAfter3 : 0;

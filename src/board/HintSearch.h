@@ -124,6 +124,8 @@ private:
                          int& anchor);
     void forgetFinals();
     float maximumTotal(int k) const;
+    bool subtreeBeaten(const Node& node1, float q1, const BoardBits::ShortLines& shortLines, int b2,
+                       int b3, float best) const;
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
     void evaluateTwo(HintSet& set);
