@@ -20,17 +20,17 @@ using Engine::Ads::AdSize;
 namespace {
 
 // The single manager and its network belong to the run: they live in the game context.
-struct Slot {
+struct AdsSlot {
     Engine::Ads::IAdNetwork* Network = nullptr;
     AdManager* Single = nullptr;
 };
 
-Slot& slot() {
-    return Engine::GameContext::Current().Get<Slot>();
+AdsSlot& adsSlot() {
+    return Engine::GameContext::Current().Get<AdsSlot>();
 }
 
 Engine::Ads::IAdNetwork*& network() {
-    return slot().Network;
+    return adsSlot().Network;
 }
 
 Engine::PreferenceStore& prefs() {
@@ -55,11 +55,11 @@ void AdManager::SetNetwork(Engine::Ads::IAdNetwork* installed) {
 }
 
 AdManager* AdManager::Instance() {
-    return slot().Single;
+    return adsSlot().Single;
 }
 
 AdManager*& AdManager::instanceSlot() {
-    return slot().Single;
+    return adsSlot().Single;
 }
 
 // ---- creation and configuration ----
