@@ -74,6 +74,7 @@ BENCHMARK(BM_InputRouting);
 void BM_StartSceneFrame(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     App::TestDriverOptions options;
+    options.StartScene = App::GameApp::ShowcaseScene;
     options.RenderEveryFrame = true;
     App::TestDriver game(options);
     if (!game.Booted()) {

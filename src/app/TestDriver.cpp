@@ -43,7 +43,8 @@ TestDriver::TestDriver(TestDriverOptions options) : _options(std::move(options))
     app.RemoteConfigUrl = _options.RemoteConfigUrl;
     app.AnalyticsLog = _options.AnalyticsLog;
     _app = std::make_unique<GameApp>(app);
-    _app->SetStartScene(_options.StartScene);
+    if (!_options.StartScene.empty())
+        _app->SetStartScene(_options.StartScene);
     _booted = !_dataDir.empty() && _app->Boot();
     if (_booted)
         Backend().SetRenderEveryFrame(_options.RenderEveryFrame);

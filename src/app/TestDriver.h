@@ -1,9 +1,10 @@
 #pragma once
 // Boots the whole application on the headless backend with a fresh temporary data directory and
 // steps it frame by frame or by simulated seconds; input goes in at screen or reference
-// coordinates. The directory is removed when the driver goes (unless KeepDataDirectory).
+// coordinates. The directory is removed when the driver goes (unless KeepDataDirectory). It is the
+// one way tests boot the game: the real start-up by default, or a named scene.
 //
-//     App::TestDriver game;          // boots, opens the start scene
+//     App::TestDriver game;          // boots, opens the start-up screen
 //     game.Frames(2);                // the scene load completes a frame after it was asked
 //     game.TapReference({540, 960}); // a press and release at the centre of the layout
 //     game.Seconds(1.5);
@@ -19,7 +20,7 @@
 namespace App {
 
 struct TestDriverOptions {
-    std::string StartScene = GameApp::ShowcaseScene;
+    std::string StartScene;  // empty: the game's start-up; else a registered scene ("Showcase")
     int Width = 540;
     int Height = 960;
     uint64_t Seed = 1;

@@ -125,7 +125,9 @@ void Gameplay::updatePauseButton() {
 }
 
 void Gameplay::OnKeyBack() {
-    // Escape first puts back a block the keys hold.
+    // Escape first puts back a block the keys hold (one picked in this very frame too).
+    if (_keyboard)
+        _keyboard->TakeKeys();
     if (_keyboard && _keyboard->PutBack())
         return;
     if (!_isTutorial && _gameState != GameState::Tutorial)
@@ -258,6 +260,7 @@ void Gameplay::onBeginBlockDrag(BlockComponent& block, Engine::Vector2 pointer) 
     if (_currentDraggingBlock && _currentDraggingBlock != &block)
         putDraggingBlockBack();
     _dragableBlockController->StopMoving(block);
+    Effect::Motion::ApplyToBoard(*_tileView);
     block.UpdateMiniblockScale(0.945f);
     _blockStartPos = getBlockPosition(block, pointer);
     if (_lift)
@@ -315,7 +318,6 @@ void Gameplay::onEndBlockDrag(BlockComponent& block, Engine::Vector2 pointer) {
         // The placed block stays on screen for its flight; it must not be picked up again.
         block.EnableCollider(false);
         int removedLines = 0;
-        Effect::Motion::ScaleBursts(*_tileView);
         _tileController->PutBlockAt(block, row, col, removedLines, false);
         _tally.Lines = Util::SaturatingAdd(_tally.Lines, removedLines);
         _tally.BestCombo = std::max(_tally.BestCombo, removedLines);

@@ -17,7 +17,6 @@
 #include "play/DragableBlockController.h"
 #include "play/DropRules.h"
 #include "play/Gameplay.h"
-#include "play/effects/Motion.h"
 #include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 #include "support/ui/AudioPlayer.h"
@@ -218,7 +217,6 @@ void Gameplay::onEndBlockDragInTutorial(BlockComponent& block, Engine::Vector2 p
         ++_blockMoves;
         block.EnableCollider(false);  // flying to the board: not to be picked up again
         int removedLines = 0;
-        Effect::Motion::ScaleBursts(*_tileView);
         _tileController->PutBlockAt(block, row, col, removedLines, false);
         std::vector<Float2> targets = _tileController->GetDroppableCells();
         if (auto* audio = AudioPlayer::Instance())

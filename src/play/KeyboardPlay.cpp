@@ -6,6 +6,7 @@
 #include "board/view/BoardPalette.h"
 #include "board/view/TileComponent.h"
 #include "board/view/TileControllerView.h"
+#include "platform/engine/core/runtime/Time.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "play/BlockComponent.h"
 #include "play/DragableBlockController.h"
@@ -39,17 +40,22 @@ void KeyboardPlay::OnDestroy() {
 }
 
 void KeyboardPlay::Update() {
+    TakeKeys();
+    // A block the game took back (a turn end greyed it, the window lost focus) is no longer held.
+    if (_held && Play->CurrentDraggingBlock() != _held)
+        _held = nullptr;
+}
+
+void KeyboardPlay::TakeKeys() {
     const Engine::InputSystem* input = Engine::InputSystem::Current();
-    if (!input || !Play)
+    if (!input || !Play || _keysTakenFrame == Engine::Time::FrameCount())
         return;
+    _keysTakenFrame = Engine::Time::FrameCount();
     followTutorial();
     // A menu or dialog with its own focus takes the keys meanwhile.
     if (!ZZ::KeyFocus::Modal())
         for (const KeyCode key : input->KeysThisFrame())
             onKey(key);
-    // A block the game took back (a turn end greyed it, the window lost focus) is no longer held.
-    if (_held && Play->CurrentDraggingBlock() != _held)
-        _held = nullptr;
 }
 
 void KeyboardPlay::followTutorial() {

@@ -7,6 +7,8 @@
 // While a menu or dialog is open its own focus (ZZ::KeyFocus) takes the keys instead.
 // The keys drive the block through the same entry points as the pointer: a press on its slot,
 // drag moves to the pointer position that holds it over the chosen cell, a release there.
+#include <cstdint>
+
 #include "platform/engine/core/input/Input.h"
 #include "platform/engine/core/objects/GameObject.h"
 
@@ -31,6 +33,10 @@ public:
     bool PutBack();
     // The tutorial's SKIP has the keys' focus.
     bool OnSkip() const;
+    // Acts on this frame's keys, once per frame: from Update, or first from the back key, so a
+    // block picked in the frame Escape also arrives in is put back rather than left in hand
+    // under the pause menu.
+    void TakeKeys();
 
     // Recolours the board and the tray with that palette (the caller stores the choice).
     void ApplyPalette(int palette);
@@ -55,6 +61,7 @@ private:
     int _row = 0, _col = 0;
     int _lastSlot = -1;
     ZZ::KeyFocus* _skipFocus = nullptr;
+    uint64_t _keysTakenFrame = ~uint64_t(0);
 };
 
 }  // namespace Play

@@ -22,6 +22,7 @@ std::string prefsOnDisk(const std::string& dir) {
 
 App::TestDriverOptions options(bool offline = false) {
     App::TestDriverOptions o;
+    o.StartScene = App::GameApp::ShowcaseScene;
     o.Offline = offline;
     return o;
 }

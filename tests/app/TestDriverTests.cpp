@@ -28,6 +28,13 @@ ButtonFacts button() {
     return {Showcase::ButtonRect.Center(), "Counter", "Tap the button"};
 }
 
+// These tests drive the engine's widget showcase, a scene of its own.
+App::TestDriverOptions showcase() {
+    App::TestDriverOptions o;
+    o.StartScene = App::GameApp::ShowcaseScene;
+    return o;
+}
+
 std::string labelText(World& world, const char* name) {
     GameObject* o = world.Find(name);
     Text* text = o ? o->GetComponent<Text>() : nullptr;
@@ -37,7 +44,7 @@ std::string labelText(World& world, const char* name) {
 TEST(TestDriver, BootsWithATemporaryDataDirectoryAndLoadsTheStartScene) {
     std::string dir;
     {
-        App::TestDriver game;
+        App::TestDriver game(showcase());
         ASSERT_TRUE(game.Booted());
         dir = game.DataDirectory();
         EXPECT_TRUE(std::filesystem::is_directory(dir));
@@ -53,7 +60,7 @@ TEST(TestDriver, BootsWithATemporaryDataDirectoryAndLoadsTheStartScene) {
 }
 
 TEST(TestDriver, TappingTheButtonChangesItsLabelAndAScreenshotIsWritten) {
-    App::TestDriver game;
+    App::TestDriver game(showcase());
     ASSERT_TRUE(game.Booted());
     game.Frames(2);
     game.TapReference(button().Centre);
@@ -65,7 +72,7 @@ TEST(TestDriver, TappingTheButtonChangesItsLabelAndAScreenshotIsWritten) {
 }
 
 TEST(TestDriver, TapObjectFindsTheButtonOnScreen) {
-    App::TestDriver game;
+    App::TestDriver game(showcase());
     game.Frames(2);
     GameObject* label = game.World().Find(button().Label);
     ASSERT_NE(label, nullptr);
@@ -82,7 +89,7 @@ TEST(TestDriver, TapObjectFindsTheButtonOnScreen) {
 }
 
 TEST(TestDriver, AResizedWindowLetterboxesAndTheButtonStillAnswers) {
-    App::TestDriver game;
+    App::TestDriver game(showcase());
     game.Frames(2);
     ASSERT_TRUE(game.Backend().Resize(900, 900));  // wider than portrait: bars left and right
     game.Frames(1);
@@ -94,7 +101,7 @@ TEST(TestDriver, AResizedWindowLetterboxesAndTheButtonStillAnswers) {
 }
 
 TEST(TestDriver, TapOutsideTheButtonDoesNothing) {
-    App::TestDriver game;
+    App::TestDriver game(showcase());
     game.Frames(2);
     game.TapReference({20, 20});
     game.Frames(2);
@@ -104,7 +111,7 @@ TEST(TestDriver, TapOutsideTheButtonDoesNothing) {
 TEST(TestDriver, SeedMakesRandomDrawsReproducible) {
     std::vector<int> first, second;
     for (auto* draws : {&first, &second}) {
-        App::TestDriverOptions options;
+        App::TestDriverOptions options = showcase();
         options.Seed = 77;
         App::TestDriver game(options);
         for (int i = 0; i < 8; ++i)
@@ -114,7 +121,7 @@ TEST(TestDriver, SeedMakesRandomDrawsReproducible) {
 }
 
 TEST(TestDriver, QuitEndsTheFrames) {
-    App::TestDriver game;
+    App::TestDriver game(showcase());
     game.Frames(1);
     Application::Quit();
     EXPECT_FALSE(game.Frames(1));
@@ -125,7 +132,7 @@ TEST(TestDriver, QuitEndsTheFrames) {
 namespace {
 
 TEST(TestDriver, ToastsShowOneAtATimeAndSurviveSceneLoads) {
-    App::TestDriver game;
+    App::TestDriver game(showcase());
     game.Frames(2);
     Toast::Show("First");
     Toast::Show("Second", true);

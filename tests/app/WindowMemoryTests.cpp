@@ -42,6 +42,7 @@ void writePrefs(const Testing::TempDir& dir, const std::string& window, int full
 std::unique_ptr<App::TestDriver> start(const Testing::TempDir& dir, bool remember = true) {
     Engine::Storage::SetPreferences(nullptr);
     App::TestDriverOptions options;
+    options.StartScene = App::GameApp::ShowcaseScene;
     options.DataDir = dir.Path();
     options.RememberWindow = remember;
     auto game = std::make_unique<App::TestDriver>(options);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/TempDir.h"
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/ProfileData.h"
@@ -97,9 +98,8 @@ TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) 
         GTEST_SKIP() << "Xvfb is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-renderer-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-renderer-e2e");
+    const fs::path dir = scratch.Dir();
 
     const GameRun gl = runGame(x.Display(), "opengl", dir);
     ASSERT_TRUE(gl.Exited) << gl.Log;
@@ -124,7 +124,6 @@ TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) 
     EXPECT_GT(d.DistinctRows, a->h / 2);
     for (SDL_Surface* s : {glShot, softwareShot, a, b})
         SDL_FreeSurface(s);
-    fs::remove_all(dir);
 }
 
 }  // namespace

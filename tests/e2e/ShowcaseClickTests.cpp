@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Showcase.h"
+#include "common/TempDir.h"
 #include "e2e/XSession.h"
 
 namespace {
@@ -32,8 +33,8 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir = fs::temp_directory_path() / ("tolvanis-e2e-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Testing::TempDir scratch("tolvanis-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path log = dir / "log.txt", shot = dir / "shot.png";
 
     const pid_t app =
@@ -102,8 +103,6 @@ TEST(EndToEnd, ClickingTheStartSceneButtonInARealWindow) {
     EXPECT_EQ(picture->w, 540);
     EXPECT_EQ(picture->h, 960);
     SDL_FreeSurface(picture);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }
 
 }  // namespace

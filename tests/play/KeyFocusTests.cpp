@@ -242,11 +242,12 @@ TEST(KeyFocus, EveryDialogIsWorkedByKeysAlone) {
     Engine::Application::SetUrlOpener([](const std::string&) { return true; });
     for (const DialogCase& c : dialogCases()) {
         SCOPED_TRACE(c.Name);
+        Harness game;
+        ASSERT_TRUE(game.Booted());
+        // The run's games service answers at once.
         auto& games = Engine::Games::LocalGamesService::Instance();
         games.SetScheduler(nullptr);
         games.ResetSession();
-        Harness game;
-        ASSERT_TRUE(game.Booted());
         EventLog log(game.DataDir());
         if (c.Setup)
             c.Setup(game);
@@ -355,4 +356,20 @@ TEST(TutorialByKeys, TabGoesFromTheBlockToSkipAndEnterSkips) {
     EXPECT_EQ(log.Lines("event", "TUTO_COMPLETE").size(), 1u);
     EXPECT_EQ(game.Play().State(), Gameplay::GameState::Playing);
     EXPECT_EQ(game.Play().BlockMoves(), 0);
+}
+
+// A stalled frame can bring a pick and Escape together: the block goes back, and the game is
+// not paused with a block left in hand under the menu.
+TEST(KeyFocus, APickAndEscapeInOneFramePutTheBlockBack) {
+    Harness game;
+    ASSERT_TRUE(game.Booted());
+    game.Runtime().GetInput().Key(KeyCode::Digit1);
+    game.Runtime().GetInput().BackKey();
+    game.Frames(1);
+    game.Seconds(0.9);
+    EXPECT_EQ(keyboard(game).Held(), nullptr);
+    EXPECT_EQ(game.Play().CurrentDraggingBlock(), nullptr);
+    EXPECT_FALSE(game.Play()._isPause);
+    pressKey(game, KeyCode::Digit1);
+    EXPECT_EQ(keyboard(game).Held(), &game.Slot(0));
 }

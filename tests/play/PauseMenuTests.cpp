@@ -68,6 +68,7 @@ nlohmann::json profileOnDisk(const std::string& dir) {
 }
 
 // The games service starts each test signed out, online, answering at once.
+// Made after the harness: the games service belongs to the run.
 struct GamesServiceReset {
     GamesServiceReset() { reset(); }
     ~GamesServiceReset() { reset(); }
@@ -314,9 +315,9 @@ TEST(PauseMenu, LeaderboardButtonWaitsForASignInAtMostFifteenSeconds) {
     for (const Case c : {Case{"sign-in never completes", true, -1},
                          Case{"sign-in completes after a second", false, 1.6}}) {
         SCOPED_TRACE(c.Name);
-        GamesServiceReset resetGames;
         Harness game;
         ASSERT_TRUE(game.Booted());
+        GamesServiceReset resetGames;  // the run's service, as the test sets it up
         auto& games = Engine::Games::LocalGamesService::Instance();
         games.SetOffline(c.Offline);
         games.SetScheduler(&game.World().GetScheduler());
@@ -343,9 +344,9 @@ TEST(PauseMenu, LeaderboardButtonWaitsForASignInAtMostFifteenSeconds) {
 }
 
 TEST(PauseMenu, LeaderboardScreenListsTheBestScoresMarksThePlayerAndClosesOnBack) {
-    GamesServiceReset resetGames;
     Harness game;
     ASSERT_TRUE(game.Booted());
+    GamesServiceReset resetGames;        // the run's service, as the test sets it up
     LeaderboardManager::Authenticate();  // answers at once without a scheduler
     ASSERT_TRUE(LeaderboardManager::IsSignedIn());
     auto* profile = Profile::GameProfiles::ProfileService();
@@ -486,9 +487,9 @@ TEST(PauseMenu, LeaderboardComparisonRunsWhenTheSignInCompletesLate) {
     };
     for (const Case c : {Case{5000, 3000, 5000, false}, Case{1000, 3000, 3000, true}}) {
         SCOPED_TRACE(c.Leaderboard);
-        GamesServiceReset resetGames;
         Harness game;
         ASSERT_TRUE(game.Booted());
+        GamesServiceReset resetGames;  // the run's service, as the test sets it up
         std::ofstream(game.DataDir() + Engine::Games::LocalGamesService::FileName)
             << R"({"local_player": {"tolvanis_best_score": )" << c.Leaderboard << "}}";
         Profile::GameProfiles::ProfileService()->SetBestScore(c.Local);

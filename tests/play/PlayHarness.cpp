@@ -3,17 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "board/BlockHelper.h"
 #include "persistence/GameProfiles.h"
-#include "platform/core/PreferenceStore.h"
-#include "platform/core/Random.h"
 #include "platform/engine/core/runtime/Time.h"
 #include "platform/storage/FilePreferenceStore.h"
-#include "platform/storage/Storage.h"
 #include "play/DropRules.h"
-#include "play/GameplayScene.h"
+#include "screens/Bootstrap.h"
 #include "screens/framework/SceneManager.h"
-#include "services/analytics/TrackingManager.h"
 #include "support/core/Constants.h"
 
 namespace PlayTest {
@@ -33,74 +28,55 @@ std::vector<AudioPlayer::AudioClipData> silentClips() {
     return clips;
 }
 
+App::TestDriverOptions driverOptions(const HarnessOptions& options) {
+    App::TestDriverOptions o;
+    o.StartScene = Constants::Scenes::Entrance;
+    o.Seed = options.Seed;
+    o.DataDir = options.DataDir;
+    o.Width = options.WindowWidth;
+    o.Height = options.WindowHeight;
+    o.AnalyticsLog = options.AnalyticsLog;
+    return o;
+}
+
+// Started: the tray is filled (or the tutorial runs) and the game is being played.
+bool started(const Gameplay* play) {
+    return play && play->_dragableBlockController &&
+           (play->_isTutorial || !play->_dragableBlockController->NeedSpawnNewBlock()) &&
+           play->State() == Gameplay::GameState::Playing;
+}
+
 }  // namespace
 
-Harness::Harness(HarnessOptions options) {
-    _dataDir = options.DataDir;
-    if (_dataDir.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tolvanis-play-XXXXXX").string();
-        _dataDir = mkdtemp(pattern.data());
-        _ownDir = true;
-    }
-    ZZ::SceneManager::Teardown();
-    Engine::Storage::SetDataDirectory(_dataDir);
-    Engine::Storage::SetPreferences(nullptr);
-    Engine::Random::Global().Seed(options.Seed);
-    BlockHelper::ResetPicker();
-    _runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::HeadlessBackend>());
-    Engine::RuntimeConfig config;
-    config.Backend.WindowWidth = options.WindowWidth;
-    config.Backend.WindowHeight = options.WindowHeight;
-    config.Backend.RenderEveryFrame =
-        false;  // drawn only for screenshots (and benchmarks that ask)
-    if (!_runtime->Init(config))
+Harness::Harness(HarnessOptions options)
+    : _driver(std::make_unique<App::TestDriver>(driverOptions(options))) {
+    if (!_driver->Booted())
         return;
-    if (!options.AnalyticsLog.empty())
-        Analytics::TrackingManager::OpenLog(options.AnalyticsLog);
+    // Made before start-up builds the real one, which then stays away.
     Engine::GameObject& audio = World().CreateObject("AudioPlayer");
     World().DontDestroyOnLoad(audio);
-    auto& player = audio.AddComponent<AudioPlayer>(Engine::Storage::Preferences(), silentClips());
-    player.Init({});
-    player.SetIsEnableSound(true);
-    bool ready = false;
-    World().GetScheduler().Start(Profile::GameProfiles::Init(), nullptr,
-                                 [&ready](std::exception_ptr) { ready = true; });
-    for (int i = 0; i < 20 && !ready; ++i)
-        Frames(1);
-    auto* profile = Profile::GameProfiles::ProfileService();
-    if (profile && !options.FirstTimePlayer && !profile->HasPlayTutorial())
-        profile->PassTutorial();
-    Play::RegisterGameplayScene(World());
-    ZZ::SceneManager::Scene(Constants::Scenes::Gameplay, true);
-    for (int i = 0; i < 240 && !_play; ++i) {
+    audio.AddComponent<AudioPlayer>(Engine::Storage::Preferences(), silentClips())
+        .SetIsEnableSound(true);
+    // Everyone but a first-time player has passed the tutorial once the records are read.
+    if (!options.FirstTimePlayer)
+        Scenes::Bootstrap::AddAfterInitStep([] {
+            auto* profile = Profile::GameProfiles::ProfileService();
+            if (profile && !profile->HasPlayTutorial())
+                profile->PassTutorial();
+        });
+    for (int i = 0; i < 600 && !_play; ++i) {
         Frames(1);
         auto* play = World().FindObjectOfType<Gameplay>();
-        const bool started =
-            play && play->_dragableBlockController &&
-            (play->_isTutorial || !play->_dragableBlockController->NeedSpawnNewBlock());
-        if (started && play->State() == Gameplay::GameState::Playing)
+        if (started(play))
             _play = play;
     }
     Seconds(options.SettleSeconds);
 }
 
-Harness::~Harness() {
-    ZZ::SceneManager::Teardown();
-    if (_runtime)
-        _runtime->Shutdown();
-    _runtime.reset();
-    Profile::GameProfiles::Reset();
-    Engine::Storage::SetPreferences(nullptr);
-    if (_ownDir)
-        std::filesystem::remove_all(_dataDir);
-}
+Harness::~Harness() = default;
 
 void Harness::Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        _runtime->Iterate();
-        _runtime->Pace();
-    }
+    _driver->Frames(count);
 }
 
 void Harness::Resize(int width, int height) {
@@ -163,15 +139,15 @@ Engine::Vector2 Harness::PointerFor(BlockComponent& block, int row, int col) {
 }
 
 void Harness::Press(Engine::Vector2 p) {
-    _runtime->GetInput().PointerDown(p);
+    Runtime().GetInput().PointerDown(p);
     Frames(1);
 }
 void Harness::Move(Engine::Vector2 p) {
-    _runtime->GetInput().PointerMove(p);
+    Runtime().GetInput().PointerMove(p);
     Frames(1);
 }
 void Harness::Release(Engine::Vector2 p) {
-    _runtime->GetInput().PointerUp(p);
+    Runtime().GetInput().PointerUp(p);
 }
 
 void Harness::DragTo(int slot, int row, int col) {

@@ -1,12 +1,14 @@
 #pragma once
-// Boots the play screen on the headless backend with a temporary data directory: the data
-// services, a silent audio player, the scene manager's clear-all change to "Gameplay". Frames run
-// on the virtual clock; pointer input goes in at screen pixels; blocks are dragged to a board
-// anchor the way a player's finger would move them.
+// The play screen booted the one way tests boot the game: the test driver runs the real start-up
+// (data services, audio player, loading screen, the clear-all change to "Gameplay") on the
+// headless backend with a temporary data directory, and this waits until a game is being played.
+// Frames run on the virtual clock; pointer input goes in at screen pixels; blocks are dragged to a
+// board anchor the way a player's finger would move them.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/TestDriver.h"
 #include "board/TileController.h"
 #include "board/view/TileControllerView.h"
 #include "platform/engine/core/backends/HeadlessBackend.h"
@@ -37,15 +39,16 @@ public:
     ~Harness();
 
     bool Booted() const { return _play != nullptr; }
-    Engine::Runtime& Runtime() { return *_runtime; }
-    Engine::World& World() { return _runtime->GetWorld(); }
+    App::TestDriver& Driver() { return *_driver; }
+    Engine::Runtime& Runtime() { return _driver->Runtime(); }
+    Engine::World& World() { return _driver->World(); }
     Gameplay& Play() { return *_play; }
     TileController& Board() { return *_play->_tileController; }
     TileControllerView& View() { return *_play->_tileView; }
     DragableBlockController& Tray() { return *_play->_dragableBlockController; }
     ScoreController& Score() { return *_play->_scoreController; }
     BlockComponent& Slot(int i) { return *Tray().DragableBlocks[static_cast<size_t>(i)]; }
-    const std::string& DataDir() const { return _dataDir; }
+    const std::string& DataDir() const { return _driver->DataDirectory(); }
 
     void Frames(int count = 1);
     void Seconds(double seconds);
@@ -71,10 +74,8 @@ public:
     std::string LastSound() const;
 
 private:
-    std::unique_ptr<Engine::Runtime> _runtime;
+    std::unique_ptr<App::TestDriver> _driver;
     Gameplay* _play = nullptr;
-    std::string _dataDir;
-    bool _ownDir = false;
 };
 
 }  // namespace PlayTest

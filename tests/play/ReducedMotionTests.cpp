@@ -1,6 +1,7 @@
 // Reduced motion shortens what moves, never the turn: the same drop with the setting off and on
-// leaves the same board and score and refills the tray at the same moment, while the clear's
-// bursts and a put-back flight end in half the time.
+// leaves the same board and score and refills the tray at the same moment, while the line
+// preview lights its cells without the wiggle, and the clear's bursts and a put-back flight end
+// in half the time.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,7 +39,10 @@ struct MotionRun {
     double BurstsEnd = 0;     // seconds from the release to the last burst particle of the clear
     int ShownBeforeEnd = -1;  // tray blocks shown just before the turn's 1.5 s wait ends
     int ShownAfterEnd = -1;   // and just after
-    bool FlyingBackLate = false;  // a put-back flight still running 0.12 s after the release
+    bool FlyingBackLate = false;
+    int PreviewCells = 0;         // cells lit by the line preview while the block was held
+    bool PreviewWiggles = false;  // and whether they wiggled  // a put-back flight still running
+                                  // 0.12 s after the release
 };
 
 // The 2x2 clears rows 6 and 7 and columns 6 and 7 and empties the tray: the turn waits 1.5 s
@@ -50,8 +54,14 @@ MotionRun play(bool reduced) {
                                "......00", "000000..", "000000.."},
                               {{Block2x2, 2, false}, {Block1x1, 1, true}, {Block1x1, 3, true}}));
     game.DragTo(0, 6, 6);
-    game.Frames(1);  // the release
     MotionRun run;
+    // Held over its place (released, but not yet dispatched): the preview of the four lines.
+    for (int cell : game.View().HighlightedCells())
+        run.PreviewWiggles =
+            run.PreviewWiggles ||
+            game.View().IsWiggling(game.View().Cells()[size_t(cell)]->GetTransform());
+    run.PreviewCells = static_cast<int>(game.View().HighlightedCells().size());
+    game.Frames(1);  // the release
     const double released = game.Now();
     double lastBurst = released;
     while (game.Now() < released + 1.6) {
@@ -100,6 +110,10 @@ TEST(ReducedMotion, TheTurnEndsAsWithFullMotionWhileClearsAndFlightsEndSooner) {
     // Each end is seen a frame late, after a start up to a frame late.
     EXPECT_LE(reduced.BurstsEnd, burstStart + 0.55 * 0.5 * 1.25 + 3 * frame);
     EXPECT_GT(reduced.BurstsEnd, burstStart);
+    EXPECT_EQ(reduced.PreviewCells, full.PreviewCells);
+    EXPECT_GT(full.PreviewCells, 0);
+    EXPECT_TRUE(full.PreviewWiggles);
+    EXPECT_FALSE(reduced.PreviewWiggles);
     EXPECT_TRUE(full.FlyingBackLate);
     EXPECT_FALSE(reduced.FlyingBackLate);
 }

@@ -43,6 +43,11 @@ void confirmRestart(Harness& game) {
 
 struct AdsOnTheWorld {
     explicit AdsOnTheWorld(Harness& game) {
+        // The run's own manager (on the program's ad network) gives way to one on the fake.
+        if (AdManager* running = AdManager::Instance()) {
+            game.World().Destroy(running->GetGameObject());
+            game.Frames(1);
+        }
         Engine::Services::MainThreadQueue::Instance().Clear();
         RemoteConfigManager::SetService(&Config);
         AdManager::SetNetwork(&Network);

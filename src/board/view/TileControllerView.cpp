@@ -167,6 +167,8 @@ bool TileControllerView::IsWiggling(const Engine::Transform& t) const {
 
 void TileControllerView::playHighlightAnim(Engine::Transform& t) {
     t.SetLocalEulerAngles(Engine::Vector3::Zero());
+    if (!WiggleLines)
+        return;
     Engine::Tweens::NewSequence()
         .Append(Engine::Tweens::LocalRotate(t, {0, 0, 4}, 0.1f))
         .Append(Engine::Tweens::LocalRotate(t, {0, 0, -4}, 0.2f))

@@ -17,6 +17,9 @@ public:
 
     Engine::Camera* _effectCamera = nullptr;
     std::array<TileComponent*, CellCount> _cells{};
+    // The cells of the lines a drop would clear wiggle while shown; off, they only light up (the
+    // play screen turns it off for reduced motion).
+    bool WiggleLines = true;
 
     const std::array<TileComponent*, CellCount>& Cells() const { return _cells; }
     static Engine::Color GetColor(int index) { return BoardPalette::GetColor(index); }

@@ -1,5 +1,6 @@
 #include "screens/popups/PopupScenes.h"
 
+#include "platform/engine/core/device/Application.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Graphic.h"
 #include "screens/framework/Controller.h"
@@ -56,6 +57,10 @@ Engine::Routine PrepareDialogsAhead(Engine::ObjectRef panel) {
         ZZ::SceneManager::Preload(scene, &PrepareScreenGraphics);
         co_await Engine::WaitForSeconds{PrepareInterval};
     }
+    // The start's burst of pictures is over: all of them drawn, the dialogs made. Memory they
+    // passed through stays with the allocator (pictures decoded ahead came from the decode
+    // threads' own arenas, which keep what is freed): hand it back to the system.
+    Engine::Application::ReclaimMemory();
 }
 
 void RegisterPopupScenes(Engine::World& world) {

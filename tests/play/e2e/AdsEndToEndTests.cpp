@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "common/TempDir.h"
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
@@ -65,9 +66,6 @@ protected:
     void SetUp() override {
         if (!OnPath("Xvfb") || !OnPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is missing";
-        _dir = fs::temp_directory_path() / ("tolvanis-ads-e2e-" + std::to_string(getpid()));
-        fs::remove_all(_dir);
-        fs::create_directories(_dir);
     }
     void TearDown() override {
         if (_app > 0) {
@@ -75,8 +73,6 @@ protected:
             int status = 0;
             WaitFor([&] { return waitpid(_app, &status, WNOHANG) == _app; }, 10000ms);
         }
-        std::error_code ignored;
-        fs::remove_all(_dir, ignored);
     }
     void launch(const std::string& ads) {
         _app = Spawn({TOLVANIS_BINARY, "--data-dir", (_dir / "data").string(), "--ads", ads,
@@ -129,7 +125,8 @@ protected:
     }
 
     std::unique_ptr<Xvfb> _x = std::make_unique<Xvfb>();
-    fs::path _dir;
+    Testing::TempDir _scratch{"tolvanis-ads-e2e"};
+    fs::path _dir = _scratch.Dir();
     pid_t _app = -1;
     std::string _window;
     std::chrono::steady_clock::time_point _started;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <random>
 
+#include "common/TempDir.h"
 #include "play/e2e/PlayWindow.h"
 
 namespace {
@@ -155,9 +156,8 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-crash-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-crash-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path data = dir / "data", log = dir / "log.txt";
     // A known position to start from: the tray's contents must be known to aim at the board.
     // The driven game may run out of moves; the next run then starts from it again.
@@ -246,8 +246,6 @@ TEST(CrashSafetyEndToEnd, EveryRestartAfterAKillResumesTheLastFinishedTurn) {
             EXPECT_EQ(stored->Moves, last.Moves + 1);
         last = *stored;
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }
 
 TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
@@ -255,8 +253,8 @@ TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-over-e2e-" + std::to_string(getpid()));
+    const Testing::TempDir scratch("tolvanis-over-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path data = dir / "data";
     // Two holes in every row and column and no 3x3 space: the single cell fills one hole
     // without completing a line and the 3x3 fits nowhere, so that drop ends the game.
@@ -315,6 +313,4 @@ TEST(CrashSafetyEndToEnd, AGameKilledAfterItEndedIsNotResumed) {
         const Grid grid = gridOf(*fresh);
         EXPECT_LE(std::count_if(grid.begin(), grid.end(), [](int c) { return c >= 0; }), 9);
     }
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "common/TempDir.h"
 #include "play/e2e/PlayWindow.h"
 
 namespace {
@@ -59,9 +60,8 @@ TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-keys-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-keys-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path data = dir / "data", log = dir / "log.txt";
     // The bottom row full but its last cell; a single cell, a 2x2 and a 3x3 in the tray.
     WriteSavedGame(data, Record({"........", "........", "........", "........", "........",
@@ -151,8 +151,6 @@ TEST(KeyboardEndToEnd, AMoveMadeWithKeysAloneClearsTheRow) {
 
     kill(app, SIGTERM);
     EXPECT_TRUE(ExitedWith(app, 0, 10000ms));
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }
 
 TEST(KeyboardEndToEnd, TheTutorialIsDoneWithKeysAlone) {
@@ -160,9 +158,8 @@ TEST(KeyboardEndToEnd, TheTutorialIsDoneWithKeysAlone) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-keys-tutorial-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-keys-tutorial-e2e");
+    const fs::path dir = scratch.Dir();
     fs::create_directories(dir);
     const fs::path data = dir / "data", log = dir / "log.txt", events = dir / "events.jsonl";
     const pid_t app = Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--analytics-log",
@@ -204,6 +201,4 @@ TEST(KeyboardEndToEnd, TheTutorialIsDoneWithKeysAlone) {
 
     kill(app, SIGTERM);
     EXPECT_TRUE(ExitedWith(app, 0, 10000ms));
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "common/TempDir.h"
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
@@ -66,9 +67,8 @@ TEST(PauseEndToEnd, EscapeRestartNoEscapeKeepsTheGameAndMinimisingSavesIt) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-pause-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-pause-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path data = dir / "data", log = dir / "log.txt";
     writeProfileWithTutorialDone(data);
 
@@ -162,6 +162,4 @@ TEST(PauseEndToEnd, EscapeRestartNoEscapeKeepsTheGameAndMinimisingSavesIt) {
     kill(app, SIGTERM);
     int status = 0;
     EXPECT_TRUE(WaitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 10000ms));
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
@@ -87,9 +88,8 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-play-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-play-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path data = dir / "data", log = dir / "log.txt", shot = dir / "shot.png";
     writeSavedGame(data);
     writeProfilePastTheTutorial(data);
@@ -176,6 +176,4 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
     EXPECT_GT(violet[2], violet[1] + 40) << violet[0] << "," << violet[1] << "," << violet[2];
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(picture);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "board/BlockHelper.h"
+#include "common/TempDir.h"
 #include "e2e/XSession.h"
 #include "persistence/EncryptionUtil.h"
 #include "persistence/GameDataFormat.h"
@@ -115,9 +116,8 @@ TEST(TutorialEndToEnd, AFreshStartIsTaughtInFiveDragsThenPlaysItsFirstGame) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-tutorial-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-tutorial-e2e");
+    const fs::path dir = scratch.Dir();
     fs::create_directories(dir);
     const fs::path data = dir / "data", log = dir / "log.txt", events = dir / "events.jsonl";
 
@@ -213,6 +213,4 @@ TEST(TutorialEndToEnd, AFreshStartIsTaughtInFiveDragsThenPlaysItsFirstGame) {
     EXPECT_TRUE(WaitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 10000ms));
     ASSERT_TRUE(readRecord(profileFile, profile));
     EXPECT_EQ(profile.TutorialPlayTimes, 1);
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <regex>
 
+#include "common/TempDir.h"
 #include "play/e2e/PlayWindow.h"
 #include "support/core/BlockPalettes.h"
 
@@ -60,9 +61,8 @@ TEST(WindowEndToEnd, ReopensWhereAndAsLargeAsItWasLeft) {
         GTEST_SKIP() << "Xvfb or xdotool is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
-    const fs::path dir =
-        fs::temp_directory_path() / ("tolvanis-window-e2e-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const Testing::TempDir scratch("tolvanis-window-e2e");
+    const fs::path dir = scratch.Dir();
     const fs::path data = dir / "data", log = dir / "log.txt";
     fs::create_directories(data);
     const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
@@ -109,7 +109,6 @@ TEST(WindowEndToEnd, ReopensWhereAndAsLargeAsItWasLeft) {
     std::this_thread::sleep_for(1500ms);
     quit(app);
     EXPECT_EQ(storedWindow(data), "700x800+120+40");
-    fs::remove_all(dir);
 }
 
 // The same under a window manager, which puts a frame around the window: the remembered place
@@ -120,6 +119,7 @@ TEST(WindowEndToEnd, KeepsItsPlaceUnderAWindowManager) {
         GTEST_SKIP() << "Xvfb, xdotool or openbox is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    // Kept when the test fails, to look at.
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-window-wm-e2e-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -299,6 +299,7 @@ TEST(WindowEndToEnd, AResizedWindowShowsTheWholeGameAndTakesDropsWherePointed) {
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    // Kept when the test fails, to look at.
     const fs::path dir =
         fs::temp_directory_path() / ("tolvanis-resize-e2e-" + std::to_string(getpid()));
     fs::remove_all(dir);
