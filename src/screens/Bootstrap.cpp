@@ -27,12 +27,12 @@ using Analytics::TrackingManager;
 namespace {
 
 // What the program adds after the data services start belongs to the run (the game context).
-struct AfterInitSteps {
+struct AfterInitStepsSlot {
     std::vector<Bootstrap::StartStep> Steps;
 };
 
 std::vector<Bootstrap::StartStep>& afterInitSteps() {
-    return Engine::GameContext::Current().Get<AfterInitSteps>().Steps;
+    return Engine::GameContext::Current().Get<AfterInitStepsSlot>().Steps;
 }
 
 }  // namespace

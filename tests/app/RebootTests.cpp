@@ -24,7 +24,7 @@ namespace {
 
 using ZZ::SceneManager;
 
-App::TestDriverOptions startUp(const std::string& dir, const std::string& log = {}) {
+App::TestDriverOptions rebootOptions(const std::string& dir, const std::string& log = {}) {
     App::TestDriverOptions o;
     o.StartScene = Constants::Scenes::Entrance;
     o.DataDir = dir;
@@ -33,7 +33,7 @@ App::TestDriverOptions startUp(const std::string& dir, const std::string& log = 
 }
 
 // Runs until the play screen is current and no transition covers it.
-bool runUntilPlaying(App::TestDriver& game) {
+bool runUntilPlayingAfterBoot(App::TestDriver& game) {
     for (int i = 0; i < 900; ++i) {
         if (SceneManager::CurrentSceneName() == Constants::Scenes::Gameplay &&
             !SceneManager::ActiveShield() && game.World().FindObjectOfType<Gameplay>())
@@ -43,11 +43,11 @@ bool runUntilPlaying(App::TestDriver& game) {
     return false;
 }
 
-Gameplay& play(App::TestDriver& game) {
+Gameplay& playScreen(App::TestDriver& game) {
     return *game.World().FindObjectOfType<Gameplay>();
 }
 
-void press(App::TestDriver& game, Engine::KeyCode key) {
+void pressKey(App::TestDriver& game, Engine::KeyCode key) {
     game.Runtime().GetInput().Key(key);
     game.Frames(1);
 }
@@ -62,14 +62,14 @@ TEST(Reboot, ASecondBootInOneProcessSeesNothingOfTheFirst) {
                          ZUserData::EncryptionUtil::Encrypt(
                              R"({"BestScore":0,"TutorialPlayTimes":2,"NeedShowRating":false})"));
     {
-        App::TestDriver game(startUp(first.Path(), first.File("analytics.jsonl")));
+        App::TestDriver game(rebootOptions(first.Path(), first.File("analytics.jsonl")));
         ASSERT_TRUE(game.Booted());
-        ASSERT_TRUE(runUntilPlaying(game));
+        ASSERT_TRUE(runUntilPlayingAfterBoot(game));
         game.Seconds(1.0);
-        press(game, Engine::KeyCode::Digit1);  // the first block, held where it first fits
-        press(game, Engine::KeyCode::Enter);   // dropped there
+        pressKey(game, Engine::KeyCode::Digit1);  // the first block, held where it first fits
+        pressKey(game, Engine::KeyCode::Enter);   // dropped there
         game.Seconds(1.0);
-        ASSERT_EQ(play(game).BlockMoves(), 1);
+        ASSERT_EQ(playScreen(game).BlockMoves(), 1);
         // The restart question stays open over the pause menu when the run ends.
         game.BackKey();
         game.Seconds(1.0);
@@ -89,7 +89,7 @@ TEST(Reboot, ASecondBootInOneProcessSeesNothingOfTheFirst) {
     // The run's state went with it: none of it was left in the process's own context.
     EXPECT_EQ(Engine::GameContext::Process().Size(), processSlots);
 
-    App::TestDriver game(startUp(second.Path()));
+    App::TestDriver game(rebootOptions(second.Path()));
     ASSERT_TRUE(game.Booted());
     // Before the first frame: no data services yet (start-up makes them), no screens, no log.
     EXPECT_EQ(Profile::GameProfiles::ProfileService(), nullptr);
@@ -102,12 +102,12 @@ TEST(Reboot, ASecondBootInOneProcessSeesNothingOfTheFirst) {
     EXPECT_FALSE(RemoteConfigManager::Instance().HasApp());
     EXPECT_EQ(BlockHelper::PickerBuildCount(), 0);
 
-    ASSERT_TRUE(runUntilPlaying(game));
+    ASSERT_TRUE(runUntilPlayingAfterBoot(game));
     ASSERT_EQ(SceneManager::Stack().size(), 1u);
     EXPECT_EQ(SceneManager::Stack()[0]->SceneName(), Constants::Scenes::Gameplay);
     EXPECT_EQ(SceneManager::Registered(Constants::Scenes::YesNo), nullptr);
     // A new player on the second folder: the tutorial, no restored move.
     ASSERT_NE(Profile::GameProfiles::ProfileService(), nullptr);
     EXPECT_FALSE(Profile::GameProfiles::ProfileService()->HasPlayTutorial());
-    EXPECT_EQ(play(game).BlockMoves(), 0);
+    EXPECT_EQ(playScreen(game).BlockMoves(), 0);
 }

@@ -46,14 +46,14 @@ int32_t bestScore() {
 namespace {
 
 // Installed by the program for its run: kept in the game context.
-struct Shower {
+struct InterstitialShowerSlot {
     std::function<void(std::function<void()>)> Show;
 };
 
 }  // namespace
 
 std::function<void(std::function<void()>)>& GameoverPopup::InterstitialShower() {
-    return Engine::GameContext::Current().Get<Shower>().Show;
+    return Engine::GameContext::Current().Get<InterstitialShowerSlot>().Show;
 }
 
 void GameoverPopup::Show(ZZ::DataPtr data) {

@@ -21,12 +21,12 @@ using std::chrono::system_clock;
 namespace {
 
 // The device the program installs for its run, kept in the game context.
-struct Factory {
+struct DeviceFactorySlot {
     NotificationManager::DeviceFactory Make;
 };
 
 NotificationManager::DeviceFactory& deviceFactory() {
-    return Engine::GameContext::Current().Get<Factory>().Make;
+    return Engine::GameContext::Current().Get<DeviceFactorySlot>().Make;
 }
 
 constexpr std::array<int, 1> MondayDays = {1};

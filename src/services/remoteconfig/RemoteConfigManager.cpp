@@ -11,21 +11,21 @@
 namespace {
 
 // The manager and the service it talks to belong to the run: they live in the game context.
-struct Slot {
+struct RemoteConfigSlot {
     RemoteConfigManager::Service* Installed = nullptr;
     std::unique_ptr<RemoteConfigManager> Single;
 };
 
-Slot& slot() {
-    return Engine::GameContext::Current().Get<Slot>();
+RemoteConfigSlot& remoteConfigSlot() {
+    return Engine::GameContext::Current().Get<RemoteConfigSlot>();
 }
 
 RemoteConfigManager::Service*& service() {
-    return slot().Installed;
+    return remoteConfigSlot().Installed;
 }
 
 std::unique_ptr<RemoteConfigManager>& instance() {
-    return slot().Single;
+    return remoteConfigSlot().Single;
 }
 
 }  // namespace

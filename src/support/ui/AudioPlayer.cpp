@@ -12,18 +12,18 @@
 namespace {
 
 // The single player of the run, kept in the game context.
-struct Slot {
+struct AudioPlayerSlot {
     AudioPlayer* Single = nullptr;
 };
 
 }  // namespace
 
 AudioPlayer* AudioPlayer::Instance() {
-    return Engine::GameContext::Current().Get<Slot>().Single;
+    return Engine::GameContext::Current().Get<AudioPlayerSlot>().Single;
 }
 
 AudioPlayer*& AudioPlayer::instanceSlot() {
-    return Engine::GameContext::Current().Get<Slot>().Single;
+    return Engine::GameContext::Current().Get<AudioPlayerSlot>().Single;
 }
 
 AudioPlayer::AudioPlayer(Engine::PreferenceStore& preferences, std::vector<AudioClipData> clips,

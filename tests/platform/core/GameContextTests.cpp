@@ -12,27 +12,27 @@ using Engine::GameContext;
 
 namespace {
 
-std::vector<std::string>& destroyed() {
+std::vector<std::string>& slotsDestroyed() {
     static std::vector<std::string> names;
     return names;
 }
 
-struct Counter {
+struct ContextCounter {
     int Value = 0;
 };
-struct First {
-    ~First() { destroyed().push_back("First"); }
+struct FirstSlot {
+    ~FirstSlot() { slotsDestroyed().push_back("First"); }
 };
-struct Second {
-    ~Second() { destroyed().push_back("Second"); }
+struct SecondSlot {
+    ~SecondSlot() { slotsDestroyed().push_back("Second"); }
 };
 // Reaches another slot while it goes, as a manager that flushes to a service would.
-struct Reaching {
+struct ReachingSlot {
     GameContext* Owner = nullptr;
-    ~Reaching() {
-        destroyed().push_back("Reaching");
+    ~ReachingSlot() {
+        slotsDestroyed().push_back("Reaching");
         if (Owner)
-            Owner->Get<Counter>().Value = 99;
+            Owner->Get<ContextCounter>().Value = 99;
     }
 };
 
@@ -40,26 +40,26 @@ struct Reaching {
 
 TEST(GameContext, MakesASlotOnFirstUseAndKeepsIt) {
     GameContext context;
-    EXPECT_EQ(context.Find<Counter>(), nullptr);
-    context.Get<Counter>().Value = 5;
-    EXPECT_EQ(context.Get<Counter>().Value, 5);
-    EXPECT_EQ(context.Find<Counter>(), &context.Get<Counter>());
+    EXPECT_EQ(context.Find<ContextCounter>(), nullptr);
+    context.Get<ContextCounter>().Value = 5;
+    EXPECT_EQ(context.Get<ContextCounter>().Value, 5);
+    EXPECT_EQ(context.Find<ContextCounter>(), &context.Get<ContextCounter>());
     EXPECT_EQ(context.Size(), 1u);
-    context.Drop<Counter>();
-    EXPECT_EQ(context.Find<Counter>(), nullptr);
-    EXPECT_EQ(context.Get<Counter>().Value, 0) << "a dropped slot comes back new";
+    context.Drop<ContextCounter>();
+    EXPECT_EQ(context.Find<ContextCounter>(), nullptr);
+    EXPECT_EQ(context.Get<ContextCounter>().Value, 0) << "a dropped slot comes back new";
 }
 
 TEST(GameContext, SlotsGoNewestFirstAndMayReachOthersWhileTheyGo) {
-    destroyed().clear();
+    slotsDestroyed().clear();
     {
         GameContext context;
-        context.Get<First>();
-        context.Get<Reaching>().Owner = &context;
-        context.Get<Second>();
+        context.Get<FirstSlot>();
+        context.Get<ReachingSlot>().Owner = &context;
+        context.Get<SecondSlot>();
     }
-    // The counter that Reaching made while going is destroyed too (no leak under ASan).
-    EXPECT_EQ(destroyed(), (std::vector<std::string>{"Second", "Reaching", "First"}));
+    // The counter that ReachingSlot made while going is destroyed too (no leak under ASan).
+    EXPECT_EQ(slotsDestroyed(), (std::vector<std::string>{"Second", "Reaching", "First"}));
 }
 
 TEST(GameContext, ScopesInstallAndRestoreTheCurrentContext) {
@@ -72,25 +72,26 @@ TEST(GameContext, ScopesInstallAndRestoreTheCurrentContext) {
         {
             GameContext::Scope b(inner);
             EXPECT_EQ(&GameContext::Current(), &inner);
-            GameContext::Current().Get<Counter>().Value = 3;
+            GameContext::Current().Get<ContextCounter>().Value = 3;
         }
         EXPECT_EQ(&GameContext::Current(), &outer);
-        EXPECT_EQ(outer.Find<Counter>(), nullptr) << "the inner run's state stayed in it";
+        EXPECT_EQ(outer.Find<ContextCounter>(), nullptr) << "the inner run's state stayed in it";
     }
     EXPECT_EQ(&GameContext::Current(), &process);
-    EXPECT_EQ(inner.Get<Counter>().Value, 3);
+    EXPECT_EQ(inner.Get<ContextCounter>().Value, 3);
 }
 
 TEST(GameContext, ThreadsThatMeetOnANewSlotShareOne) {
     GameContext context;
     GameContext::Scope scope(context);
-    std::vector<Counter*> seen(8);
+    std::vector<ContextCounter*> seen(8);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&seen, i] { seen[i] = &GameContext::Current().Get<Counter>(); });
+        threads.emplace_back(
+            [&seen, i] { seen[i] = &GameContext::Current().Get<ContextCounter>(); });
     for (auto& t : threads)
         t.join();
-    for (Counter* c : seen)
-        EXPECT_EQ(c, &context.Get<Counter>());
+    for (ContextCounter* c : seen)
+        EXPECT_EQ(c, &context.Get<ContextCounter>());
     EXPECT_EQ(context.Size(), 1u);
 }
