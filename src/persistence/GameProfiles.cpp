@@ -12,7 +12,7 @@ GameProfiles::State& GameProfiles::state() {
     return Engine::GameContext::Current().Get<State>();
 }
 
-GameProfiles::ScoreReporter& GameProfiles::reporter_() {
+GameProfiles::ScoreReporter& GameProfiles::scoreReporter() {
     static ScoreReporter reporter;
     return reporter;
 }

@@ -32,8 +32,8 @@ public:
     // Where a stored best score is submitted (the leaderboard layer installs itself here when it
     // is linked in: wiring of the program, not state of a run, so it is kept for the process).
     using ScoreReporter = std::function<void(int32_t)>;
-    static void SetScoreReporter(ScoreReporter reporter) { reporter_() = std::move(reporter); }
-    static const ScoreReporter& GetScoreReporter() { return reporter_(); }
+    static void SetScoreReporter(ScoreReporter reporter) { scoreReporter() = std::move(reporter); }
+    static const ScoreReporter& GetScoreReporter() { return scoreReporter(); }
 
     // Drops every service (tests, shutdown), newest first.
     static void Reset();
@@ -48,7 +48,7 @@ private:
         std::unique_ptr<Profile::StatisticsService> Statistics;
     };
     static State& state();
-    static ScoreReporter& reporter_();
+    static ScoreReporter& scoreReporter();
 };
 
 }  // namespace Profile

@@ -30,7 +30,7 @@ std::string fontFile(bool bold) {
 
 }  // namespace
 
-Quad Graphic::ScreenQuad(Vector2 min, Vector2 max) const {
+Quad Graphic::screenQuad(Vector2 min, Vector2 max) const {
     const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
     return {m.MultiplyPoint({min.x, min.y, 0}).XY(), m.MultiplyPoint({max.x, min.y, 0}).XY(),
             m.MultiplyPoint({min.x, max.y, 0}).XY()};
@@ -72,7 +72,7 @@ void Image::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
         return;
     }
     const Engine::Rect r = rect->GetRect();
-    const Quad quad = ScreenQuad(r.Position(), r.Position() + r.Size());
+    const Quad quad = screenQuad(r.Position(), r.Position() + r.Size());
     switch (Style) {
         case ImageStyle::Simple:
             context.FillRect(quad, color);
@@ -101,7 +101,7 @@ Quad Image::pictureQuad(const Sprite& sprite) const {
         min = r.Center() - size * 0.5f;
         max = min + size;
     }
-    return ScreenQuad(min, max);
+    return screenQuad(min, max);
 }
 
 bool Image::Covers(const SDL_Rect& area, float alpha) const {
@@ -116,7 +116,7 @@ bool Image::Covers(const SDL_Rect& area, float alpha) const {
         return false;  // rounded corners and shading leave pixels uncovered
     const Engine::Rect r = rect->GetRect();
     const Quad quad =
-        picture ? pictureQuad(*sprite) : ScreenQuad(r.Position(), r.Position() + r.Size());
+        picture ? pictureQuad(*sprite) : screenQuad(r.Position(), r.Position() + r.Size());
     DrawContext::Placement p;
     if (!DrawContext::Place(quad, p) || p.Angle != 0 || p.Flip != SDL_FLIP_NONE)
         return false;
@@ -135,7 +135,7 @@ bool Image::PaintedBounds(SDL_Rect& bounds, bool& whole) const {
         return false;  // rounded and shaded shapes: their edges are not worth guessing
     const Engine::Rect r = rect->GetRect();
     const Quad quad =
-        picture ? pictureQuad(*sprite) : ScreenQuad(r.Position(), r.Position() + r.Size());
+        picture ? pictureQuad(*sprite) : screenQuad(r.Position(), r.Position() + r.Size());
     DrawContext::Placement p;
     if (!DrawContext::Place(quad, p))
         return false;
@@ -168,7 +168,7 @@ uint64_t Image::DrawKey(float alpha, float scaleFactor) const {
         return Digest{}.Add(uint64_t(0xD1)).Result();  // draws nothing
     const Engine::Rect r = rect->GetRect();
     Digest key;
-    key.Add(color).Add(ScreenQuad(r.Position(), r.Position() + r.Size()));
+    key.Add(color).Add(screenQuad(r.Position(), r.Position() + r.Size()));
     if (const SpritePtr& sprite = ActiveSprite(); sprite && sprite->Picture) {
         key.Add(sprite->Picture->Serial()).Add(sprite->X).Add(sprite->Y);
         key.Add(sprite->Width).Add(sprite->Height).Add(PreserveAspect);
@@ -229,7 +229,7 @@ uint64_t Text::DrawKey(float alpha, float scaleFactor) const {
         return Digest{}.Add(uint64_t(0xD2)).Result();  // draws nothing
     const Engine::Rect r = rect->GetRect();
     Digest key;
-    key.Add(color).Add(ScreenQuad(r.Position(), r.Position() + r.Size())).Add(scaleFactor);
+    key.Add(color).Add(screenQuad(r.Position(), r.Position() + r.Size())).Add(scaleFactor);
     key.Add(std::string_view(_value)).Add(std::string_view(_fontPath)).Add(_fontSize).Add(_bold);
     key.Add(int(Alignment)).Add(int(Vertical)).Add(Wrap).Add(ShrinkToFit);
     return key.Result();
@@ -303,7 +303,7 @@ void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {
             min.y = r.YMin();
             break;
     }
-    context.DrawTexture(*_picture, nullptr, ScreenQuad(min, min + size), color);
+    context.DrawTexture(*_picture, nullptr, screenQuad(min, min + size), color);
 }
 
 }  // namespace Engine

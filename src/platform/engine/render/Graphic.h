@@ -54,7 +54,7 @@ public:
 
 protected:
     // The quad of a local rectangle of this element, in screen space.
-    Quad ScreenQuad(Vector2 min, Vector2 max) const;
+    Quad screenQuad(Vector2 min, Vector2 max) const;
 
 private:
     Color _color = Color::White();

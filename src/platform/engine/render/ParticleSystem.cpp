@@ -94,7 +94,7 @@ void ParticleSystem::Update() {
 }
 
 uint64_t ParticleSystem::AppearanceKey(const Matrix4x4&, const Camera&) const {
-    return _alive == 0 ? Mix(Sequence(), uint64_t(0)) : 0;
+    return _alive == 0 ? mix(Sequence(), uint64_t(0)) : 0;
 }
 
 void ParticleSystem::Draw(const DrawContext& context, const Camera& camera,

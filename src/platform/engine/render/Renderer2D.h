@@ -41,12 +41,12 @@ public:
 protected:
     Renderer2D();
     // The quad of a local rectangle (pivot-relative, world units) as the camera sees it.
-    Quad ScreenQuad(const Matrix4x4& worldToScreen, Vector2 min, Vector2 max) const;
+    Quad screenQuad(const Matrix4x4& worldToScreen, Vector2 min, Vector2 max) const;
     // Folds a value into a digest (never 0 afterwards, so 0 stays "unknown").
-    static uint64_t Mix(uint64_t hash, uint64_t value);
-    static uint64_t Mix(uint64_t hash, float value);
+    static uint64_t mix(uint64_t hash, uint64_t value);
+    static uint64_t mix(uint64_t hash, float value);
     // The identity, colour and screen quad of this renderer, folded into a digest.
-    uint64_t KeyOf(const Quad& quad) const;
+    uint64_t keyOf(const Quad& quad) const;
 
 private:
     int _sortingOrder = 0;

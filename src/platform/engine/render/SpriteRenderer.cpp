@@ -19,26 +19,26 @@ void SpriteRenderer::Draw(const DrawContext& context, const Camera&,
     if (FlipY)
         std::swap(min.y, max.y);
     const SDL_Rect source{_sprite->X, _sprite->Y, _sprite->Width, _sprite->Height};
-    context.DrawTexture(*_sprite->Picture, &source, ScreenQuad(worldToScreen, min, max),
+    context.DrawTexture(*_sprite->Picture, &source, screenQuad(worldToScreen, min, max),
                         GetColor());
 }
 
 uint64_t SpriteRenderer::AppearanceKey(const Matrix4x4& worldToScreen, const Camera&) const {
     if (!_sprite || !_sprite->Picture)
-        return Mix(Sequence(), uint64_t(0));  // draws nothing
+        return mix(Sequence(), uint64_t(0));  // draws nothing
     const Vector2 size = _sprite->WorldSize();
     const Vector2 min{-_sprite->Pivot.x * size.x, -_sprite->Pivot.y * size.y};
-    uint64_t key = KeyOf(ScreenQuad(worldToScreen, min, min + size));
-    key = Mix(key, _sprite->Picture->Serial());
+    uint64_t key = keyOf(screenQuad(worldToScreen, min, min + size));
+    key = mix(key, _sprite->Picture->Serial());
     for (int v : {_sprite->X, _sprite->Y, _sprite->Width, _sprite->Height, int(FlipX), int(FlipY)})
-        key = Mix(key, uint64_t(uint32_t(v)));
+        key = mix(key, uint64_t(uint32_t(v)));
     return key;
 }
 
 void MeshRenderer::Draw(const DrawContext& context, const Camera& camera,
                         const Matrix4x4& worldToScreen) {
     const Vector2 half = Size * 0.5f;
-    const Quad quad = ScreenQuad(worldToScreen, -half, half);
+    const Quad quad = screenQuad(worldToScreen, -half, half);
     switch (Shape) {
         case MeshShape::ShadedSquare:
             context.DrawShadedSquare(quad, GetColor());
@@ -60,12 +60,12 @@ void MeshRenderer::Draw(const DrawContext& context, const Camera& camera,
 
 uint64_t MeshRenderer::AppearanceKey(const Matrix4x4& worldToScreen, const Camera& camera) const {
     const Vector2 half = Size * 0.5f;
-    uint64_t key = KeyOf(ScreenQuad(worldToScreen, -half, half));
-    key = Mix(key, uint64_t(Shape));
+    uint64_t key = keyOf(screenQuad(worldToScreen, -half, half));
+    key = mix(key, uint64_t(Shape));
     if (Shape == MeshShape::RoundedRect || Shape == MeshShape::Disc) {
         const Vector3 scale = GetTransform().LossyScale();
         for (float v : {Size.x, Size.y, scale.x, scale.y, CornerRadius, camera.PixelsPerUnit()})
-            key = Mix(key, v);
+            key = mix(key, v);
     }
     return key;
 }
