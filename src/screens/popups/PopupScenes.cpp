@@ -49,12 +49,18 @@ void PrepareScreenGraphics(ZZ::Controller& screen) {
 
 Engine::Routine PrepareDialogsAhead(Engine::ObjectRef panel) {
     co_await Engine::WaitForSeconds{FirstPrepareDelay};
+    // The loading screen's pictures are gone by now, their memory still with the allocator:
+    // handed back first, the dialogs' pictures do not come on top of it.
+    Engine::Application::ReclaimMemory();
     if (Engine::GameObject* shown = panel.Get())
         PrepareGraphics(*shown);
     co_await Engine::WaitForSeconds{PrepareInterval};
     for (const char* scene :
          {Constants::Scenes::YesNo, Constants::Scenes::Rating, LeaderboardScreen::Scene}) {
         ZZ::SceneManager::Preload(scene, &PrepareScreenGraphics);
+        // What the dialog passed through while made (its panel unpacked and shrunk) goes back
+        // before the next is made, so their passing memory does not add up.
+        Engine::Application::ReclaimMemory();
         co_await Engine::WaitForSeconds{PrepareInterval};
     }
     // The start's burst of pictures is over: all of them drawn, the dialogs made. Memory they

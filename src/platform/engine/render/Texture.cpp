@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <atomic>
 
+#ifndef __EMSCRIPTEN__
+#include <sys/mman.h>
+#endif
+
 #include "platform/core/DecodePool.h"
 #include "platform/core/Log.h"
 #include "platform/core/PixelPack.h"
@@ -73,6 +77,52 @@ SDL_Surface* unpack(const uint8_t* data, size_t size) {
     return nullptr;
 }
 
+// Pixels decoded ahead are made on the pool's threads, in their allocator arenas, and freed on
+// the main thread once uploaded. The allocator keeps such freed blocks for reuse (and, once a
+// big block has been freed, serves the next ones from its heaps too), so the start would hold
+// the play screen's pixels twice: freed in the arenas and uploaded. Mapped on their own they go
+// back to the system the moment they are let go.
+int g_mappedPixels;  // its address marks a surface's pixels as mapped by mappedUnpack
+
+size_t mappedBytes(const SDL_Surface& surface) {
+    return size_t(surface.pitch) * size_t(surface.h);
+}
+
+SDL_Surface* mappedUnpack(const uint8_t* data, size_t size) {
+#ifdef __EMSCRIPTEN__
+    return unpack(data, size);
+#else
+    const PixelPack::Size picture = data ? PixelPack::ReadSize(data, size) : PixelPack::Size{};
+    if (picture.Width <= 0)
+        return unpack(data, size);  // reports the damage
+    const size_t bytes = size_t(picture.Width) * 4 * size_t(picture.Height);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pixels == MAP_FAILED)
+        return unpack(data, size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels, picture.Width, picture.Height, 32, picture.Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface &&
+        PixelPack::Decode(data, size, static_cast<uint32_t*>(pixels), size_t(picture.Width))) {
+        surface->userdata = &g_mappedPixels;
+        return surface;
+    }
+    SDL_FreeSurface(surface);
+    munmap(pixels, bytes);
+    SDL_SetError("damaged or unreadable packed pixels");
+    return nullptr;
+#endif
+}
+
+// Frees a surface and, for one from mappedUnpack, its pixels.
+void freeSurface(SDL_Surface* surface) {
+#ifndef __EMSCRIPTEN__
+    if (surface && surface->userdata == &g_mappedPixels)
+        munmap(surface->pixels, mappedBytes(*surface));
+#endif
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 Texture::Texture(SDL_Surface* surface, std::string name)
@@ -96,9 +146,9 @@ Texture::Texture(std::string source, int width, int height, bool opaque)
 Texture::~Texture() {
     if (_texture && _generation == rendererGeneration())
         SDL_DestroyTexture(_texture);
-    SDL_FreeSurface(_surface);
+    freeSurface(_surface);
     if (_ahead.valid())
-        SDL_FreeSurface(_ahead.get());
+        freeSurface(_ahead.get());
 }
 
 std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
@@ -165,7 +215,10 @@ void Texture::DecodeAhead() {
     if (_surface || _texture || _ahead.valid() || _rereadFailed || !isPacked(_source) ||
         !DecodePool::Available())
         return;
-    _ahead = DecodePool::Shared().Run([path = _source] { return decodeFile(path); });
+    _ahead = DecodePool::Shared().Run([path = _source]() -> SDL_Surface* {
+        const auto bytes = Resources::ReadFile(path);
+        return bytes ? mappedUnpack(bytes->data(), bytes->size()) : unpack(nullptr, 0);
+    });
 }
 
 SDL_Surface* Texture::Surface() const {
@@ -174,8 +227,7 @@ SDL_Surface* Texture::Surface() const {
         if (!_surface || _surface->w != _width || _surface->h != _height) {
             // Said once: the file is damaged, or changed or went away since it was first read.
             Log::Error("Cannot read picture " + _name + ": " + SDL_GetError());
-            if (_surface)
-                SDL_FreeSurface(_surface);
+            freeSurface(_surface);
             _surface = nullptr;
             _rereadFailed = true;
         } else if (!_opaqueKnown) {
@@ -199,7 +251,7 @@ SDL_Surface* Texture::remakePixels() const {
 void Texture::releasePixels() {
     if (!_surface || !canRemakePixels())
         return;
-    SDL_FreeSurface(_surface);
+    freeSurface(_surface);
     _surface = nullptr;
 }
 

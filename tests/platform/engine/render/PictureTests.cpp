@@ -1,12 +1,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>  // getpid: one scratch folder per test process
+#include <sys/mman.h>  // mincore: whether pixels let go are still mapped
+#include <unistd.h>    // getpid: one scratch folder per test process
 
 #include "common/TempDir.h"
 #include "platform/core/DecodePool.h"
@@ -119,6 +123,54 @@ TEST(Texture, LoadsAndDecodesPicturesAndRejectsOtherBytes) {
     EXPECT_EQ(orphan->PixelAt(0, 0), 0u);
     EXPECT_EQ(orphan->Surface(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+// Pixels decoded ahead come from the pool's threads; freed to those threads' allocator arenas
+// they would stay resident after the upload. They are mapped on their own and unmapped at once.
+TEST(Texture, PixelsDecodedAheadGoBackToTheSystemOnceUploaded) {
+    if (!DecodePool::Available())
+        GTEST_SKIP() << "no threads: nothing is decoded ahead";
+    const Testing::TempDir scratch("tolvanis-ahead");
+    const int side = 256;  // 256 KB of pixels: far above the allocator's own mapping threshold
+    std::vector<uint32_t> argb(size_t(side) * side);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const std::vector<uint8_t> packed = PixelPack::Encode(argb.data(), side, side, side, true);
+    const std::string path = (scratch.Dir() / "ahead.qoi").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(packed.data(), 1, packed.size(), file);
+    std::fclose(file);
+
+    // As in the game after its first big pictures went: freeing a block the allocator had
+    // mapped raises its threshold, and blocks of this size come from its heaps from then on.
+    void* volatile big = std::malloc(size_t(4) << 20);
+    std::free(big);
+    auto picture = Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+    picture->DecodeAhead();
+    ASSERT_TRUE(picture->DecodingAhead());
+    SDL_Surface* pixels = picture->Surface();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(picture->PixelAt(side - 1, side - 1), (argb.back() << 8) | 0xFFu);
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* first =
+        reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(pixels->pixels) & ~uintptr_t(page - 1));
+    unsigned char resident[4] = {};
+    ASSERT_EQ(mincore(first, size_t(page), resident), 0);  // mapped while held
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(picture->Get(renderer), nullptr);
+    EXPECT_FALSE(picture->HoldsPixels());
+    // Unmapped, not kept by the allocator: mincore answers ENOMEM for pages no longer mapped.
+    EXPECT_EQ(mincore(first, size_t(page), resident), -1);
+    EXPECT_EQ(errno, ENOMEM);
+    EXPECT_EQ(picture->PixelAt(7, 0), (argb[7] << 8) | 0xFFu);  // read again from the file
+    Texture::ForgetRendererTextures();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
