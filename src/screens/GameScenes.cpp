@@ -32,8 +32,6 @@ void RegisterGameScenes(Engine::World& world) {
         world, Constants::Scenes::Entrance,
         [](ZZ::ScreenBuilder& screen, Bootstrap&) { addAudioPlayer(screen.World()); });
     ZZ::RegisterScreen<Loading>(world, Constants::Scenes::Loading, &Loading::BuildContent);
-    if (!world.HasScene(Constants::Scenes::Gameplay))
-        ZZ::RegisterScreen<EmptyGameplay>(world, Constants::Scenes::Gameplay);
     Popups::RegisterPopupScenes(world);
 }
 
