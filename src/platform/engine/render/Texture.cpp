@@ -82,6 +82,16 @@ SDL_Surface* unpack(const uint8_t* data, size_t size) {
 // big block has been freed, serves the next ones from its heaps too), so the start would hold
 // the play screen's pixels twice: freed in the arenas and uploaded. Mapped on their own they go
 // back to the system the moment they are let go.
+// The browser build has no threads to decode ahead on, and no mappings: it unpacks as usual.
+#ifdef __EMSCRIPTEN__
+SDL_Surface* mappedUnpack(const uint8_t* data, size_t size) {
+    return unpack(data, size);
+}
+
+void freeSurface(SDL_Surface* surface) {
+    SDL_FreeSurface(surface);
+}
+#else
 int g_mappedPixels;  // its address marks a surface's pixels as mapped by mappedUnpack
 
 size_t mappedBytes(const SDL_Surface& surface) {
@@ -89,9 +99,6 @@ size_t mappedBytes(const SDL_Surface& surface) {
 }
 
 SDL_Surface* mappedUnpack(const uint8_t* data, size_t size) {
-#ifdef __EMSCRIPTEN__
-    return unpack(data, size);
-#else
     const PixelPack::Size picture = data ? PixelPack::ReadSize(data, size) : PixelPack::Size{};
     if (picture.Width <= 0)
         return unpack(data, size);  // reports the damage
@@ -111,17 +118,15 @@ SDL_Surface* mappedUnpack(const uint8_t* data, size_t size) {
     munmap(pixels, bytes);
     SDL_SetError("damaged or unreadable packed pixels");
     return nullptr;
-#endif
 }
 
 // Frees a surface and, for one from mappedUnpack, its pixels.
 void freeSurface(SDL_Surface* surface) {
-#ifndef __EMSCRIPTEN__
     if (surface && surface->userdata == &g_mappedPixels)
         munmap(surface->pixels, mappedBytes(*surface));
-#endif
     SDL_FreeSurface(surface);
 }
+#endif
 
 }  // namespace
 
