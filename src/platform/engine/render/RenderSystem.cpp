@@ -48,6 +48,42 @@ Overlay& windowOverlay() {
     return overlay;
 }
 
+// The alpha a layer's root starts from: what the groups above its canvas leave of it.
+float layerAlpha(const GameObject& root) {
+    const Transform* parent = root.GetTransform().Parent();
+    return parent ? Canvas::InheritedAlpha(parent->GetGameObject()) : 1.0f;
+}
+
+// Every enabled graphic of a layer's subtree that drawing reaches, in drawing order, with the
+// alpha it is drawn at. Inactive objects, nested layers (drawn as layers of their own) and
+// faded-out subtrees (a hidden popup) are skipped. The digest, the cover search, decoding ahead
+// and drawing all walk the UI this one way, so they agree on what a frame shows. `visit`
+// answers false to end the walk; so does the walk then.
+template <class Visit>
+bool forEachShownGraphic(const GameObject& object, const GameObject& layerRoot, float alpha,
+                         Visit&& visit) {
+    if (!object.ActiveSelf())
+        return true;
+    if (&object != &layerRoot) {
+        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
+            return true;
+    }
+    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
+    if (alpha <= 0.0f)
+        return true;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i));
+        if (graphic && graphic->IsActiveAndEnabled() && !visit(*graphic, alpha))
+            return false;
+    }
+    for (const Transform* child : object.GetTransform().Children()) {
+        if (!forEachShownGraphic(child->GetGameObject(), layerRoot, alpha, visit))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void RenderSystem::SetWindowOverlay(WindowOverlay overlay, std::function<uint64_t()> key) {
@@ -280,13 +316,9 @@ uint64_t RenderSystem::FrameKey(World& world) {
     for (size_t i = cover.Layer; i < _layers.size(); ++i) {
         Canvas* canvas = _layers[i];
         canvas->UpdateLayout();
-        const GameObject& root = canvas->GetGameObject();
-        float alpha = 1.0f;
-        if (const Transform* parent = root.GetTransform().Parent())
-            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
         uint64_t layer = Digest{}.Add(canvas->Sequence()).Result();
         _skipUntil = i == cover.Layer ? cover.First : nullptr;
-        const bool known = keyTree(root, root, alpha, canvas->ScaleFactor(), layer);
+        const bool known = keyTree(canvas->GetGameObject(), canvas->ScaleFactor(), layer);
         _skipUntil = nullptr;
         if (!known)
             return 0;
@@ -300,37 +332,17 @@ RenderSystem::Cover RenderSystem::findCover(const SDL_Rect& area) const {
         Canvas& canvas = *_layers[i];
         canvas.UpdateLayout();
         const GameObject& root = canvas.GetGameObject();
-        float alpha = 1.0f;
-        if (const Transform* parent = root.GetTransform().Parent())
-            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
+        // The last covering graphic in drawing order is the top one.
         const Graphic* found = nullptr;
-        coverIn(root, root, alpha, area, found);
+        forEachShownGraphic(root, root, layerAlpha(root), [&](const Graphic& graphic, float alpha) {
+            if (graphic.Covers(area, alpha))
+                found = &graphic;
+            return true;
+        });
         if (found)
             return {i, found};
     }
     return {};
-}
-
-// Walks what drawTree would draw; the last covering graphic in drawing order is the top one.
-void RenderSystem::coverIn(const GameObject& object, const GameObject& layerRoot, float alpha,
-                           const SDL_Rect& area, const Graphic*& found) const {
-    if (!object.ActiveSelf())
-        return;
-    if (&object != &layerRoot) {
-        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
-            return;
-    }
-    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
-        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
-    if (alpha <= 0.0f)
-        return;
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        const auto* graphic = dynamic_cast<const Graphic*>(&object.ComponentAt(i));
-        if (graphic && graphic->IsActiveAndEnabled() && graphic->Covers(area, alpha))
-            found = graphic;
-    }
-    for (const Transform* child : object.GetTransform().Children())
-        coverIn(child->GetGameObject(), layerRoot, alpha, area, found);
 }
 
 void RenderSystem::decodeHidden(World& world, const Cover& cover) {
@@ -339,33 +351,13 @@ void RenderSystem::decodeHidden(World& world, const Cover& cover) {
             item->DecodeAhead();
     }
     for (size_t i = 0; i < cover.Layer; ++i) {
+        // What drawing reaches once nothing covers it; faded-out subtrees (closed popups) wait.
         const GameObject& root = _layers[i]->GetGameObject();
-        float alpha = 1.0f;
-        if (const Transform* parent = root.GetTransform().Parent())
-            alpha = Canvas::InheritedAlpha(parent->GetGameObject());
-        decodeTree(root, root, alpha);
+        forEachShownGraphic(root, root, layerAlpha(root), [](Graphic& graphic, float) {
+            graphic.DecodeAhead();
+            return true;
+        });
     }
-}
-
-// What drawTree would draw once nothing covers it; faded-out subtrees (closed popups) wait.
-void RenderSystem::decodeTree(const GameObject& object, const GameObject& layerRoot, float alpha) {
-    if (!object.ActiveSelf())
-        return;
-    if (&object != &layerRoot) {
-        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
-            return;
-    }
-    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
-        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
-    if (alpha <= 0.0f)
-        return;
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i));
-        if (graphic && graphic->IsActiveAndEnabled())
-            graphic->DecodeAhead();
-    }
-    for (const Transform* child : object.GetTransform().Children())
-        decodeTree(child->GetGameObject(), layerRoot, alpha);
 }
 
 bool RenderSystem::passOver(const Graphic* graphic) const {
@@ -377,38 +369,23 @@ bool RenderSystem::passOver(const Graphic* graphic) const {
     return false;
 }
 
-bool RenderSystem::keyTree(const GameObject& object, const GameObject& layerRoot, float alpha,
-                           float scale, uint64_t& key) const {
-    if (!object.ActiveSelf())
-        return true;
-    if (&object != &layerRoot) {
-        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
-            return true;
-    }
-    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
-        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
-    if (alpha <= 0.0f)
-        return true;
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        const auto* graphic = dynamic_cast<const Graphic*>(&object.ComponentAt(i));
-        if (!graphic || !graphic->IsActiveAndEnabled() || passOver(graphic))
-            continue;
-        const uint64_t part = graphic->DrawKey(alpha, scale);
-        if (part == 0)
-            return false;
-        if (_listingOn) {
-            Listed entry{graphic, part, SDL_Rect{}, false};
-            if (!graphic->PaintedBounds(entry.Bounds, entry.Whole))
-                entry.Bounds = SDL_Rect{};
-            _listing.push_back(entry);
-        }
-        key = Digest{key}.Add(part).Result();
-    }
-    for (const Transform* child : object.GetTransform().Children()) {
-        if (!keyTree(child->GetGameObject(), layerRoot, alpha, scale, key))
-            return false;
-    }
-    return true;
+bool RenderSystem::keyTree(const GameObject& root, float scale, uint64_t& key) const {
+    return forEachShownGraphic(root, root, layerAlpha(root),
+                               [&](const Graphic& graphic, float alpha) {
+                                   if (passOver(&graphic))
+                                       return true;
+                                   const uint64_t part = graphic.DrawKey(alpha, scale);
+                                   if (part == 0)
+                                       return false;
+                                   if (_listingOn) {
+                                       Listed entry{&graphic, part, SDL_Rect{}, false};
+                                       if (!graphic.PaintedBounds(entry.Bounds, entry.Whole))
+                                           entry.Bounds = SDL_Rect{};
+                                       _listing.push_back(entry);
+                                   }
+                                   key = Digest{key}.Add(part).Result();
+                                   return true;
+                               });
 }
 
 void RenderSystem::clearCamera(const Camera& camera) {
@@ -563,37 +540,14 @@ void RenderSystem::drawCanvas(Canvas& canvas, const DrawContext& context) {
     ++_stats.Canvases;
     canvas.UpdateLayout();
     const GameObject& root = canvas.GetGameObject();
-    float alpha = 1.0f;
-    if (const Transform* parent = root.GetTransform().Parent()) {
-        alpha = Canvas::InheritedAlpha(parent->GetGameObject());
-    }
-    drawTree(root, root, alpha, canvas.ScaleFactor(), context);
-}
-
-void RenderSystem::drawTree(const GameObject& object, const GameObject& layerRoot, float alpha,
-                            float scale, const DrawContext& context) {
-    if (!object.ActiveSelf())
-        return;
-    if (&object != &layerRoot) {
-        if (const auto* nested = object.GetComponent<Canvas>(); nested && nested->IsLayer())
-            return;
-    }
-    if (const auto* group = object.GetComponent<CanvasGroup>(); group && group->Enabled()) {
-        alpha = group->IgnoreParentGroups ? group->Alpha : alpha * group->Alpha;
-    }
-    // A faded-out subtree (a hidden popup) costs nothing.
-    if (alpha <= 0.0f)
-        return;
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(&object.ComponentAt(i));
-        if (!graphic || !graphic->IsActiveAndEnabled() || passOver(graphic))
-            continue;
-        graphic->DrawUI(context, alpha, scale);
-        ++_stats.Graphics;
-    }
-    for (const Transform* child : object.GetTransform().Children()) {
-        drawTree(child->GetGameObject(), layerRoot, alpha, scale, context);
-    }
+    const float scale = canvas.ScaleFactor();
+    forEachShownGraphic(root, root, layerAlpha(root), [&](Graphic& graphic, float alpha) {
+        if (!passOver(&graphic)) {
+            graphic.DrawUI(context, alpha, scale);
+            ++_stats.Graphics;
+        }
+        return true;
+    });
 }
 
 TexturePtr RenderSystem::Capture(SDL_Renderer* renderer) {

@@ -77,10 +77,9 @@ private:
     void collectCameras(World& world);
     void collectItems(const Camera& camera, World& world);
     void collectLayers(World& world);
-    // Folds a UI subtree into `key`, visiting what drawTree would draw; false when an element
+    // Folds a UI layer into `key`, visiting what drawing would draw; false when an element
     // cannot tell.
-    bool keyTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
-                 uint64_t& key) const;
+    bool keyTree(const GameObject& root, float scale, uint64_t& key) const;
     // The topmost UI graphic that hides everything drawn before it over the game area (a
     // loading screen's background over a fading scene): drawing and the digest start there, so
     // what it hides costs nothing and its changes are not changes of the frame.
@@ -89,8 +88,6 @@ private:
         const Graphic* First = nullptr;  // none: everything is drawn
     };
     Cover findCover(const SDL_Rect& area) const;  // over the collected layers
-    void coverIn(const GameObject& object, const GameObject& layerRoot, float alpha,
-                 const SDL_Rect& area, const Graphic*& found) const;
     // Draws the frame; with a region, only that part of the game area (the rest of the target
     // still holds the last frame).
     void drawFrame(World& world, const SDL_Rect* region);
@@ -112,13 +109,10 @@ private:
     bool _drawnListed = false;
     // What the cover hides will show when it goes: its pictures are decoded on the pool now.
     void decodeHidden(World& world, const Cover& cover);
-    void decodeTree(const GameObject& object, const GameObject& layerRoot, float alpha);
     // While set, graphics are passed over until this one (the cover) is reached.
     bool passOver(const Graphic* graphic) const;
     void drawCamera(const Camera& camera, World& world, const DrawContext& context);
     void drawCanvas(Canvas& canvas, const DrawContext& context);
-    void drawTree(const GameObject& object, const GameObject& layerRoot, float alpha, float scale,
-                  const DrawContext& context);
     void clearCamera(const Camera& camera);
     // The first camera's background and leading run of unchanged world items, kept as one
     // picture: copied in when still valid, else drawn and kept once stable. Answers how many of
