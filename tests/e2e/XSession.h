@@ -158,4 +158,17 @@ private:
     std::string _display;
 };
 
+// The first visible window named Tolvanis on the display, or empty text.
+inline std::string FindWindow(const std::string& display, std::chrono::milliseconds limit) {
+    std::string window;
+    WaitFor(
+        [&] {
+            window = Capture("DISPLAY=" + display +
+                             " xdotool search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
+            return !window.empty();
+        },
+        limit);
+    return window.substr(0, window.find('\n'));
+}
+
 }  // namespace E2E

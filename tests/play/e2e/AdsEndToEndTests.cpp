@@ -83,13 +83,7 @@ protected:
                      log().string());
         _started = std::chrono::steady_clock::now();
         ASSERT_GT(_app, 0);
-        WaitFor(
-            [&] {
-                _window = Capture(xdo() + "search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
-                return !_window.empty();
-            },
-            10000ms);
-        _window = _window.substr(0, _window.find('\n'));
+        _window = FindWindow(_x->Display(), 10000ms);
         ASSERT_FALSE(_window.empty()) << ReadFile(log());
     }
     std::string xdo() const { return "DISPLAY=" + _x->Display() + " xdotool "; }

@@ -79,14 +79,7 @@ TEST(PauseEndToEnd, EscapeRestartNoEscapeKeepsTheGameAndMinimisingSavesIt) {
               log.string());
     ASSERT_GT(app, 0);
     const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
-    std::string window;
-    WaitFor(
-        [&] {
-            window = Capture(xdo + "search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
-            return !window.empty();
-        },
-        10000ms);
-    window = window.substr(0, window.find('\n'));
+    std::string window = FindWindow(x.Display(), 10000ms);
     ASSERT_FALSE(window.empty()) << ReadFile(log);
     std::this_thread::sleep_for(3000ms);  // start-up, the loading screen, the fade in
 

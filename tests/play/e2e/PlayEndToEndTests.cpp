@@ -101,14 +101,7 @@ TEST(PlayEndToEnd, DragClearsALineAndMinimisingSavesTheGame) {
                             log.string());
     ASSERT_GT(app, 0);
     const std::string xdo = "DISPLAY=" + x.Display() + " xdotool ";
-    std::string window;
-    WaitFor(
-        [&] {
-            window = Capture(xdo + "search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
-            return !window.empty();
-        },
-        10000ms);
-    window = window.substr(0, window.find('\n'));
+    std::string window = FindWindow(x.Display(), 10000ms);
     ASSERT_FALSE(window.empty()) << ReadFile(log);
     // Start-up, the loading screen and the fade into the play screen; the restore clears the
     // stored game and writes it back once drawn, so the file changes: the play screen is up.

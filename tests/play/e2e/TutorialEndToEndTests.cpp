@@ -127,15 +127,7 @@ TEST(TutorialEndToEnd, AFreshStartIsTaughtInFiveDragsThenPlaysItsFirstGame) {
                              "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"},
                             log.string());
     ASSERT_GT(app, 0);
-    std::string window;
-    WaitFor(
-        [&] {
-            window = Capture("DISPLAY=" + x.Display() +
-                             " xdotool search --onlyvisible --name '^Tolvanis$' 2>/dev/null");
-            return !window.empty();
-        },
-        10000ms);
-    window = window.substr(0, window.find('\n'));
+    const std::string window = FindWindow(x.Display(), 10000ms);
     ASSERT_FALSE(window.empty()) << ReadFile(log);
     const Session session(x.Display(), window);
 
