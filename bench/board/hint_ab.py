@@ -22,7 +22,8 @@ def run_once(exe, pattern, core):
         ['taskset', '-c', core, exe, '--benchmark_filter=' + pattern,
          '--benchmark_min_time=0.05', '--benchmark_format=json'],
         capture_output=True, text=True, check=True).stdout
-    return json.loads(out)['benchmarks']
+    # Google Benchmark prints nothing at all when the filter matches no row.
+    return json.loads(out)['benchmarks'] if out.strip() else []
 
 
 def main():
