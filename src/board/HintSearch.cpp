@@ -785,6 +785,80 @@ bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::Sho
              best);
 }
 
+namespace {
+
+// Whether the placement of `placed`, which completed nothing, brought one of `lines` within the
+// reach of `shape`: few enough empty cells left in it, in one run.
+bool bringsLineInReach(Mask board, Mask placed, const BoardBits::ShortLines& lines,
+                       const BoardBits::Shape& shape) {
+    const Mask empty = ~board;
+    for (int i = 0; i < lines.Count; ++i) {
+        const Mask line = lines.Cells[static_cast<size_t>(i)];
+        if ((line & placed) == 0)
+            continue;
+        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
+        const Mask left = empty & line;
+        const Mask runStarts = left & ~(isRow ? left << 1 : left << 8);
+        if (std::popcount(left) <= (isRow ? shape.MaxCellsInRow : shape.MaxCellsInColumn) &&
+            std::popcount(runStarts) <= 1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The second placements among `candidates` whose subtree cannot beat `best`, provided the
+// placement completes nothing, covers no empty cell of the third block's own lines
+// (`thirdLines`) and brings no other line within the third block's reach. Then the third block
+// completes on the board the second leaves exactly what it would complete here, and such a
+// third placement leaves this board with it placed and its lines cleared, plus the second
+// block's cells: as many two-cell places as that board has, less those the second block covers
+// there. One that completes nothing leaves at most the capped count of the plain bound. Both
+// fall with the count the second block covers, so each third placement gives a largest count
+// under which a second one may still win, and the sliced counts pick those in bulk.
+// `ceiling2` bounds the first two blocks' total.
+Mask HintSearch::apartSecondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+                                    const BoardBits::ShortLines& thirdLines, Mask fits3,
+                                    int bestPairsAfter3, int leastLoss3, int contacts,
+                                    float ceiling2, float best) const {
+    const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
+    const auto& plainValue3 = _final[3][0];
+    int plainLimit = -1;
+    for (int d = 0; d <= BoardBits::SlicedCounts::Largest; ++d) {
+        const int pairs =
+            std::min(bestPairsAfter3, std::max(0, node1.Pairs - d - leastLoss3 + contacts));
+        if (!(ceiling2 + plainValue3[static_cast<size_t>(pairs)] > best))
+            break;
+        plainLimit = d;
+    }
+    Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
+                      .AtMost(candidates, plainLimit);
+    Mask completable = 0;
+    int mostLines = 0;
+    const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
+                                                             completable, mostLines);
+    const Mask* placed3 = placedOf(b3);
+    forEachBit(completing, [&](int a3) {
+        const Mask open = candidates & ~mayWin;
+        if (open == 0)
+            return;
+        Mask board3 = node1.Board | placed3[a3];
+        const int lines = std::min(BoardBits::ClearFullLines(board3), 6);
+        const Node node3 = nodeOf(board3);
+        const auto& value = _final[3][static_cast<size_t>(lines)];
+        int limit = -1;
+        for (int d = 0; d <= std::min(node3.Pairs, BoardBits::SlicedCounts::Largest); ++d) {
+            if (!(ceiling2 + value[static_cast<size_t>(node3.Pairs - d)] > best))
+                break;
+            limit = d;
+        }
+        mayWin |=
+            BoardBits::PairsCovered(node3.Vertical, node3.Horizontal, shape2).AtMost(open, limit);
+    });
+    return candidates & ~mayWin;
+}
+
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -898,9 +972,24 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                     : cheapest         ? cheapest & (~cheapest + 1)
                                        : visit & (~visit + 1);
         }
+        // Second placements off the third block's own lines, judged in bulk.
+        Mask beaten = 0;
+        if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
+            Mask offThird = visit;
+            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
+            for (Mask cells = thirdLines.Union & ~node1.Board; cells; cells &= cells - 1)
+                offThird &= ~covering[static_cast<size_t>(std::countr_zero(cells))];
+            if (offThird)
+                beaten =
+                    apartSecondsBeaten(node1, offThird, b2, b3, thirdLines, fits3, bestPairsAfter3,
+                                       leastLoss3, contacts, apartCeiling, best);
+        }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
+            if (lines2 == 0 && (beaten & Bit(a2)) &&
+                !bringsLineInReach(board2, placed2[a2], shortLines, shape3))
+                return;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const Node node2 = nodeOf(board2);
