@@ -193,23 +193,32 @@ float HintSearch::maximumTotal(int k) const {
 // With the order's result settled, the rest of the walk only has to note the cells that the
 // empty-cell list would have seen: those of boards reached by a second block that clears lines.
 void HintSearch::refreshAfterSecond(Mask board1, int b2) {
-    // Clearing empties filled cells only: once the list has seen every filled cell of board1
-    // empty, there is nothing left to note.
-    if ((board1 & ~_everEmpty) == 0)
+    // A second placement that clears lines shows the list the cells of those lines; the others
+    // it knows already. So only lines holding a filled cell the list has not seen empty matter,
+    // and such a line is cleared by some second placement exactly when a fitting anchor covers
+    // all of its empty cells.
+    const Mask unknown = board1 & ~_everEmpty;
+    if (unknown == 0)
+        return;
+    const Mask fits = anchorsFor(board1, b2);
+    if (fits == 0)
         return;
     const BoardBits::Shape& shape = BoardBits::ShapeOf(b2);
-    const BoardBits::ShortLines lines =
-        BoardBits::ShortLinesOf(board1, shape.MaxCellsInRow, shape.MaxCellsInColumn, 1);
-    if (lines.Count == 0)
-        return;
-    Mask completable = 0;
-    const Mask clearing =
-        BoardBits::LineCompletingAnchors(board1, b2, lines, completable) & anchorsFor(board1, b2);
-    forEachBit(clearing, [&](int a2) {
-        Mask board2 = board1 | placedOf(b2)[a2];
-        if (BoardBits::ClearFullLines(board2) > 0)
-            refreshEmptySlots(board2);
-    });
+    const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
+    auto learn = [&](Mask line, int reach) {
+        Mask lineEmpty = ~board1 & line;
+        if ((unknown & line) == 0 || std::popcount(lineEmpty) > reach)
+            return;
+        Mask anchors = fits;
+        for (; lineEmpty && anchors; lineEmpty &= lineEmpty - 1)
+            anchors &= covering[static_cast<size_t>(std::countr_zero(lineEmpty))];
+        if (anchors)
+            _everEmpty |= line;
+    };
+    for (int r = 0; r < 8; ++r)
+        learn(BoardBits::Row0 << (8 * r), shape.MaxCellsInRow);
+    for (int c = 0; c < 8; ++c)
+        learn(BoardBits::Column0 << c, shape.MaxCellsInColumn);
 }
 
 // ---- search ----
