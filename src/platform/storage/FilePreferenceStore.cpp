@@ -236,5 +236,10 @@ void SetPreferences(std::unique_ptr<PreferenceStore> store) {
     preferences() = std::move(store);
 }
 
+void WaitForPreferenceWrites() {
+    if (auto* fileStore = dynamic_cast<FilePreferenceStore*>(preferences().get()))
+        fileStore->WaitForWrites();
+}
+
 }  // namespace Storage
 }  // namespace Engine

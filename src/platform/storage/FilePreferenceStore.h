@@ -61,6 +61,9 @@ namespace Storage {
 PreferenceStore& Preferences();
 // Replaces the game's preference store (tests, other platforms). Null returns to the default.
 void SetPreferences(std::unique_ptr<PreferenceStore> store);
+// Waits until the game's preference file holds every value flushed so far (tests and tools that
+// read the file from outside the store); nothing to wait for with a store in memory.
+void WaitForPreferenceWrites();
 
 }  // namespace Storage
 }  // namespace Engine
