@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "persistence/EncryptionUtil.h"
-#include "persistence/WriteCoalescer.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/WriteCoalescer.h"
 #include "support/core/PreferenceKeys.h"
 
 namespace ZUserData::RecordFile {
@@ -50,7 +50,7 @@ struct FileOrder {
     std::atomic<uint64_t> Asked{0};
     std::mutex Lock;
     uint64_t Written = 0;
-    WriteCoalescer Background;
+    Engine::Storage::WriteCoalescer Background;
 };
 
 FileOrder& orderOf(const std::string& path) {
