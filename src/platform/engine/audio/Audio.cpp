@@ -18,7 +18,7 @@ constexpr int OneShotGroup = 1;
 
 struct MixerState {
     bool Open = false;
-    bool Failed = false;  // tried and failed: not tried again, not reported again
+    bool Failed = false;  // tried and failed: not tried again (or reported) until Close
     bool StartedAudio = false;
     std::vector<bool> ChannelTaken = std::vector<bool>(OwnChannels, false);
     // Paused by its own source: stays paused when the whole application resumes.
@@ -70,10 +70,10 @@ bool AudioDevice::Open() {
     // Every sound of the game is mono: a mono mix keeps each decoded clip at its file's size
     // (a stereo one would hold every sample twice) and SDL spreads it over the speakers.
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
+        // Audio stays started until Close: stopping it joins SDL's device-watch thread (ALSA's
+        // sleeps in 100 ms steps), which on a machine without a sound card would hold up the
+        // first frame by up to 100 ms. At quit that wait comes after the game is saved.
         Log::Warning(std::string("Cannot open the mixer, sound is off: ") + Mix_GetError());
-        if (state.StartedAudio)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        state.StartedAudio = false;
         return false;
     }
     Mix_AllocateChannels(OwnChannels + SharedChannels);
@@ -90,11 +90,12 @@ bool AudioDevice::Open() {
 
 void AudioDevice::Close() {
     auto& state = mixer();
-    if (!state.Open)
-        return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    if (state.Open) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
     state.Open = false;
+    state.Failed = false;  // the next run tries again
     if (state.StartedAudio)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     state.StartedAudio = false;

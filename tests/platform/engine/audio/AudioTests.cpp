@@ -134,4 +134,31 @@ TEST(SilentAudio, SourcesKeepTheirStateWithoutADevice) {
     EXPECT_FALSE(source.IsPlaying());
 }
 
+// SDL's disk driver writing into a folder: an audio driver that starts but opens no device, as
+// ALSA does on a machine without a sound card.
+TEST(SilentAudio, AFailedOpenKeepsAudioStartedUntilCloseAndIsTriedOnceARun) {
+    Testing::TempDir folder{"tolvanis-no-device"};
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", folder.Dir().string().c_str(), 1);
+    {
+        LogCapture log;
+        EXPECT_FALSE(AudioDevice::Open());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "sound is off"));
+        // Stopping audio here would wait for SDL's device-watch thread.
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(AudioDevice::Open());
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "sound is off"));
+    }
+    AudioDevice::Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(AudioDevice::Open());  // a new run tries again
+    AudioDevice::Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 }  // namespace
