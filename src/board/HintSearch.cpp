@@ -22,6 +22,15 @@ uint32_t floatBits(float value) {
     return bits;
 }
 
+// The next float below a positive finite one (std::nextafter towards minus infinity, without
+// the library call).
+float floatJustBelow(float value) {
+    uint32_t bits = floatBits(value) - 1;
+    float below;
+    std::memcpy(&below, &bits, sizeof below);
+    return below;
+}
+
 // Calls fn(anchor) for every set bit, lowest first.
 template <typename Fn>
 inline void forEachBit(Mask m, Fn&& fn) {
@@ -31,6 +40,19 @@ inline void forEachBit(Mask m, Fn&& fn) {
 
 const Mask* placedOf(int type) {
     return BoardBits::GetTables().Placed[static_cast<size_t>(type)].data();
+}
+
+// The board after a placement with its full lines cleared, and how many there were: the
+// valuation of a leaf, kept to the fewest steps. A row is full when its low seven bits carry into
+// its eighth and the eighth is set (bit 8·r + 7 flags row r).
+[[gnu::always_inline]] inline int hintClearedLines(Mask& board) {
+    const Mask rows =
+        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
+    const Mask cols = BoardBits::FullColumnFlags(board);
+    if ((rows | cols) == 0)
+        return 0;
+    board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
+    return std::popcount(rows) + std::popcount(cols);
 }
 
 bool approximately(float a, float b) {
@@ -354,7 +376,7 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
             const int i = std::countr_zero(m);
             const int a = (named >> i) & 1 ? i : 0;
             Mask b = board | placed[a];
-            const int lines = BoardBits::ClearFullLines(b);
+            const int lines = hintClearedLines(b);
             const int pairs = BoardBits::PairCount(b);
             const float q1 = lines <= 6
                                  ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
@@ -449,10 +471,13 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
                                                             int k, float prefix, float& bestTotal,
                                                             int& bestAnchor) const {
     const Mask* placed = placedOf(blockType);
+    const auto& plain = _final[static_cast<size_t>(k)][0];
     forEachBit(anchors, [&](int a) {
         Mask b = board | placed[a];
-        const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
+        const int lines = hintClearedLines(b);
+        const int pairs = BoardBits::PairCount(b);
+        const float t = prefix + (lines == 0 ? plain[static_cast<size_t>(pairs)]
+                                             : tabledFinal(k, lines, pairs));
         if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
             bestTotal = t;
             bestAnchor = a;
@@ -771,16 +796,24 @@ void HintSearch::evaluateThree(HintSet& set) {
 }
 
 void HintSearch::evaluateThreeAfresh(HintSet& set) {
+    // Every order of a search has the same three blocks: whether they are walked in full is
+    // decided at the first.
+    if (_fullWalk < 0) {
+        const int n1 = CountAnchors(set.Hints[0].BlockType),
+                  n2 = CountAnchors(set.Hints[1].BlockType),
+                  n3 = CountAnchors(set.Hints[2].BlockType);
+        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    }
+    const bool fullWalk = _fullWalk > 0;
+    // A full walk visits every path anyway: a total reached before only lets it stop once no path
+    // can total more, which takes every two-cell place free unless those places are worth nothing.
     float reached = 0.0f;
-    for (int i = 0; i < _settledCount; ++i)
-        reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
-    const int n1 = CountAnchors(set.Hints[0].BlockType), n2 = CountAnchors(set.Hints[1].BlockType),
-              n3 = CountAnchors(set.Hints[2].BlockType);
-    const bool fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    if (!fullWalk || _q.QValueOfEmptySlotForBlock2x1 == 0.0f)
+        for (int i = 0; i < _settledCount; ++i)
+            reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
     if (!(reached > 0.0f) && !fullWalk)
         reached = walkThree(set, 0.0f, true);
-    const float floor =
-        reached > 0.0f ? std::nextafter(reached, -std::numeric_limits<float>::infinity()) : 0.0f;
+    const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
     set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);

@@ -64,6 +64,7 @@ public:
         refreshEmptySlots(_board);
         _settledCount = 0;
         _evaluatedCount = 0;
+        _fullWalk = -1;
         forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
@@ -182,6 +183,7 @@ private:
         return unknown;
     }();
     int _settledCount = 0;
+    int _fullWalk = -1;  // whether this search's three-block orders are walked in full; -1 unknown
     // What bestFinal found for a board: the exact best total and its anchor, or only that no total
     // exceeds `Total`. Only the last three-block search's entries count (`Generation`); a slot
     // holds one board, the latest to land there.
