@@ -701,7 +701,7 @@ void HintSearch::walkTwoEverywhere(HintSet& set) {
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
-        const int lines1 = BoardBits::ClearFullLines(board1);
+        const int lines1 = hintClearedLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
         if (best >= ceiling)
@@ -799,9 +799,12 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
     // Every order of a search has the same three blocks: whether they are walked in full is
     // decided at the first.
     if (_fullWalk < 0) {
-        const int n1 = CountAnchors(set.Hints[0].BlockType),
-                  n2 = CountAnchors(set.Hints[1].BlockType),
-                  n3 = CountAnchors(set.Hints[2].BlockType);
+        const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType,
+                  b3 = set.Hints[2].BlockType;
+        const int n1 = CountAnchors(b1), n2 = b2 == b1 ? n1 : CountAnchors(b2),
+                  n3 = b3 == b1   ? n1
+                       : b3 == b2 ? n2
+                                  : CountAnchors(b3);
         _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
     }
     const bool fullWalk = _fullWalk > 0;
@@ -845,7 +848,7 @@ float HintSearch::replayedTotal(const HintSet& set, const Settled& path) const {
         if ((anchorsFor(board, type) & Bit(anchor)) == 0)
             return 0.0f;
         board |= placedOf(type)[anchor];
-        const int lines = BoardBits::ClearFullLines(board);
+        const int lines = hintClearedLines(board);
         const int pairs = BoardBits::PairCount(board);
         if (j == 0)
             total = putNonFinal(BLOCK1_INDEX, lines, pairs);
@@ -1106,7 +1109,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
         }
         forEachBit(anchors2, [&](int a2) {
             Mask board2 = board1 | placed2[a2];
-            const int lines2 = BoardBits::ClearFullLines(board2);
+            const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const int pairs2 = BoardBits::PairCount(board2);
@@ -1120,7 +1123,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
-        const int lines1 = BoardBits::ClearFullLines(board1);
+        const int lines1 = hintClearedLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
         if (best >= ceiling) {
