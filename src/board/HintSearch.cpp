@@ -614,10 +614,12 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
 
 // lastBlock for the last block of a three-block order walked in full, remembered as
 // rememberedFinal remembers: the answer here is always exact.
+// lastBlock for the last block of a three-block order walked in full, remembered as
+// rememberedFinal remembers: the answer here is always exact.
 void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                                 int& anchor) {
     if (_type == HintType::Puttable_WellArranged_Combos) {
-        lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+        rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
         return;
     }
     const uint32_t prefixBits = floatBits(prefix);
@@ -635,6 +637,82 @@ void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float pref
     slot.Exact = true;
     slot.Total = total;
     slot.Anchor = static_cast<int8_t>(anchor);
+}
+
+// Where the first blocks are valued by the two-cell places they leave, the same board comes
+// with a different prefix on nearly every path; so the entry is the board's answer for any
+// prefix: the best value, the lowest anchor reaching it, and a bound on every lower value. A
+// total is prefix + value; when prefix + that bound stays below prefix + the best, the anchors
+// reaching the best total are exactly those of the best value.
+void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix,
+                                         float& total, int& anchor) {
+    RememberedFinal& slot = finalSlot(board, blockType, 0);
+    if (!(slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType)) {
+        const LastValues values = lastValues(board, pairs, blockType);
+        slot.Board = board;
+        slot.Generation = _finalsGeneration;
+        slot.Type = static_cast<int8_t>(blockType);
+        slot.Exact = true;
+        slot.Total = values.Best;
+        slot.Prefix = values.Below;  // these entries keep the bound where the others a prefix
+        slot.Anchor = static_cast<int8_t>(values.Anchor);
+    }
+    total = prefix + slot.Total;
+    if (prefix + slot.Prefix < total) {  // also when there is no lower value (minus infinity)
+        anchor = slot.Anchor;
+        return;
+    }
+    lastBlock(board, pairs, blockType, 3, prefix, total, anchor);  // rounding joins two values
+}
+
+// lastBlock's valuation without a prefix, keeping besides the best value a bound on the others.
+HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockType) const {
+    constexpr float None = -std::numeric_limits<float>::infinity();
+    const Mask anchors = anchorsFor(board, blockType);
+    if (anchors == 0)
+        return {finalUnputtable(3, pairs), None, -1};
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
+    const Mask oneByOne = std::popcount(anchors) <= 10 ? anchors
+                          : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
+                              ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
+                              : 0;
+    const Mask plain = anchors & ~oneByOne;
+    const auto& value = _final[3][0];
+    LastValues r{None, None, 64};
+    if (plain) {
+        // Fewer covered places never lower the value: those with the fewest give the best, and
+        // the first count that gives less bounds every plain anchor not among them.
+        const BoardBits::SlicedCounts covered = BoardBits::PairsCovered(
+            BoardBits::VerticalPairs(board), BoardBits::HorizontalPairs(board), shape);
+        int least = 0;
+        Mask chosen = covered.Least(plain, least);
+        r.Best = value[static_cast<size_t>(pairs - least)];
+        const int most = std::min(pairs, BoardBits::SlicedCounts::Largest);
+        int d = least + 1;
+        for (; d <= most && value[static_cast<size_t>(pairs - d)] == r.Best; ++d)
+            chosen |= covered.Equal(plain, d);
+        if (d <= most)
+            r.Below = value[static_cast<size_t>(pairs - d)];
+        r.Anchor = std::countr_zero(chosen);
+    }
+    const Mask* placed = placedOf(blockType);
+    forEachBit(oneByOne, [&](int a) {
+        Mask b = board | placed[a];
+        const int lines = hintClearedLines(b);
+        const int left = BoardBits::PairCount(b);
+        const float v = lines == 0 ? value[static_cast<size_t>(left)] : tabledFinal(3, lines, left);
+        if (v > r.Best) {
+            r.Below = r.Best;
+            r.Best = v;
+            r.Anchor = a;
+        } else if (v == r.Best) {
+            r.Anchor = std::min(r.Anchor, a);
+        } else {
+            r.Below = std::max(r.Below, v);
+        }
+    });
+    return r;
 }
 
 void HintSearch::forgetFinals() {

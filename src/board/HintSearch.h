@@ -204,6 +204,14 @@ private:
                    int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                         int& anchor);
+    void rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix, float& total,
+                                 int& anchor);
+    struct LastValues {
+        float Best;   // the best value of the last block of a three-block order on the board
+        float Below;  // no other value lies above this one and below Best (minus infinity: none)
+        int Anchor;   // the lowest anchor reaching Best; -1 when the block fits nowhere
+    };
+    LastValues lastValues(Mask board, int pairs, int blockType) const;
     RememberedFinal& finalSlot(Mask board, int blockType, uint32_t prefixBits);
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
