@@ -117,17 +117,24 @@ bool HintSearch::IsEmptyAt(int row, int col) const {
 void HintSearch::SelectQValues(HintType type) {
     _type = type;
     forgetFinals();
-    _q = DefaultQValueData()[static_cast<size_t>(type)];
-    // Searches on crowded boards take well under a microsecond: the tables are filled only when
-    // the value table changes.
+    // Searches on crowded boards take well under a microsecond: the table and what is worked out
+    // from it are set only when the value table changes.
     if (_tabledType == static_cast<int>(type))
         return;
+    _q = DefaultQValueData()[static_cast<size_t>(type)];
     _tabledType = static_cast<int>(type);
-    for (int k = 2; k <= 3; ++k)
+    for (int k = 1; k <= 3; ++k)
         for (int lines = 0; lines <= 6; ++lines)
             for (int pairs = 0; pairs <= 112; ++pairs)
                 _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
                       [static_cast<size_t>(pairs)] = finalValue(k, lines, pairs);
+    // Whether a one-block placement is worth the same whatever it clears and leaves (more than
+    // six lines earn no bonus, as none does here).
+    const float flat = _final[1][0][0];
+    _oneBlockFlat = finalValue(1, 7, 0) == flat && finalValue(1, 7, 112) == flat;
+    for (const auto& byPairs : _final[1])
+        for (float v : byPairs)
+            _oneBlockFlat = _oneBlockFlat && v == flat;
 }
 
 float HintSearch::combo(int lines) const {
@@ -186,19 +193,32 @@ float HintSearch::maximumTotal(int k) const {
 // With the order's result settled, the rest of the walk only has to note the cells that the
 // empty-cell list would have seen: those of boards reached by a second block that clears lines.
 void HintSearch::refreshAfterSecond(Mask board1, int b2) {
-    const BoardBits::Shape& shape = BoardBits::ShapeOf(b2);
-    const BoardBits::ShortLines lines =
-        BoardBits::ShortLinesOf(board1, shape.MaxCellsInRow, shape.MaxCellsInColumn, 1);
-    if (lines.Count == 0)
+    // A second placement that clears lines shows the list the cells of those lines; the others
+    // it knows already. So only lines holding a filled cell the list has not seen empty matter,
+    // and such a line is cleared by some second placement exactly when a fitting anchor covers
+    // all of its empty cells.
+    const Mask unknown = board1 & ~_everEmpty;
+    if (unknown == 0)
         return;
-    Mask completable = 0;
-    const Mask clearing =
-        BoardBits::LineCompletingAnchors(board1, b2, lines, completable) & anchorsFor(board1, b2);
-    forEachBit(clearing, [&](int a2) {
-        Mask board2 = board1 | placedOf(b2)[a2];
-        if (BoardBits::ClearFullLines(board2) > 0)
-            refreshEmptySlots(board2);
-    });
+    const Mask fits = anchorsFor(board1, b2);
+    if (fits == 0)
+        return;
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(b2);
+    const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
+    auto learn = [&](Mask line, int reach) {
+        Mask lineEmpty = ~board1 & line;
+        if ((unknown & line) == 0 || std::popcount(lineEmpty) > reach)
+            return;
+        Mask anchors = fits;
+        for (; lineEmpty && anchors; lineEmpty &= lineEmpty - 1)
+            anchors &= covering[static_cast<size_t>(std::countr_zero(lineEmpty))];
+        if (anchors)
+            _everEmpty |= line;
+    };
+    for (int r = 0; r < 8; ++r)
+        learn(BoardBits::Row0 << (8 * r), shape.MaxCellsInRow);
+    for (int c = 0; c < 8; ++c)
+        learn(BoardBits::Column0 << c, shape.MaxCellsInColumn);
 }
 
 // ---- search ----
@@ -207,7 +227,7 @@ int HintSearch::CountAnchors(int blockType) const {
     return std::popcount(BoardBits::Fits(_board, blockType));
 }
 
-Mask HintSearch::anchorsFor(Mask board, int blockType) const {
+[[gnu::always_inline]] inline Mask HintSearch::anchorsFor(Mask board, int blockType) const {
     const Mask fits = BoardBits::Fits(board, blockType);
     if (BoardBits::ShapeOf(blockType).TopLeftEmpty)
         return fits;
@@ -252,13 +272,16 @@ bool HintSearch::fillOrders(const std::vector<int>& blocks, std::vector<HintSet>
     const int n = orderTypes(blocks, orders);
     if (n < 0)
         return false;
-    sets.resize(static_cast<size_t>(n));
+    const size_t count = blocks.size();
+    if (sets.size() != static_cast<size_t>(n))
+        sets.resize(static_cast<size_t>(n));
     for (size_t i = 0; i < sets.size(); ++i) {
         HintSet& set = sets[i];
         set.QValue = 0.0f;
-        set.Hints.clear();
-        for (size_t j = 0; j < blocks.size(); ++j)
-            set.Hints.emplace_back(orders[i][j]);
+        if (set.Hints.size() != count)
+            set.Hints.resize(count, HintData(0));
+        for (size_t j = 0; j < count; ++j)
+            set.Hints[j] = HintData(orders[i][j]);
     }
     return true;
 }
@@ -292,36 +315,72 @@ void HintSearch::EvaluateOrder(HintSet& set, Engine::Random& random) {
 
 // One-block orders are walked placement by placement in the empty-cell list's order, duplicates
 // included: an equal total replaces the kept one with probability 1/5, so every listing draws.
+// This is the search the play screen asks for (one block left, one place), so it is kept to the
+// bare steps: values from the table, the kept anchor in a register, no branch on a draw's outcome.
 void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
     const int type = set.Hints[0].BlockType;
     const Mask* placed = placedOf(type);
+    const Mask board = _board;
     float best = 0.0f;
-    auto consider = [&](float q1, int idx1) {
-        if (q1 > best || (q1 == best && random.Range(0, 5) == 1)) {
-            best = q1;
-            set.Hints[0].BoardIndex = idx1;
-        }
-    };
-    auto place = [&](int a) {
-        Mask b = _board | placed[a];
-        const int lines = BoardBits::ClearFullLines(b);
-        consider(finalValue(1, lines, BoardBits::PairCount(b)), a);
-    };
-
-    const Mask fits = BoardBits::Fits(_board, type);
-    if (BoardBits::ShapeOf(type).TopLeftEmpty) {
-        if (fits == 0)
-            consider(finalUnputtable(1, BoardBits::PairCount(_board)), -1);
-        forEachBit(fits, place);
-    } else {
-        const Mask named = _everEmpty & ~Mask{1};
+    int bestAnchor = -1;
+    const Mask fits = BoardBits::Fits(board, type);
+    Mask listed = fits;
+    Mask named = ~Mask{0};
+    if (!BoardBits::ShapeOf(type).TopLeftEmpty) {
         // Entries in list order: entry i names cell i when seen empty, else anchor 0.
-        const Mask listed = (named & fits) | ((fits & 1) ? ~named : 0);
-        if (listed == 0)
-            consider(finalUnputtable(1, BoardBits::PairCount(_board)), -1);
-        forEachBit(listed, [&](int i) { place((named & Bit(i)) ? i : 0); });
+        named = _everEmpty & ~Mask{1};
+        listed = (named & fits) | ((fits & 1) ? ~named : 0);
     }
+    if (listed == 0) {
+        const float q1 = finalUnputtable(1, BoardBits::PairCount(board));
+        if (q1 > best || (q1 == best && oneBlockTieWins(random)))
+            best = q1;
+    }
+    if (_oneBlockFlat) {  // the value table ignores lines and two-cell places
+        const float flat = _final[1][0][0];
+        for (Mask m = listed; m; m &= m - 1) {
+            const int i = std::countr_zero(m);
+            const int a = (named >> i) & 1 ? i : 0;
+            if (flat > best) {
+                best = flat;
+                bestAnchor = a;
+            } else if (flat == best && oneBlockTieWins(random)) {
+                bestAnchor = a;
+            }
+        }
+    } else {
+        const auto& value = _final[1];
+        for (Mask m = listed; m; m &= m - 1) {
+            const int i = std::countr_zero(m);
+            const int a = (named >> i) & 1 ? i : 0;
+            Mask b = board | placed[a];
+            const int lines = BoardBits::ClearFullLines(b);
+            const int pairs = BoardBits::PairCount(b);
+            const float q1 = lines <= 6
+                                 ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
+                                 : manyLinesValue(1, lines, pairs);
+            if (q1 > best) {
+                best = q1;
+                bestAnchor = a;
+            } else if (q1 == best && oneBlockTieWins(random)) {
+                bestAnchor = a;
+            }
+        }
+    }
+    set.Hints[0].BoardIndex = bestAnchor;
     set.QValue = best;
+}
+
+// An equal total replaces the kept one when its draw comes up 1 in 0..4. Kept out of the loop
+// above: on most tables ties are the exception, and the draw's code would crowd its registers.
+[[gnu::noinline]] bool HintSearch::oneBlockTieWins(Engine::Random& random) {
+    return random.Range(0, 5) == 1;
+}
+
+// Placements that clear more than six lines (some were full before) earn no combo bonus; rare
+// enough to be worked out in place of read from the table.
+[[gnu::noinline]] float HintSearch::manyLinesValue(int k, int lines, int pairs) const {
+    return finalValue(k, lines, pairs);
 }
 
 namespace {
@@ -785,6 +844,80 @@ bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::Sho
              best);
 }
 
+namespace {
+
+// Whether the placement of `placed`, which completed nothing, brought one of `lines` within the
+// reach of `shape`: few enough empty cells left in it, in one run.
+bool bringsLineInReach(Mask board, Mask placed, const BoardBits::ShortLines& lines,
+                       const BoardBits::Shape& shape) {
+    const Mask empty = ~board;
+    for (int i = 0; i < lines.Count; ++i) {
+        const Mask line = lines.Cells[static_cast<size_t>(i)];
+        if ((line & placed) == 0)
+            continue;
+        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
+        const Mask left = empty & line;
+        const Mask runStarts = left & ~(isRow ? left << 1 : left << 8);
+        if (std::popcount(left) <= (isRow ? shape.MaxCellsInRow : shape.MaxCellsInColumn) &&
+            std::popcount(runStarts) <= 1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The second placements among `candidates` whose subtree cannot beat `best`, provided the
+// placement completes nothing, covers no empty cell of the third block's own lines
+// (`thirdLines`) and brings no other line within the third block's reach. Then the third block
+// completes on the board the second leaves exactly what it would complete here, and such a
+// third placement leaves this board with it placed and its lines cleared, plus the second
+// block's cells: as many two-cell places as that board has, less those the second block covers
+// there. One that completes nothing leaves at most the capped count of the plain bound. Both
+// fall with the count the second block covers, so each third placement gives a largest count
+// under which a second one may still win, and the sliced counts pick those in bulk.
+// `ceiling2` bounds the first two blocks' total.
+Mask HintSearch::apartSecondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+                                    const BoardBits::ShortLines& thirdLines, Mask fits3,
+                                    int bestPairsAfter3, int leastLoss3, int contacts,
+                                    float ceiling2, float best) const {
+    const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
+    const auto& plainValue3 = _final[3][0];
+    int plainLimit = -1;
+    for (int d = 0; d <= BoardBits::SlicedCounts::Largest; ++d) {
+        const int pairs =
+            std::min(bestPairsAfter3, std::max(0, node1.Pairs - d - leastLoss3 + contacts));
+        if (!(ceiling2 + plainValue3[static_cast<size_t>(pairs)] > best))
+            break;
+        plainLimit = d;
+    }
+    Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
+                      .AtMost(candidates, plainLimit);
+    Mask completable = 0;
+    int mostLines = 0;
+    const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
+                                                             completable, mostLines);
+    const Mask* placed3 = placedOf(b3);
+    forEachBit(completing, [&](int a3) {
+        const Mask open = candidates & ~mayWin;
+        if (open == 0)
+            return;
+        Mask board3 = node1.Board | placed3[a3];
+        const int lines = std::min(BoardBits::ClearFullLines(board3), 6);
+        const Node node3 = nodeOf(board3);
+        const auto& value = _final[3][static_cast<size_t>(lines)];
+        int limit = -1;
+        for (int d = 0; d <= std::min(node3.Pairs, BoardBits::SlicedCounts::Largest); ++d) {
+            if (!(ceiling2 + value[static_cast<size_t>(node3.Pairs - d)] > best))
+                break;
+            limit = d;
+        }
+        mayWin |=
+            BoardBits::PairsCovered(node3.Vertical, node3.Horizontal, shape2).AtMost(open, limit);
+    });
+    return candidates & ~mayWin;
+}
+
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -898,9 +1031,24 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                     : cheapest         ? cheapest & (~cheapest + 1)
                                        : visit & (~visit + 1);
         }
+        // Second placements off the third block's own lines, judged in bulk.
+        Mask beaten = 0;
+        if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
+            Mask offThird = visit;
+            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
+            for (Mask cells = thirdLines.Union & ~node1.Board; cells; cells &= cells - 1)
+                offThird &= ~covering[static_cast<size_t>(std::countr_zero(cells))];
+            if (offThird)
+                beaten =
+                    apartSecondsBeaten(node1, offThird, b2, b3, thirdLines, fits3, bestPairsAfter3,
+                                       leastLoss3, contacts, apartCeiling, best);
+        }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
+            if (lines2 == 0 && (beaten & Bit(a2)) &&
+                !bringsLineInReach(board2, placed2[a2], shortLines, shape3))
+                return;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const Node node2 = nodeOf(board2);
@@ -1044,6 +1192,10 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
 const HintData* HintSearch::Choose(std::vector<HintSet>& sets, Engine::Random& random) {
     if (sets.empty())
         return nullptr;
+    if (sets.size() == 1) {  // one order (one block, or three equal ones) still takes its draw
+        random.Range(0, 1);
+        return sets[0].Hints.empty() ? nullptr : &sets[0].Hints[0];
+    }
     // Highest first, equal totals in list order. A search has at most six orders: an insertion
     // sort moves them in place where a stable sort would ask for a buffer.
     for (size_t i = 1; i < sets.size(); ++i) {
@@ -1058,7 +1210,9 @@ const HintData* HintSearch::Choose(std::vector<HintSet>& sets, Engine::Random& r
     size_t equal = 1;
     while (equal < sets.size() && approximately(sets[equal].QValue, sets[0].QValue))
         ++equal;
-    const HintSet& chosen = sets[static_cast<size_t>(random.Range(0, static_cast<int>(equal)))];
+    // A single best order still takes its draw; drawn from a constant range it needs no division.
+    const int pick = equal == 1 ? random.Range(0, 1) : random.Range(0, static_cast<int>(equal));
+    const HintSet& chosen = sets[static_cast<size_t>(pick)];
     return chosen.Hints.empty() ? nullptr : &chosen.Hints[0];
 }
 

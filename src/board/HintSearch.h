@@ -126,8 +126,14 @@ private:
     float maximumTotal(int k) const;
     bool subtreeBeaten(const Node& node1, float q1, const BoardBits::ShortLines& shortLines, int b2,
                        int b3, float best) const;
+    Mask apartSecondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+                            const BoardBits::ShortLines& thirdLines, Mask fits3,
+                            int bestPairsAfter3, int leastLoss3, int contacts, float ceiling2,
+                            float best) const;
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
+    static bool oneBlockTieWins(Engine::Random& random);
+    float manyLinesValue(int k, int lines, int pairs) const;
     void evaluateTwo(HintSet& set);
     void walkTwoEverywhere(HintSet& set);
     void evaluateThree(HintSet& set);
@@ -145,10 +151,12 @@ private:
 
     HintType _type = HintType::Puttable;
     QValueData _q = DefaultQValueData()[0];
-    // Final-block values of two- and three-block orders by lines cleared (0..6) and two-cell-block
-    // count after the placement: the bulk valuation and the bounds read them at every board.
+    // Final-block values of one-, two- and three-block orders by lines cleared (0..6) and
+    // two-cell-block count after the placement: the valuations and the bounds read them at every
+    // board.
     std::array<std::array<std::array<float, 113>, 7>, 4> _final{};
-    int _tabledType = -1;  // the value table _final was filled for
+    int _tabledType = -1;        // the value table _final was filled for
+    bool _oneBlockFlat = false;  // every one-block placement is worth _final[1][0][0]
     float tabledFinal(int k, int lines, int pairs) const {
         return lines <= 6 ? _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
                                   [static_cast<size_t>(pairs)]
