@@ -140,8 +140,10 @@ TEST(RendererEndToEnd, WithoutAnOpenGlLibraryTheGameStartsOnTheSoftwareRenderer)
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const Testing::TempDir scratch("tolvanis-renderer-e2e");
-    const GameRun run = runGame(x.Display(), "no-gl",
-                                {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1"}, scratch.Dir());
+    // No renderer asked for (the suite may run with one set): SDL's default, OpenGL, first.
+    const GameRun run = runGame(
+        x.Display(), "no-gl", {"SDL_RENDER_DRIVER=", "SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1"},
+        scratch.Dir());
     ASSERT_TRUE(run.Exited) << run.Log;
     EXPECT_NE(run.Log.find("No OpenGL window"), std::string::npos) << run.Log;
     EXPECT_NE(run.Log.find("Renderer: software"), std::string::npos) << run.Log;
