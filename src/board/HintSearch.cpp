@@ -958,6 +958,95 @@ bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::Sho
              best);
 }
 
+// Whether a third placement that completes one of `lines` touched by the second block's cells
+// `placed2` (which completed nothing and left `board2`) may total more than `best` after `q1`:
+// such placements are few, and are tried one by one.
+bool HintSearch::newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines,
+                                int b3, float q1, float best) const {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape3 = tables.Shapes[static_cast<size_t>(b3)];
+    const auto& covering3 = tables.Covering[static_cast<size_t>(b3)];
+    const Mask empty = ~board2;
+    Mask completing = 0;
+    for (int i = 0; i < lines.Count; ++i) {
+        const Mask line = lines.Cells[static_cast<size_t>(i)];
+        if ((line & placed2) == 0)
+            continue;
+        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
+        Mask left = empty & line;
+        const Mask runStarts = left & ~(isRow ? left << 1 : left << 8);
+        if (std::popcount(left) > (isRow ? shape3.MaxCellsInRow : shape3.MaxCellsInColumn) ||
+            std::popcount(runStarts) > 1)
+            continue;
+        Mask anchors = shape3.ValidAnchors;
+        for (; left && anchors; left &= left - 1)
+            anchors &= covering3[static_cast<size_t>(std::countr_zero(left))];
+        completing |= anchors;
+    }
+    completing &= BoardBits::Fits(board2, b3);
+    if (completing == 0)
+        return false;
+    const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
+    float bestTotal = -std::numeric_limits<float>::infinity();
+    int bestAnchor = 64;
+    bestOneByOne(board2, completing, b3, 3, q12, bestTotal, bestAnchor);
+    return bestTotal > best;
+}
+
+// The second placements among `candidates` whose subtree cannot beat `best`, provided the
+// placement completes nothing and no third placement that completes a line it touches may win
+// (newLinesMayWin). A line it does not touch is completed on the board it leaves by the same
+// third placements as here, so such a third placement ends on the board it leaves here (placed,
+// its lines cleared) plus the second block's cells: as many two-cell places as that board has,
+// less those the second block covers there, provided the two do not overlap. One that completes
+// nothing leaves at most the capped count of the plain bound. Both fall with the count the second
+// block covers, so each third placement gives a largest count under which a second one may still
+// win, and the sliced counts pick those in bulk. `ceiling2` bounds the first two blocks' total.
+Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+                               const BoardBits::ShortLines& thirdLines, Mask fits3,
+                               int bestPairsAfter3, int leastLoss3, int contacts, float ceiling2,
+                               float best) const {
+    const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
+    const auto& plainValue3 = _final[3][0];
+    int plainLimit = -1;
+    for (int d = 0; d <= BoardBits::SlicedCounts::Largest; ++d) {
+        const int pairs =
+            std::min(bestPairsAfter3, std::max(0, node1.Pairs - d - leastLoss3 + contacts));
+        if (!(ceiling2 + plainValue3[static_cast<size_t>(pairs)] > best))
+            break;
+        plainLimit = d;
+    }
+    Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
+                      .AtMost(candidates, plainLimit);
+    Mask completable = 0;
+    int mostLines = 0;
+    const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
+                                                             completable, mostLines);
+    const Mask* placed3 = placedOf(b3);
+    const auto& covering2 = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
+    forEachBit(completing, [&](int a3) {
+        // A second placement on a cell of this one leaves it no room.
+        Mask open = candidates & ~mayWin;
+        for (Mask cells = placed3[a3]; cells && open; cells &= cells - 1)
+            open &= ~covering2[static_cast<size_t>(std::countr_zero(cells))];
+        if (open == 0)
+            return;
+        Mask board3 = node1.Board | placed3[a3];
+        const int lines = std::min(BoardBits::ClearFullLines(board3), 6);
+        const Node node3 = nodeOf(board3);
+        const auto& value = _final[3][static_cast<size_t>(lines)];
+        int limit = -1;
+        for (int d = 0; d <= std::min(node3.Pairs, BoardBits::SlicedCounts::Largest); ++d) {
+            if (!(ceiling2 + value[static_cast<size_t>(node3.Pairs - d)] > best))
+                break;
+            limit = d;
+        }
+        mayWin |=
+            BoardBits::PairsCovered(node3.Vertical, node3.Horizontal, shape2).AtMost(open, limit);
+    });
+    return candidates & ~mayWin;
+}
+
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -1071,9 +1160,18 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                     : cheapest         ? cheapest & (~cheapest + 1)
                                        : visit & (~visit + 1);
         }
+        // Second placements that complete nothing, judged in bulk.
+        Mask beaten = 0;
+        if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
+            beaten = secondsBeaten(node1, visit, b2, b3, thirdLines, fits3, bestPairsAfter3,
+                                   leastLoss3, contacts, apartCeiling, best);
+        }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
+            if (lines2 == 0 && (beaten & Bit(a2)) &&
+                !newLinesMayWin(board2, placed2[a2], shortLines, b3, q1, best))
+                return;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const Node node2 = nodeOf(board2);

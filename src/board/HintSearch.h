@@ -127,6 +127,11 @@ private:
     float maximumTotal(int k) const;
     bool subtreeBeaten(const Node& node1, float q1, const BoardBits::ShortLines& shortLines, int b2,
                        int b3, float best) const;
+    bool newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines, int b3,
+                        float q1, float best) const;
+    Mask secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+                       const BoardBits::ShortLines& thirdLines, Mask fits3, int bestPairsAfter3,
+                       int leastLoss3, int contacts, float ceiling2, float best) const;
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
     static bool oneBlockTieWins(Engine::Random& random);

@@ -92,11 +92,12 @@ bool writeInOrder(FileOrder& order, uint64_t ticket, const std::string& path,
 
 }  // namespace
 
-bool WriteJson(const std::string& path, bool encrypted, const std::string& json) {
+bool WriteJson(const std::string& path, bool encrypted, const std::string& json,
+               Engine::Storage::Sync sync) {
     FileOrder& order = orderOf(path);
     const uint64_t ticket = ++order.Asked;
     const std::optional<std::string> content = encryptedContent(path, encrypted, json);
-    return content && writeInOrder(order, ticket, path, *content, Engine::Storage::Sync::Durable);
+    return content && writeInOrder(order, ticket, path, *content, sync);
 }
 
 std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,

@@ -121,22 +121,26 @@ void AudioDevice::PauseAll(bool paused) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string name) {
-    if (!mixer().Open) {
-        // No device: check the file is there so a missing sound is still reported.
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (!file) {
-            Log::Warning("Cannot load sound " + path + ": " + SDL_GetError());
-            return nullptr;
-        }
-        SDL_RWclose(file);
-        return Silent(std::move(name));
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        Log::Warning("Cannot load sound " + path + ": " + Mix_GetError());
+    // Checked now so that a missing sound is reported at once, device or not.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        Log::Warning("Cannot load sound " + path + ": " + SDL_GetError());
         return nullptr;
     }
-    return std::shared_ptr<AudioClip>(new AudioClip(chunk, std::move(name)));
+    SDL_RWclose(file);
+    if (!mixer().Open)
+        return Silent(std::move(name));
+    return std::shared_ptr<AudioClip>(new AudioClip(nullptr, std::move(name), path));
+}
+
+Mix_Chunk* AudioClip::Chunk() const {
+    if (_undecoded.empty() || !mixer().Open)
+        return _chunk;
+    _chunk = Mix_LoadWAV(_undecoded.c_str());
+    if (!_chunk)
+        Log::Warning("Cannot load sound " + _undecoded + ": " + Mix_GetError());
+    _undecoded.clear();
+    return _chunk;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name) {
@@ -150,7 +154,7 @@ AudioClip::~AudioClip() {
 }
 
 float AudioClip::LengthSeconds() const {
-    if (!_chunk || !mixer().Open)
+    if (!Chunk() || !mixer().Open)
         return 0.0f;
     int frequency = 0, channels = 0;
     Uint16 format = 0;

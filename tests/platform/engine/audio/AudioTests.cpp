@@ -41,6 +41,28 @@ TEST_F(AudioDeviceTest, ClipsLoadFromWavFilesAndMissingFilesAreReported) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "nothing.wav"));
 }
 
+// Clips are decoded when first played, not when loaded: the start loads every clip of the game.
+TEST_F(AudioDeviceTest, ClipsDecodeWhenFirstPlayedAndADamagedOneStaysSilentWithOneWarning) {
+    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->Decoded());
+    AudioSource shared;
+    shared.PlayOneShot(clip, 1.0f);
+    EXPECT_TRUE(clip->Decoded());
+    EXPECT_NE(clip->Chunk(), nullptr);
+
+    Testing::WriteFile((dir / "damaged.wav").string(), "RIFF, but not a sound");
+    auto damaged = AudioClip::Load((dir / "damaged.wav").string(), "damaged");
+    ASSERT_NE(damaged, nullptr);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        shared.PlayOneShot(damaged, 1.0f);  // nothing is heard and nothing fails
+    EXPECT_TRUE(damaged->Decoded());
+    EXPECT_EQ(damaged->Chunk(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "damaged.wav"));
+}
+
 TEST_F(AudioDeviceTest, SourcePlaysItsClipAndRestartsOnPlay) {
     auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
     AudioSource source;
