@@ -14,7 +14,8 @@ namespace {
 
 // Settings written without an explicit flush (sound and music switches, the play session) would
 // be lost if the process ended in the background. Other components write their settings in the
-// same pause notice, in no fixed order, so the flush waits for the end of that frame.
+// same pause notice, in no fixed order, so the flush waits for the end of that frame. It writes
+// at once: a game in the background may be ended without another word.
 class PreferenceFlusher : public Engine::Component {
 protected:
     void OnApplicationPause(bool paused) override { _flushDue = _flushDue || paused; }
@@ -22,7 +23,7 @@ protected:
         if (!_flushDue)
             return;
         _flushDue = false;
-        Engine::Storage::Preferences().Flush();
+        Engine::Storage::Preferences().FlushNow();
     }
 
 private:
@@ -45,7 +46,7 @@ void ConnectPlatformServices(Engine::World& world, bool offline) {
 }
 
 void DisconnectPlatformServices() {
-    Engine::Storage::Preferences().Flush();  // after every quit notice has written its settings
+    Engine::Storage::Preferences().FlushNow();  // after every quit notice has written its settings
     Engine::Games::LocalGamesService::Instance().SetScheduler(nullptr);
     NativeHelper::SetToastSink(nullptr);
 }

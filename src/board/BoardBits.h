@@ -150,6 +150,25 @@ struct SlicedCounts {
         }
         return among;
     }
+    // The anchors of `among` whose count is at most `limit` (none for a negative limit).
+    Mask AtMost(Mask among, int limit) const {
+        if (limit < 0)
+            return 0;
+        if (limit >= Largest)
+            return among;
+        // Compared from the highest bit down: an anchor is decided at its first bit that differs.
+        Mask undecided = among, greater = 0;
+        for (int k = static_cast<int>(Plane.size()) - 1; k >= 0; --k) {
+            const Mask plane = Plane[static_cast<size_t>(k)];
+            if ((limit >> k) & 1) {
+                undecided &= plane;
+            } else {
+                greater |= undecided & plane;
+                undecided &= ~plane;
+            }
+        }
+        return among & ~greater;
+    }
     // The anchors of `among` whose count is `count`.
     Mask Equal(Mask among, int count) const {
         for (size_t k = 0; k < Plane.size(); ++k)

@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "persistence/EncryptionUtil.h"
-#include "persistence/WriteCoalescer.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/WriteCoalescer.h"
 #include "support/core/PreferenceKeys.h"
 
 namespace ZUserData::RecordFile {
@@ -50,7 +50,7 @@ struct FileOrder {
     std::atomic<uint64_t> Asked{0};
     std::mutex Lock;
     uint64_t Written = 0;
-    WriteCoalescer Background;
+    Engine::Storage::WriteCoalescer Background;
 };
 
 FileOrder& orderOf(const std::string& path) {
@@ -92,11 +92,12 @@ bool writeInOrder(FileOrder& order, uint64_t ticket, const std::string& path,
 
 }  // namespace
 
-bool WriteJson(const std::string& path, bool encrypted, const std::string& json) {
+bool WriteJson(const std::string& path, bool encrypted, const std::string& json,
+               Engine::Storage::Sync sync) {
     FileOrder& order = orderOf(path);
     const uint64_t ticket = ++order.Asked;
     const std::optional<std::string> content = encryptedContent(path, encrypted, json);
-    return content && writeInOrder(order, ticket, path, *content, Engine::Storage::Sync::Durable);
+    return content && writeInOrder(order, ticket, path, *content, sync);
 }
 
 std::future<bool> WriteJsonInBackground(const std::string& path, bool encrypted,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "persistence/JsonService.h"
+#include "platform/storage/Storage.h"
 
 namespace ZUserData {
 
@@ -65,7 +66,8 @@ std::string ReadJson(const std::string& path, bool encrypted);
 // Writes the JSON text (encrypted when asked) atomically. Logs and returns false on failure.
 // The writes of one file land in the order they were asked for: a write asked for later wins
 // over an earlier one still running in the background, which then writes nothing.
-bool WriteJson(const std::string& path, bool encrypted, const std::string& json);
+bool WriteJson(const std::string& path, bool encrypted, const std::string& json,
+               Engine::Storage::Sync sync = Engine::Storage::Sync::Durable);
 // The same write with the file work (write, sync, rename) on a worker thread, so the caller's
 // frame does not wait for the disk; the text is encrypted on the calling thread. While one
 // background write of the file runs, only the newest asked for after it waits (see
@@ -116,7 +118,9 @@ public:
             return;
         }
         if (!RecordFile::Exists(_fullPath)) {
-            Renew();
+            // A first record: were a power cut to lose it, the next start would make the same
+            // one again, so its folder entry is left to the file system's own commit.
+            create(Engine::Storage::Sync::DataOnly);
             return;
         }
         loadExisting();
@@ -127,11 +131,7 @@ public:
     // True when the file is kept unread and never written this run.
     bool WritesSuspended() const { return _writesSuspended; }
 
-    void Save() override {
-        if (_obj && !_writesSuspended) {
-            RecordFile::WriteJson(_fullPath, _useEncrypt, JsonService::ToJson(*_obj, false));
-        }
-    }
+    void Save() override { write(Engine::Storage::Sync::Durable); }
 
     std::future<bool> SaveInBackground() override {
         if (!_obj) {
@@ -143,13 +143,7 @@ public:
                                                  JsonService::ToJson(*_obj, false));
     }
 
-    void Renew() override {
-        _obj = std::make_unique<T>();
-        if (OnInitDefaultValue) {
-            OnInitDefaultValue(*_obj);
-        }
-        Save();
-    }
+    void Renew() override { create(Engine::Storage::Sync::Durable); }
 
     T& Get() override {
         if (!_obj) {
@@ -177,6 +171,20 @@ public:
     const std::string& FullPath() const { return _fullPath; }
 
 private:
+    void write(Engine::Storage::Sync sync) {
+        if (_obj && !_writesSuspended) {
+            RecordFile::WriteJson(_fullPath, _useEncrypt, JsonService::ToJson(*_obj, false), sync);
+        }
+    }
+
+    void create(Engine::Storage::Sync sync) {
+        _obj = std::make_unique<T>();
+        if (OnInitDefaultValue) {
+            OnInitDefaultValue(*_obj);
+        }
+        write(sync);
+    }
+
     void loadExisting() {
         std::vector<std::string> problems;
         try {

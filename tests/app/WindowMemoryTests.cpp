@@ -25,6 +25,7 @@ using Engine::WindowRect;
 
 // The stored window as it is on disk, or "" when there is none.
 std::string storedWindow(const Testing::TempDir& dir) {
+    Engine::Storage::WaitForPreferenceWrites();
     const std::string text = Testing::ReadFile(dir.File("prefs.json"));
     if (text.empty())
         return "";

@@ -209,6 +209,7 @@ TEST(PauseMenu, SoundSwitchesSoundAndMusicTogetherAndKeepsItOnDisk) {
         EXPECT_EQ(audio.IsEnableMusic(), !c.Sound);  // equal after one tap, even if they differed
         EXPECT_EQ(menu(game).BtnSound->Text(), !c.Sound ? "Sound: On" : "Sound: Off");
         // What the next start reads, without waiting for a pause or a quit to write it.
+        Engine::Storage::WaitForPreferenceWrites();
         Engine::FilePreferenceStore disk(game.DataDir() + Engine::FilePreferenceStore::FileName);
         EXPECT_EQ(Prefs::GetBool(disk, Prefs::IsEnableSound), !c.Sound);
         EXPECT_EQ(Prefs::GetBool(disk, Prefs::IsEnableMusic), !c.Sound);

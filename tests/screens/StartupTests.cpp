@@ -193,6 +193,7 @@ TEST_F(StartupTest, StartRunsThroughTheLoadingScreenIntoThePlayScreen) {
     EXPECT_EQ(names(all, "screen_shown"), (std::vector<std::string>{"Gameplay"}));
 
     // The start leaves the three record files and the preferences in the data directory.
+    Engine::Storage::WaitForPreferenceWrites();
     for (const char* file : {"bad1e", "pa12ada", "sda13", "prefs.json"})
         EXPECT_TRUE(fs::exists(_dir / "data" / file)) << file;
 }

@@ -1,5 +1,7 @@
 #include "platform/core/PreferenceStore.h"
 
+#include <bit>
+
 namespace Engine {
 namespace {
 
@@ -12,6 +14,16 @@ T read(const std::map<std::string, MemoryPreferenceStore::Value>& values, const 
     if (const T* v = std::get_if<T>(&it->second))
         return *v;
     return defaultValue;
+}
+
+// Same type and same stored value; floats by their bits, so a NaN stored again is no change and
+// -0 replacing 0 is one.
+bool sameStoredValue(const MemoryPreferenceStore::Value& a, const MemoryPreferenceStore::Value& b) {
+    if (a.index() != b.index())
+        return false;
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
 }
 
 }  // namespace
@@ -27,6 +39,16 @@ float MemoryPreferenceStore::GetFloat(const std::string& key, float defaultValue
 std::string MemoryPreferenceStore::GetString(const std::string& key,
                                              const std::string& defaultValue) const {
     return read(_values, key, defaultValue);
+}
+
+void MemoryPreferenceStore::store(const std::string& key, Value value) {
+    const auto [it, added] = _values.try_emplace(key, value);
+    if (!added) {
+        if (sameStoredValue(it->second, value))
+            return;
+        it->second = std::move(value);
+    }
+    ++_changes;
 }
 
 }  // namespace Engine

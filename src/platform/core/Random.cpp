@@ -11,20 +11,7 @@ Random::Random() {
 
 void Random::Seed(uint64_t seed) {
     _seed = seed;
-    _engine.seed(seed);
-}
-
-int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive)
-        return minInclusive;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    // Rejection sampling keeps every value equally likely.
-    const uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
-    uint64_t bits;
-    do {
-        bits = _engine();
-    } while (bits >= limit);
-    return static_cast<int>(minInclusive + static_cast<int64_t>(bits % span));
+    _engine.Seed(seed);
 }
 
 float Random::Value() {

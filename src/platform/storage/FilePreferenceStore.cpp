@@ -2,11 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
+#include "platform/storage/WriteCoalescer.h"
 
 namespace Engine {
 namespace {
@@ -55,9 +58,61 @@ bool isFloat32(const json& v) {
 
 }  // namespace
 
-FilePreferenceStore::FilePreferenceStore(std::string path) : _path(std::move(path)) {
+// The file's side of the store, shared with the worker thread. Snapshots are numbered by the
+// store's change count when they are taken, so a write can tell that a newer one already landed.
+struct FilePreferenceStore::Writer {
+    std::mutex FileLock;  // one write of the file at a time, background or not
+    mutable std::mutex StateLock;
+    uint64_t Landed = 0;         // the newest snapshot in the file (the loaded state is 0)
+    uint64_t LandedDurably = 0;  // ... of those written with the folder synced
+    uint64_t Pending = 0;        // the newest snapshot handed to the worker, until it finishes
+    bool LastOk = true;
+    Storage::WriteCoalescer Background;  // last, so it is drained before the rest goes
+
+    bool Write(const std::string& path, const std::string& text, uint64_t snapshot,
+               Storage::Sync sync);
+    void Finish(uint64_t snapshot, bool ok, Storage::Sync sync);
+};
+
+bool FilePreferenceStore::Writer::Write(const std::string& path, const std::string& text,
+                                        uint64_t snapshot, Storage::Sync sync) {
+    const std::lock_guard file(FileLock);
+    {
+        const std::lock_guard state(StateLock);
+        const uint64_t there = sync == Storage::Sync::Durable ? LandedDurably : Landed;
+        if (snapshot <= there) {
+            if (Pending == snapshot)
+                Pending = 0;
+            return true;  // this snapshot, or a newer one, is already in the file
+        }
+    }
+    const Storage::WriteResult result = Storage::WriteAllTextAtomic(path, text, sync);
+    if (!result.Ok)
+        Log::Error("Cannot write the preference file " + path + ": " + result.Error);
+    Finish(snapshot, result.Ok, sync);
+    return result.Ok;
+}
+
+void FilePreferenceStore::Writer::Finish(uint64_t snapshot, bool ok, Storage::Sync sync) {
+    const std::lock_guard state(StateLock);
+    LastOk = ok;
+    if (ok) {
+        Landed = std::max(Landed, snapshot);
+        if (sync == Storage::Sync::Durable)
+            LandedDurably = std::max(LandedDurably, snapshot);
+    }
+    if (Pending == snapshot)
+        Pending = 0;  // a failed snapshot is written again at the next flush
+}
+
+FilePreferenceStore::FilePreferenceStore(std::string path)
+    : _path(std::move(path)), _writer(std::make_unique<Writer>()) {
     load();
 }
+
+FilePreferenceStore::FilePreferenceStore(FilePreferenceStore&&) = default;
+FilePreferenceStore& FilePreferenceStore::operator=(FilePreferenceStore&&) = default;
+FilePreferenceStore::~FilePreferenceStore() = default;
 
 void FilePreferenceStore::load() {
     const Storage::Entry entry = Storage::Inspect(_path);
@@ -115,15 +170,43 @@ std::string FilePreferenceStore::toText() const {
 
 void FilePreferenceStore::Flush() {
     ++_flushCount;
-    if (_writesSuspended) {
-        _lastFlushOk = false;
+    _flushedChanges = _changes;
+    if (_writesSuspended)
         return;
+    const uint64_t snapshot = _changes;
+    {
+        const std::lock_guard state(_writer->StateLock);
+        if (snapshot <= _writer->Landed || snapshot == _writer->Pending)
+            return;  // already in the file, or on its way there
+        _writer->Pending = snapshot;
     }
-    const Storage::WriteResult result = Storage::WriteAllTextAtomic(_path, toText());
-    _lastFlushOk = result.Ok;
-    if (!result.Ok) {
-        Log::Error("Cannot write the preference file " + _path + ": " + result.Error);
-    }
+    // The next flush, or the synced one when the game goes to the background or quits, follows
+    // soon, so the folder entry is left to the file system's own commit.
+    _writer->Background.Post([writer = _writer.get(), path = _path, text = toText(), snapshot] {
+        return writer->Write(path, text, snapshot, Storage::Sync::DataOnly);
+    });
+}
+
+void FilePreferenceStore::FlushNow() {
+    ++_flushCount;
+    _flushedChanges = _changes;
+    if (!_writesSuspended)
+        _writer->Write(_path, toText(), _changes, Storage::Sync::Durable);
+}
+
+bool FilePreferenceStore::LastFlushSucceeded() const {
+    if (_writesSuspended)
+        return false;
+    const std::lock_guard state(_writer->StateLock);
+    return _writer->LastOk;
+}
+
+bool FilePreferenceStore::WaitForWrites() {
+    if (_writesSuspended)
+        return false;
+    _writer->Background.Drain();
+    const std::lock_guard state(_writer->StateLock);
+    return _writer->Landed >= _flushedChanges;
 }
 
 namespace Storage {
@@ -151,6 +234,11 @@ PreferenceStore& Preferences() {
 
 void SetPreferences(std::unique_ptr<PreferenceStore> store) {
     preferences() = std::move(store);
+}
+
+void WaitForPreferenceWrites() {
+    if (auto* fileStore = dynamic_cast<FilePreferenceStore*>(preferences().get()))
+        fileStore->WaitForWrites();
 }
 
 }  // namespace Storage

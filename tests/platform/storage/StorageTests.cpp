@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -148,7 +153,11 @@ TEST_F(FilePreferenceStoreTest, WritesReachTheDiskOnlyAtFlush) {
     store.SetInt("is_enable_sound", 0);
     EXPECT_EQ(FilePreferenceStore(_path).GetInt("is_enable_sound", 1), 1);
     store.Flush();
+    EXPECT_TRUE(store.WaitForWrites());
     EXPECT_EQ(FilePreferenceStore(_path).GetInt("is_enable_sound", 1), 0);
+    store.SetInt("is_enable_sound", 1);
+    store.FlushNow();  // on the disk when it returns, with nothing to wait for
+    EXPECT_EQ(FilePreferenceStore(_path).GetInt("is_enable_sound", 0), 1);
 }
 
 TEST_F(FilePreferenceStoreTest, DamagedFileIsKeptAsideAndDefaultsApply) {
@@ -185,14 +194,143 @@ TEST_F(FilePreferenceStoreTest, OddValuesAreSkippedOthersKept) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 6u);
 }
 
-TEST_F(FilePreferenceStoreTest, FailedFlushIsLoggedAndValuesStayInMemory) {
-    FilePreferenceStore store(_dir.File("missing/prefs.json"));
+TEST_F(FilePreferenceStoreTest, FailedFlushIsLoggedAndTheNextFlushWritesItAgain) {
+    const std::string path = _dir.File("missing/prefs.json");
+    FilePreferenceStore store(path);
     store.SetInt("k", 3);
     LogCapture log;
     store.Flush();
+    EXPECT_FALSE(store.WaitForWrites());
     EXPECT_FALSE(store.LastFlushSucceeded());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "preference file"));
     EXPECT_EQ(store.GetInt("k"), 3);
+
+    // Nothing changed since, but the file still lacks the value: the next flush retries.
+    std::filesystem::create_directory(_dir.File("missing"));
+    store.Flush();
+    EXPECT_TRUE(store.WaitForWrites());
+    EXPECT_TRUE(store.LastFlushSucceeded());
+    EXPECT_EQ(FilePreferenceStore(path).GetInt("k"), 3);
+}
+
+namespace {
+
+// Holds the first file write in the data folder (the change observer runs on the writing thread
+// after each rename) until the test lets it go, and keeps the file's text after every write.
+class HeldWrites {
+public:
+    explicit HeldWrites(std::string path) : _path(std::move(path)) {
+        Storage::SetChangeObserver([this] { onWritten(); });
+    }
+    ~HeldWrites() {
+        Release();
+        Storage::SetChangeObserver(nullptr);
+    }
+    void WaitUntilHeld() {
+        std::unique_lock guard(_lock);
+        _changed.wait(guard, [this] { return _held; });
+    }
+    void Release() {
+        const std::lock_guard guard(_lock);
+        _released = true;
+        _changed.notify_all();
+    }
+    std::vector<std::string> Texts() {
+        const std::lock_guard guard(_lock);
+        return _texts;
+    }
+
+private:
+    void onWritten() {
+        std::unique_lock guard(_lock);
+        _texts.push_back(TestFiles::ReadFile(_path));
+        if (_texts.size() == 1) {
+            _held = true;
+            _changed.notify_all();
+            _changed.wait(guard, [this] { return _released; });
+        }
+    }
+
+    std::string _path;
+    std::mutex _lock;
+    std::condition_variable _changed;
+    bool _held = false, _released = false;
+    std::vector<std::string> _texts;
+};
+
+int32_t scoreIn(const std::string& text) {
+    return nlohmann::json::parse(text)["ints"]["noti_current_score"].get<int32_t>();
+}
+
+}  // namespace
+
+// Turns end faster than the disk: the flushes asked for while a write is on the disk do not
+// wait for it, and collapse into one write of the newest values.
+TEST_F(FilePreferenceStoreTest, FlushesDuringAWriteCollapseIntoOneOfTheNewestValues) {
+    HeldWrites held(_path);
+    FilePreferenceStore store(_path);
+    store.SetInt("noti_current_score", 1);
+    store.Flush();
+    held.WaitUntilHeld();
+    for (int32_t score = 2; score <= 5; ++score) {
+        store.SetInt("noti_current_score", score);
+        store.Flush();  // returns although the write ahead is held
+    }
+    held.Release();
+    EXPECT_TRUE(store.WaitForWrites());
+    const std::vector<std::string> texts = held.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(scoreIn(texts[0]), 1);
+    EXPECT_EQ(scoreIn(texts[1]), 5);
+}
+
+// Going to the background writes at once while an older snapshot still waits for the worker:
+// whichever reaches the file first, it ends on the newest values and never steps back.
+TEST_F(FilePreferenceStoreTest, AnOlderSnapshotNeverLandsOverAWriteNow) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(_path);
+        HeldWrites held(_path);
+        FilePreferenceStore store(_path);
+        store.SetInt("noti_current_score", 1);
+        store.Flush();
+        held.WaitUntilHeld();
+        store.SetInt("noti_current_score", 2);
+        store.Flush();  // waits behind the held write
+        store.SetInt("noti_current_score", 3);
+        std::thread background([&store] { store.FlushNow(); });
+        held.Release();
+        background.join();
+        EXPECT_TRUE(store.WaitForWrites());
+        EXPECT_EQ(FilePreferenceStore(_path).GetInt("noti_current_score"), 3);
+        int32_t newest = 0;
+        for (const std::string& text : held.Texts()) {
+            EXPECT_GE(scoreIn(text), newest) << "the file went back to an older snapshot";
+            newest = std::max(newest, scoreIn(text));
+        }
+    }
+}
+
+// Storing what a key already holds changes nothing, so a flush after it writes nothing.
+TEST_F(FilePreferenceStoreTest, StoringTheSameValueAgainWritesNothing) {
+    FilePreferenceStore store(_path);
+    store.SetInt("noti_current_score", 7);
+    store.SetFloat("noti_lifetime_score", 0.5f);
+    store.SetString("JoinDate", "20261225");
+    store.FlushNow();
+    HeldWrites held(_path);
+    held.Release();
+    store.SetInt("noti_current_score", 7);
+    store.SetFloat("noti_lifetime_score", 0.5f);
+    store.SetString("JoinDate", "20261225");
+    store.Flush();
+    store.FlushNow();
+    EXPECT_TRUE(store.WaitForWrites());
+    EXPECT_TRUE(held.Texts().empty());
+    store.SetInt("noti_current_score", 8);
+    store.Flush();
+    EXPECT_TRUE(store.WaitForWrites());
+    EXPECT_EQ(held.Texts().size(), 1u);
 }
 
 TEST(GamePreferencesTest, FollowTheDataDirectoryAndKeepEarlierReferencesValid) {

@@ -87,6 +87,7 @@ TEST_F(LeaderboardTest, AutomaticSignInOnlyAfterTheFirstSuccessfulOne) {
     EXPECT_TRUE(LeaderboardManager::IsSignedIn());
     EXPECT_TRUE(LeaderboardManager::ShouldAutoAuthenticate());
     // Flushed: the next start reads it from the preference file.
+    Engine::Storage::WaitForPreferenceWrites();
     Engine::FilePreferenceStore nextStart(_dir.Path() + Engine::FilePreferenceStore::FileName);
     EXPECT_EQ(nextStart.GetInt(LeaderboardManager::kAutoSignIn), 1);
 }

@@ -174,6 +174,7 @@ TEST_F(AudioPlayerTest, TheClipTableComesFromTheSoundFolder) {
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0].AudioId, "sound_clear_2");
     EXPECT_EQ(table[1].AudioId, "sound_click");
+    EXPECT_FALSE(table[0].AudioClip->Decoded()) << "decoded when first played, not at start";
 
     Resources::SetRoot((root / "nowhere").string());
     LogCapture log;

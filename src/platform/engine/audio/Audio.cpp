@@ -18,7 +18,7 @@ constexpr int OneShotGroup = 1;
 
 struct MixerState {
     bool Open = false;
-    bool Failed = false;  // tried and failed: not tried again, not reported again
+    bool Failed = false;  // tried and failed: not tried again (or reported) until Close
     bool StartedAudio = false;
     std::vector<bool> ChannelTaken = std::vector<bool>(OwnChannels, false);
     // Paused by its own source: stays paused when the whole application resumes.
@@ -70,10 +70,10 @@ bool AudioDevice::Open() {
     // Every sound of the game is mono: a mono mix keeps each decoded clip at its file's size
     // (a stereo one would hold every sample twice) and SDL spreads it over the speakers.
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
+        // Audio stays started until Close: stopping it joins SDL's device-watch thread (ALSA's
+        // sleeps in 100 ms steps), which on a machine without a sound card would hold up the
+        // first frame by up to 100 ms. At quit that wait comes after the game is saved.
         Log::Warning(std::string("Cannot open the mixer, sound is off: ") + Mix_GetError());
-        if (state.StartedAudio)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        state.StartedAudio = false;
         return false;
     }
     Mix_AllocateChannels(OwnChannels + SharedChannels);
@@ -90,11 +90,12 @@ bool AudioDevice::Open() {
 
 void AudioDevice::Close() {
     auto& state = mixer();
-    if (!state.Open)
-        return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    if (state.Open) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
     state.Open = false;
+    state.Failed = false;  // the next run tries again
     if (state.StartedAudio)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     state.StartedAudio = false;
@@ -120,22 +121,26 @@ void AudioDevice::PauseAll(bool paused) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string name) {
-    if (!mixer().Open) {
-        // No device: check the file is there so a missing sound is still reported.
-        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-        if (!file) {
-            Log::Warning("Cannot load sound " + path + ": " + SDL_GetError());
-            return nullptr;
-        }
-        SDL_RWclose(file);
-        return Silent(std::move(name));
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) {
-        Log::Warning("Cannot load sound " + path + ": " + Mix_GetError());
+    // Checked now so that a missing sound is reported at once, device or not.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        Log::Warning("Cannot load sound " + path + ": " + SDL_GetError());
         return nullptr;
     }
-    return std::shared_ptr<AudioClip>(new AudioClip(chunk, std::move(name)));
+    SDL_RWclose(file);
+    if (!mixer().Open)
+        return Silent(std::move(name));
+    return std::shared_ptr<AudioClip>(new AudioClip(nullptr, std::move(name), path));
+}
+
+Mix_Chunk* AudioClip::Chunk() const {
+    if (_undecoded.empty() || !mixer().Open)
+        return _chunk;
+    _chunk = Mix_LoadWAV(_undecoded.c_str());
+    if (!_chunk)
+        Log::Warning("Cannot load sound " + _undecoded + ": " + Mix_GetError());
+    _undecoded.clear();
+    return _chunk;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name) {
@@ -149,7 +154,7 @@ AudioClip::~AudioClip() {
 }
 
 float AudioClip::LengthSeconds() const {
-    if (!_chunk || !mixer().Open)
+    if (!Chunk() || !mixer().Open)
         return 0.0f;
     int frequency = 0, channels = 0;
     Uint16 format = 0;

@@ -22,8 +22,11 @@ public:
 
 class AudioClip {
 public:
-    // Loads a WAV (or OGG) file; null, with a warning, when the file cannot be read. With no
-    // audio device the clip is still made (silent), so look-ups behave the same everywhere.
+    // A clip of a WAV (or OGG) file; null, with a warning, when the file cannot be opened. The
+    // sound is decoded when first played or measured, so a start that loads every clip pays only
+    // for those it plays (a file that then fails to decode gives one warning and stays silent).
+    // With no audio device the clip is still made (silent), so look-ups behave the same
+    // everywhere.
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::string name);
     // A silent clip, for tests and missing devices.
     static std::shared_ptr<AudioClip> Silent(std::string name);
@@ -33,13 +36,18 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& Name() const { return _name; }
-    Mix_Chunk* Chunk() const { return _chunk; }
+    // The decoded sound, decoded at the first call; null when silent.
+    Mix_Chunk* Chunk() const;
     float LengthSeconds() const;
+    // False until the sound has been decoded (or found undecodable).
+    bool Decoded() const { return _undecoded.empty(); }
 
 private:
-    AudioClip(Mix_Chunk* chunk, std::string name) : _chunk(chunk), _name(std::move(name)) {}
-    Mix_Chunk* _chunk;
+    AudioClip(Mix_Chunk* chunk, std::string name, std::string undecoded = {})
+        : _chunk(chunk), _name(std::move(name)), _undecoded(std::move(undecoded)) {}
+    mutable Mix_Chunk* _chunk;
     std::string _name;
+    mutable std::string _undecoded;  // the file still to decode
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

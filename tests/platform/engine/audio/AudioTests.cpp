@@ -41,6 +41,28 @@ TEST_F(AudioDeviceTest, ClipsLoadFromWavFilesAndMissingFilesAreReported) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "nothing.wav"));
 }
 
+// Clips are decoded when first played, not when loaded: the start loads every clip of the game.
+TEST_F(AudioDeviceTest, ClipsDecodeWhenFirstPlayedAndADamagedOneStaysSilentWithOneWarning) {
+    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->Decoded());
+    AudioSource shared;
+    shared.PlayOneShot(clip, 1.0f);
+    EXPECT_TRUE(clip->Decoded());
+    EXPECT_NE(clip->Chunk(), nullptr);
+
+    Testing::WriteFile((dir / "damaged.wav").string(), "RIFF, but not a sound");
+    auto damaged = AudioClip::Load((dir / "damaged.wav").string(), "damaged");
+    ASSERT_NE(damaged, nullptr);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        shared.PlayOneShot(damaged, 1.0f);  // nothing is heard and nothing fails
+    EXPECT_TRUE(damaged->Decoded());
+    EXPECT_EQ(damaged->Chunk(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "damaged.wav"));
+}
+
 TEST_F(AudioDeviceTest, SourcePlaysItsClipAndRestartsOnPlay) {
     auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
     AudioSource source;
@@ -110,6 +132,33 @@ TEST(SilentAudio, SourcesKeepTheirStateWithoutADevice) {
     EXPECT_TRUE(source.IsPlaying());
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// SDL's disk driver writing into a folder: an audio driver that starts but opens no device, as
+// ALSA does on a machine without a sound card.
+TEST(SilentAudio, AFailedOpenKeepsAudioStartedUntilCloseAndIsTriedOnceARun) {
+    Testing::TempDir folder{"tolvanis-no-device"};
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", folder.Dir().string().c_str(), 1);
+    {
+        LogCapture log;
+        EXPECT_FALSE(AudioDevice::Open());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "sound is off"));
+        // Stopping audio here would wait for SDL's device-watch thread.
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(AudioDevice::Open());
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "sound is off"));
+    }
+    AudioDevice::Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_TRUE(AudioDevice::Open());  // a new run tries again
+    AudioDevice::Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "persistence/WriteCoalescer.h"
+#include "platform/storage/WriteCoalescer.h"
 
 #include <system_error>
 #include <thread>
 
 #include "platform/core/Log.h"
 
-namespace ZUserData {
+namespace Engine::Storage {
 
 namespace {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -38,8 +38,8 @@ std::future<bool> WriteCoalescer::Post(Write write) {
             std::thread([this] { work(); }).detach();
             return result;
         } catch (const std::system_error& error) {
-            Engine::Log::Warning(std::string("No thread for a background save (") + error.what() +
-                                 "); writing at once");
+            Log::Warning(std::string("No thread for a background save (") + error.what() +
+                         "); writing at once");
         }
     }
     work();
@@ -57,7 +57,7 @@ void WriteCoalescer::work() {
         try {
             written = next.Job();
         } catch (const std::exception& error) {
-            Engine::Log::Error(std::string("A background save failed: ") + error.what());
+            Log::Error(std::string("A background save failed: ") + error.what());
         }
         settle(next.Callers, written);
         guard.lock();
@@ -82,4 +82,4 @@ size_t WriteCoalescer::WritesRun() const {
     return _writesRun;
 }
 
-}  // namespace ZUserData
+}  // namespace Engine::Storage

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "persistence/WriteCoalescer.h"
+#include "platform/storage/WriteCoalescer.h"
 
-using ZUserData::WriteCoalescer;
+using Engine::Storage::WriteCoalescer;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Background writes of one record file, run one at a time on a worker thread, where the newest
+// Background writes of one file, run one at a time on a worker thread, where the newest
 // wins: a write asked for while another is running waits, and a newer one asked for before it
 // starts takes its place. The file then skips states that would be overwritten at once, and
 // never holds an older state than a queue of every write would: the newest text lands as soon
@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace ZUserData {
+namespace Engine::Storage {
 
 class WriteCoalescer {
 public:
@@ -50,4 +50,4 @@ private:
     size_t _writesRun = 0;
 };
 
-}  // namespace ZUserData
+}  // namespace Engine::Storage
