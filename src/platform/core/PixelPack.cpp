@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace PixelPack {
 namespace {
 
@@ -245,25 +249,48 @@ std::vector<Column> columnsOf(int source, int target) {
     return columns;
 }
 
+// One target pixel: each channel the weighted sum of the four source pixels around the sample
+// (weights summing to 2^14), rounded down once at the end.
+#if defined(__SSE2__)
+uint32_t samplePixel(const uint32_t* top, const uint32_t* bottom, uint32_t wTop, uint32_t wBottom) {
+    // Each row's pair interleaved channel by channel (b0 b1 g0 g1 r0 r1 a0 a1) in 16-bit lanes,
+    // so one multiply-add per row weighs both pixels of every channel.
+    const __m128i zero = _mm_setzero_si128();
+    const auto spread = [&](const uint32_t* pair) {
+        const __m128i both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair));
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi8(both, _mm_srli_si128(both, 4)), zero);
+    };
+    const __m128i sums =
+        _mm_add_epi32(_mm_madd_epi16(spread(top), _mm_set1_epi32(int(wTop))),
+                      _mm_madd_epi16(spread(bottom), _mm_set1_epi32(int(wBottom))));
+    const __m128i channels = _mm_packs_epi32(_mm_srli_epi32(sums, 14), zero);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(channels, zero)));
+}
+#else
+uint32_t samplePixel(const uint32_t* top, const uint32_t* bottom, uint32_t wTop, uint32_t wBottom) {
+    const uint32_t w00 = wTop & 0xFFFF, w01 = wTop >> 16, w10 = wBottom & 0xFFFF,
+                   w11 = wBottom >> 16;
+    uint32_t pixel = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t sum = ((top[0] >> shift) & 0xFF) * w00 + ((top[1] >> shift) & 0xFF) * w01 +
+                             ((bottom[0] >> shift) & 0xFF) * w10 +
+                             ((bottom[1] >> shift) & 0xFF) * w11;
+        pixel |= (sum >> 14) << shift;
+    }
+    return pixel;
+}
+#endif
+
 // One target row from the source rows above and below it (the same row at the edges), `down`
-// the weight of the lower one: each channel the weighted sum of the four pixels around the
-// sample, rounded down once at the end.
+// the weight of the lower one. The weights of a pair go in one word: left in the low half.
 void resizeRow(const uint32_t* top, const uint32_t* bottom, uint32_t down,
                const std::vector<Column>& columns, uint32_t* out) {
     const uint32_t up = WeightOne - down;
     for (size_t x = 0; x < columns.size(); ++x) {
         const Column& c = columns[x];
         const uint32_t right = c.Weight, left = WeightOne - right;
-        const uint32_t w00 = left * up, w01 = right * up, w10 = left * down, w11 = right * down;
-        const uint32_t p00 = top[c.Left], p01 = top[c.Left + 1], p10 = bottom[c.Left],
-                       p11 = bottom[c.Left + 1];
-        uint32_t pixel = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t sum = ((p00 >> shift) & 0xFF) * w00 + ((p01 >> shift) & 0xFF) * w01 +
-                                 ((p10 >> shift) & 0xFF) * w10 + ((p11 >> shift) & 0xFF) * w11;
-            pixel |= (sum >> 14) << shift;
-        }
-        out[x] = pixel;
+        out[x] = samplePixel(top + c.Left, bottom + c.Left, (right * up) << 16 | (left * up),
+                             (right * down) << 16 | (left * down));
     }
 }
 
