@@ -1367,8 +1367,15 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     result.Kind = Outcome::Chosen;
     BeginOrders();
-    for (HintSet& set : result.Sets)
-        EvaluateOrder(set, random);
+    // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
+    for (HintSet& set : result.Sets) {
+        if (set.Hints.size() == 1)
+            evaluateOne(set, random);
+        else if (set.Hints.size() == 2)
+            evaluateTwo(set);
+        else
+            evaluateThree(set);
+    }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
 }
