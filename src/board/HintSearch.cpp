@@ -22,6 +22,15 @@ uint32_t floatBits(float value) {
     return bits;
 }
 
+// The next float below a positive finite one (std::nextafter towards minus infinity, without
+// the library call).
+float floatJustBelow(float value) {
+    uint32_t bits = floatBits(value) - 1;
+    float below;
+    std::memcpy(&below, &bits, sizeof below);
+    return below;
+}
+
 // Calls fn(anchor) for every set bit, lowest first.
 template <typename Fn>
 inline void forEachBit(Mask m, Fn&& fn) {
@@ -31,6 +40,19 @@ inline void forEachBit(Mask m, Fn&& fn) {
 
 const Mask* placedOf(int type) {
     return BoardBits::GetTables().Placed[static_cast<size_t>(type)].data();
+}
+
+// The board after a placement with its full lines cleared, and how many there were: the
+// valuation of a leaf, kept to the fewest steps. A row is full when its low seven bits carry into
+// its eighth and the eighth is set (bit 8·r + 7 flags row r).
+[[gnu::always_inline]] inline int hintClearedLines(Mask& board) {
+    const Mask rows =
+        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
+    const Mask cols = BoardBits::FullColumnFlags(board);
+    if ((rows | cols) == 0)
+        return 0;
+    board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
+    return std::popcount(rows) + std::popcount(cols);
 }
 
 bool approximately(float a, float b) {
@@ -354,7 +376,7 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
             const int i = std::countr_zero(m);
             const int a = (named >> i) & 1 ? i : 0;
             Mask b = board | placed[a];
-            const int lines = BoardBits::ClearFullLines(b);
+            const int lines = hintClearedLines(b);
             const int pairs = BoardBits::PairCount(b);
             const float q1 = lines <= 6
                                  ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
@@ -449,10 +471,13 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
                                                             int k, float prefix, float& bestTotal,
                                                             int& bestAnchor) const {
     const Mask* placed = placedOf(blockType);
+    const auto& plain = _final[static_cast<size_t>(k)][0];
     forEachBit(anchors, [&](int a) {
         Mask b = board | placed[a];
-        const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
+        const int lines = hintClearedLines(b);
+        const int pairs = BoardBits::PairCount(b);
+        const float t = prefix + (lines == 0 ? plain[static_cast<size_t>(pairs)]
+                                             : tabledFinal(k, lines, pairs));
         if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
             bestTotal = t;
             bestAnchor = a;
@@ -589,10 +614,12 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
 
 // lastBlock for the last block of a three-block order walked in full, remembered as
 // rememberedFinal remembers: the answer here is always exact.
+// lastBlock for the last block of a three-block order walked in full, remembered as
+// rememberedFinal remembers: the answer here is always exact.
 void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                                 int& anchor) {
     if (_type == HintType::Puttable_WellArranged_Combos) {
-        lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+        rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
         return;
     }
     const uint32_t prefixBits = floatBits(prefix);
@@ -610,6 +637,82 @@ void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float pref
     slot.Exact = true;
     slot.Total = total;
     slot.Anchor = static_cast<int8_t>(anchor);
+}
+
+// Where the first blocks are valued by the two-cell places they leave, the same board comes
+// with a different prefix on nearly every path; so the entry is the board's answer for any
+// prefix: the best value, the lowest anchor reaching it, and a bound on every lower value. A
+// total is prefix + value; when prefix + that bound stays below prefix + the best, the anchors
+// reaching the best total are exactly those of the best value.
+void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix,
+                                         float& total, int& anchor) {
+    RememberedFinal& slot = finalSlot(board, blockType, 0);
+    if (!(slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType)) {
+        const LastValues values = lastValues(board, pairs, blockType);
+        slot.Board = board;
+        slot.Generation = _finalsGeneration;
+        slot.Type = static_cast<int8_t>(blockType);
+        slot.Exact = true;
+        slot.Total = values.Best;
+        slot.Prefix = values.Below;  // these entries keep the bound where the others a prefix
+        slot.Anchor = static_cast<int8_t>(values.Anchor);
+    }
+    total = prefix + slot.Total;
+    if (prefix + slot.Prefix < total) {  // also when there is no lower value (minus infinity)
+        anchor = slot.Anchor;
+        return;
+    }
+    lastBlock(board, pairs, blockType, 3, prefix, total, anchor);  // rounding joins two values
+}
+
+// lastBlock's valuation without a prefix, keeping besides the best value a bound on the others.
+HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockType) const {
+    constexpr float None = -std::numeric_limits<float>::infinity();
+    const Mask anchors = anchorsFor(board, blockType);
+    if (anchors == 0)
+        return {finalUnputtable(3, pairs), None, -1};
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
+    const Mask oneByOne = std::popcount(anchors) <= 10 ? anchors
+                          : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
+                              ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
+                              : 0;
+    const Mask plain = anchors & ~oneByOne;
+    const auto& value = _final[3][0];
+    LastValues r{None, None, 64};
+    if (plain) {
+        // Fewer covered places never lower the value: those with the fewest give the best, and
+        // the first count that gives less bounds every plain anchor not among them.
+        const BoardBits::SlicedCounts covered = BoardBits::PairsCovered(
+            BoardBits::VerticalPairs(board), BoardBits::HorizontalPairs(board), shape);
+        int least = 0;
+        Mask chosen = covered.Least(plain, least);
+        r.Best = value[static_cast<size_t>(pairs - least)];
+        const int most = std::min(pairs, BoardBits::SlicedCounts::Largest);
+        int d = least + 1;
+        for (; d <= most && value[static_cast<size_t>(pairs - d)] == r.Best; ++d)
+            chosen |= covered.Equal(plain, d);
+        if (d <= most)
+            r.Below = value[static_cast<size_t>(pairs - d)];
+        r.Anchor = std::countr_zero(chosen);
+    }
+    const Mask* placed = placedOf(blockType);
+    forEachBit(oneByOne, [&](int a) {
+        Mask b = board | placed[a];
+        const int lines = hintClearedLines(b);
+        const int left = BoardBits::PairCount(b);
+        const float v = lines == 0 ? value[static_cast<size_t>(left)] : tabledFinal(3, lines, left);
+        if (v > r.Best) {
+            r.Below = r.Best;
+            r.Best = v;
+            r.Anchor = a;
+        } else if (v == r.Best) {
+            r.Anchor = std::min(r.Anchor, a);
+        } else {
+            r.Below = std::max(r.Below, v);
+        }
+    });
+    return r;
 }
 
 void HintSearch::forgetFinals() {
@@ -676,7 +779,7 @@ void HintSearch::walkTwoEverywhere(HintSet& set) {
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
-        const int lines1 = BoardBits::ClearFullLines(board1);
+        const int lines1 = hintClearedLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
         if (best >= ceiling)
@@ -771,16 +874,27 @@ void HintSearch::evaluateThree(HintSet& set) {
 }
 
 void HintSearch::evaluateThreeAfresh(HintSet& set) {
+    // Every order of a search has the same three blocks: whether they are walked in full is
+    // decided at the first.
+    if (_fullWalk < 0) {
+        const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType,
+                  b3 = set.Hints[2].BlockType;
+        const int n1 = CountAnchors(b1), n2 = b2 == b1 ? n1 : CountAnchors(b2),
+                  n3 = b3 == b1   ? n1
+                       : b3 == b2 ? n2
+                                  : CountAnchors(b3);
+        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    }
+    const bool fullWalk = _fullWalk > 0;
+    // A full walk visits every path anyway: a total reached before only lets it stop once no path
+    // can total more, which takes every two-cell place free unless those places are worth nothing.
     float reached = 0.0f;
-    for (int i = 0; i < _settledCount; ++i)
-        reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
-    const int n1 = CountAnchors(set.Hints[0].BlockType), n2 = CountAnchors(set.Hints[1].BlockType),
-              n3 = CountAnchors(set.Hints[2].BlockType);
-    const bool fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    if (!fullWalk || _q.QValueOfEmptySlotForBlock2x1 == 0.0f)
+        for (int i = 0; i < _settledCount; ++i)
+            reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
     if (!(reached > 0.0f) && !fullWalk)
         reached = walkThree(set, 0.0f, true);
-    const float floor =
-        reached > 0.0f ? std::nextafter(reached, -std::numeric_limits<float>::infinity()) : 0.0f;
+    const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
     set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);
@@ -812,7 +926,7 @@ float HintSearch::replayedTotal(const HintSet& set, const Settled& path) const {
         if ((anchorsFor(board, type) & Bit(anchor)) == 0)
             return 0.0f;
         board |= placedOf(type)[anchor];
-        const int lines = BoardBits::ClearFullLines(board);
+        const int lines = hintClearedLines(board);
         const int pairs = BoardBits::PairCount(board);
         if (j == 0)
             total = putNonFinal(BLOCK1_INDEX, lines, pairs);
@@ -844,43 +958,54 @@ bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::Sho
              best);
 }
 
-namespace {
-
-// Whether the placement of `placed`, which completed nothing, brought one of `lines` within the
-// reach of `shape`: few enough empty cells left in it, in one run.
-bool bringsLineInReach(Mask board, Mask placed, const BoardBits::ShortLines& lines,
-                       const BoardBits::Shape& shape) {
-    const Mask empty = ~board;
+// Whether a third placement that completes one of `lines` touched by the second block's cells
+// `placed2` (which completed nothing and left `board2`) may total more than `best` after `q1`:
+// such placements are few, and are tried one by one.
+bool HintSearch::newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines,
+                                int b3, float q1, float best) const {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape3 = tables.Shapes[static_cast<size_t>(b3)];
+    const auto& covering3 = tables.Covering[static_cast<size_t>(b3)];
+    const Mask empty = ~board2;
+    Mask completing = 0;
     for (int i = 0; i < lines.Count; ++i) {
         const Mask line = lines.Cells[static_cast<size_t>(i)];
-        if ((line & placed) == 0)
+        if ((line & placed2) == 0)
             continue;
         const bool isRow = lines.IsRow[static_cast<size_t>(i)];
-        const Mask left = empty & line;
+        Mask left = empty & line;
         const Mask runStarts = left & ~(isRow ? left << 1 : left << 8);
-        if (std::popcount(left) <= (isRow ? shape.MaxCellsInRow : shape.MaxCellsInColumn) &&
-            std::popcount(runStarts) <= 1)
-            return true;
+        if (std::popcount(left) > (isRow ? shape3.MaxCellsInRow : shape3.MaxCellsInColumn) ||
+            std::popcount(runStarts) > 1)
+            continue;
+        Mask anchors = shape3.ValidAnchors;
+        for (; left && anchors; left &= left - 1)
+            anchors &= covering3[static_cast<size_t>(std::countr_zero(left))];
+        completing |= anchors;
     }
-    return false;
+    completing &= BoardBits::Fits(board2, b3);
+    if (completing == 0)
+        return false;
+    const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
+    float bestTotal = -std::numeric_limits<float>::infinity();
+    int bestAnchor = 64;
+    bestOneByOne(board2, completing, b3, 3, q12, bestTotal, bestAnchor);
+    return bestTotal > best;
 }
 
-}  // namespace
-
 // The second placements among `candidates` whose subtree cannot beat `best`, provided the
-// placement completes nothing, covers no empty cell of the third block's own lines
-// (`thirdLines`) and brings no other line within the third block's reach. Then the third block
-// completes on the board the second leaves exactly what it would complete here, and such a
-// third placement leaves this board with it placed and its lines cleared, plus the second
-// block's cells: as many two-cell places as that board has, less those the second block covers
-// there. One that completes nothing leaves at most the capped count of the plain bound. Both
-// fall with the count the second block covers, so each third placement gives a largest count
-// under which a second one may still win, and the sliced counts pick those in bulk.
-// `ceiling2` bounds the first two blocks' total.
-Mask HintSearch::apartSecondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
-                                    const BoardBits::ShortLines& thirdLines, Mask fits3,
-                                    int bestPairsAfter3, int leastLoss3, int contacts,
-                                    float ceiling2, float best) const {
+// placement completes nothing and no third placement that completes a line it touches may win
+// (newLinesMayWin). A line it does not touch is completed on the board it leaves by the same
+// third placements as here, so such a third placement ends on the board it leaves here (placed,
+// its lines cleared) plus the second block's cells: as many two-cell places as that board has,
+// less those the second block covers there, provided the two do not overlap. One that completes
+// nothing leaves at most the capped count of the plain bound. Both fall with the count the second
+// block covers, so each third placement gives a largest count under which a second one may still
+// win, and the sliced counts pick those in bulk. `ceiling2` bounds the first two blocks' total.
+Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+                               const BoardBits::ShortLines& thirdLines, Mask fits3,
+                               int bestPairsAfter3, int leastLoss3, int contacts, float ceiling2,
+                               float best) const {
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     const auto& plainValue3 = _final[3][0];
     int plainLimit = -1;
@@ -891,15 +1016,25 @@ Mask HintSearch::apartSecondsBeaten(const Node& node1, Mask candidates, int b2, 
             break;
         plainLimit = d;
     }
+    // A second block covers at most one two-cell place per pair offset of its shape: past that
+    // count nothing is beaten, and the counts need not be made.
+    if (plainLimit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount)
+        return 0;
     Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
                       .AtMost(candidates, plainLimit);
+    if (mayWin == candidates)
+        return 0;
     Mask completable = 0;
     int mostLines = 0;
     const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
                                                              completable, mostLines);
     const Mask* placed3 = placedOf(b3);
+    const auto& covering2 = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
     forEachBit(completing, [&](int a3) {
-        const Mask open = candidates & ~mayWin;
+        // A second placement on a cell of this one leaves it no room.
+        Mask open = candidates & ~mayWin;
+        for (Mask cells = placed3[a3]; cells && open; cells &= cells - 1)
+            open &= ~covering2[static_cast<size_t>(std::countr_zero(cells))];
         if (open == 0)
             return;
         Mask board3 = node1.Board | placed3[a3];
@@ -1031,23 +1166,17 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                     : cheapest         ? cheapest & (~cheapest + 1)
                                        : visit & (~visit + 1);
         }
-        // Second placements off the third block's own lines, judged in bulk.
+        // Second placements that complete nothing, judged in bulk.
         Mask beaten = 0;
         if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
-            Mask offThird = visit;
-            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
-            for (Mask cells = thirdLines.Union & ~node1.Board; cells; cells &= cells - 1)
-                offThird &= ~covering[static_cast<size_t>(std::countr_zero(cells))];
-            if (offThird)
-                beaten =
-                    apartSecondsBeaten(node1, offThird, b2, b3, thirdLines, fits3, bestPairsAfter3,
-                                       leastLoss3, contacts, apartCeiling, best);
+            beaten = secondsBeaten(node1, visit, b2, b3, thirdLines, fits3, bestPairsAfter3,
+                                   leastLoss3, contacts, apartCeiling, best);
         }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
             if (lines2 == 0 && (beaten & Bit(a2)) &&
-                !bringsLineInReach(board2, placed2[a2], shortLines, shape3))
+                !newLinesMayWin(board2, placed2[a2], shortLines, b3, q1, best))
                 return;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
@@ -1162,7 +1291,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
         }
         forEachBit(anchors2, [&](int a2) {
             Mask board2 = board1 | placed2[a2];
-            const int lines2 = BoardBits::ClearFullLines(board2);
+            const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const int pairs2 = BoardBits::PairCount(board2);
@@ -1176,7 +1305,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
-        const int lines1 = BoardBits::ClearFullLines(board1);
+        const int lines1 = hintClearedLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
         if (best >= ceiling) {

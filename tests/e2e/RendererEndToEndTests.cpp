@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "e2e/XSession.h"
@@ -40,19 +41,22 @@ struct GameRun {
     std::string Log;
 };
 
-// Runs the game to its 150th frame (the play screen is up well before) and takes its picture.
-GameRun runGame(const std::string& display, const std::string& renderer, const fs::path& dir) {
-    const fs::path data = dir / ("data-" + renderer), log = dir / ("log-" + renderer + ".txt");
+// Runs the game to its 150th frame (the play screen is up well before) and takes its picture
+// ("shot-NAME.png"). `setup` holds the environment that picks the renderer.
+GameRun runGame(const std::string& display, const std::string& name,
+                const std::vector<std::string>& setup, const fs::path& dir) {
+    const fs::path data = dir / ("data-" + name), log = dir / ("log-" + name + ".txt");
     writeProfilePastTheTutorial(data);
-    const pid_t app = Spawn({TOLVANIS_BINARY, "--data-dir", data.string(), "--frames", "150",
-                             "--seed", "5", "--ads", "off", "--log-level", "info", "--screenshot",
-                             (dir / ("shot-" + renderer + ".png")).string()},
-                            {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
-                             "SDL_RENDER_DRIVER=" + renderer, "SDL_AUDIODRIVER=dummy",
-                             // Mesa and X11 keep allocations to the end of the process; the unit
-                             // tests, not this one, look for our leaks.
-                             "ASAN_OPTIONS=detect_leaks=0"},
-                            log.string());
+    std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=dummy",
+                                    // Mesa and X11 keep allocations to the end of the process;
+                                    // the unit tests, not this one, look for our leaks.
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), setup.begin(), setup.end());
+    const pid_t app = Spawn(
+        {TOLVANIS_BINARY, "--data-dir", data.string(), "--frames", "150", "--seed", "5", "--ads",
+         "off", "--log-level", "info", "--screenshot", (dir / ("shot-" + name + ".png")).string()},
+        env, log.string());
     GameRun run;
     run.Exited = app > 0 && ExitedWith(app, 0, 60000ms);
     run.Log = ReadFile(log);
@@ -101,11 +105,13 @@ TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) 
     const Testing::TempDir scratch("tolvanis-renderer-e2e");
     const fs::path dir = scratch.Dir();
 
-    const GameRun gl = runGame(x.Display(), "opengl", dir);
+    const GameRun gl = runGame(x.Display(), "opengl", {"SDL_RENDER_DRIVER=opengl"}, dir);
     ASSERT_TRUE(gl.Exited) << gl.Log;
     if (gl.Log.find("Renderer: opengl") == std::string::npos)
         GTEST_SKIP() << "no OpenGL on this machine: " << gl.Log;
-    const GameRun software = runGame(x.Display(), "software", dir);
+    // A 2D game has no use for the window-sized depth buffer GL would otherwise keep.
+    EXPECT_NE(gl.Log.find("depth buffer: 0 bits"), std::string::npos) << gl.Log;
+    const GameRun software = runGame(x.Display(), "software", {"SDL_RENDER_DRIVER=software"}, dir);
     ASSERT_TRUE(software.Exited) << software.Log;
     ASSERT_NE(software.Log.find("Renderer: software"), std::string::npos) << software.Log;
 
@@ -124,6 +130,24 @@ TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) 
     EXPECT_GT(d.DistinctRows, a->h / 2);
     for (SDL_Surface* s : {glShot, softwareShot, a, b})
         SDL_FreeSurface(s);
+}
+
+// The window is made for GL first; where GL cannot make one, SDL's software renderer draws the
+// game in a plain window.
+TEST(RendererEndToEnd, WithoutAnOpenGlLibraryTheGameStartsOnTheSoftwareRenderer) {
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is missing";
+    Xvfb x;
+    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    const Testing::TempDir scratch("tolvanis-renderer-e2e");
+    // No renderer asked for (the suite may run with one set): SDL's default, OpenGL, first.
+    const GameRun run = runGame(
+        x.Display(), "no-gl", {"SDL_RENDER_DRIVER=", "SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1"},
+        scratch.Dir());
+    ASSERT_TRUE(run.Exited) << run.Log;
+    EXPECT_NE(run.Log.find("No OpenGL window"), std::string::npos) << run.Log;
+    EXPECT_NE(run.Log.find("Renderer: software"), std::string::npos) << run.Log;
+    EXPECT_TRUE(fs::exists(scratch.Dir() / "shot-no-gl.png"));
 }
 
 }  // namespace

@@ -97,9 +97,8 @@ bool SdlBackend::Open(const BackendConfig& config) {
     _sdlStarted = true;
     const WindowRect rect = OpeningRect(config, displayBounds());
     const bool remembered = config.Remembered && rect == *config.Remembered;
-    _window = SDL_CreateWindow(config.Title.c_str(), remembered ? rect.X : SDL_WINDOWPOS_CENTERED,
-                               remembered ? rect.Y : SDL_WINDOWPOS_CENTERED, rect.Width,
-                               rect.Height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = openWindow(config.Title, remembered ? rect.X : SDL_WINDOWPOS_CENTERED,
+                         remembered ? rect.Y : SDL_WINDOWPOS_CENTERED, rect.Width, rect.Height);
     if (!_window) {
         Log::Error(std::string("Window could not open: ") + SDL_GetError());
         Close();
@@ -116,15 +115,52 @@ bool SdlBackend::Open(const BackendConfig& config) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(_renderer, &info) == 0)
-        Log::Info(std::string("Renderer: ") + info.name +
-                  ", video driver: " + SDL_GetCurrentVideoDriver());
+    logRenderer();
     _render = std::make_unique<RenderSystem>(_renderer);
     updateSize();
     Application::SetFullScreenSwitch([this](bool on) { return setFullScreen(on); });
     Application::NoteFullScreen(false);
     return true;
+}
+
+// SDL's OpenGL renderer (the default one) draws into a GL window. A window that is one from the
+// start spares SDL making it again when the renderer starts, and a 2D renderer needs no depth
+// buffer (SDL asks for one by default; Mesa's software GL keeps it at the window's size: 2 MB
+// at 540x960, 8 MB full screen on a 1080p display). Where GL cannot make the window, a plain one
+// leaves SDL its other renderers.
+SDL_Window* SdlBackend::openWindow(const std::string& title, int x, int y, int width, int height) {
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifndef __EMSCRIPTEN__  // the page's canvas is set up by SDL's GLES2 renderer as before
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!driver || !*driver || SDL_strcasecmp(driver, "opengl") == 0) {
+        if (SDL_Window* window =
+                SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL))
+            return window;
+        Log::Info(std::string("No OpenGL window (") + SDL_GetError() + "), trying without");
+    }
+#endif
+    return SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+}
+
+void SdlBackend::logRenderer() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(_renderer, &info) != 0)
+        return;
+    std::string line =
+        std::string("Renderer: ") + info.name + ", video driver: " + SDL_GetCurrentVideoDriver();
+    // Asked of GL itself: SDL's own query reports an error for a missing depth buffer.
+    using GetIntegerv = void (*)(unsigned, int*);
+    constexpr unsigned DepthBits = 0x0D56;  // GL_DEPTH_BITS
+    auto getIntegerv = SDL_GL_GetCurrentContext()
+                           ? reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"))
+                           : nullptr;
+    if (getIntegerv) {
+        int depth = -1;
+        getIntegerv(DepthBits, &depth);
+        line += ", depth buffer: " + std::to_string(depth) + " bits";
+    }
+    Log::Info(line);
 }
 
 void SdlBackend::Close() {

@@ -6,6 +6,7 @@
 // closing the window (or SIGINT) is quit.
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/core/backends/Backend.h"
@@ -37,6 +38,8 @@ public:
 private:
     // The desktop's displays, in window points.
     static std::vector<WindowRect> displayBounds();
+    static SDL_Window* openWindow(const std::string& title, int x, int y, int width, int height);
+    void logRenderer();
     void updateSize();
     // F11 or Alt+Enter: full screen at the desktop's size, or back to the window.
     void toggleFullScreen();
