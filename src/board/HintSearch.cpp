@@ -22,6 +22,15 @@ uint32_t floatBits(float value) {
     return bits;
 }
 
+// The next float below a positive finite one (std::nextafter towards minus infinity, without
+// the library call).
+float floatJustBelow(float value) {
+    uint32_t bits = floatBits(value) - 1;
+    float below;
+    std::memcpy(&below, &bits, sizeof below);
+    return below;
+}
+
 // Calls fn(anchor) for every set bit, lowest first.
 template <typename Fn>
 inline void forEachBit(Mask m, Fn&& fn) {
@@ -31,6 +40,19 @@ inline void forEachBit(Mask m, Fn&& fn) {
 
 const Mask* placedOf(int type) {
     return BoardBits::GetTables().Placed[static_cast<size_t>(type)].data();
+}
+
+// The board after a placement with its full lines cleared, and how many there were: the
+// valuation of a leaf, kept to the fewest steps. A row is full when its low seven bits carry into
+// its eighth and the eighth is set (bit 8·r + 7 flags row r).
+[[gnu::always_inline]] inline int hintClearedLines(Mask& board) {
+    const Mask rows =
+        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
+    const Mask cols = BoardBits::FullColumnFlags(board);
+    if ((rows | cols) == 0)
+        return 0;
+    board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
+    return std::popcount(rows) + std::popcount(cols);
 }
 
 bool approximately(float a, float b) {
@@ -354,7 +376,7 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
             const int i = std::countr_zero(m);
             const int a = (named >> i) & 1 ? i : 0;
             Mask b = board | placed[a];
-            const int lines = BoardBits::ClearFullLines(b);
+            const int lines = hintClearedLines(b);
             const int pairs = BoardBits::PairCount(b);
             const float q1 = lines <= 6
                                  ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
@@ -449,10 +471,13 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
                                                             int k, float prefix, float& bestTotal,
                                                             int& bestAnchor) const {
     const Mask* placed = placedOf(blockType);
+    const auto& plain = _final[static_cast<size_t>(k)][0];
     forEachBit(anchors, [&](int a) {
         Mask b = board | placed[a];
-        const int lines = BoardBits::ClearFullLines(b);
-        const float t = prefix + tabledFinal(k, lines, BoardBits::PairCount(b));
+        const int lines = hintClearedLines(b);
+        const int pairs = BoardBits::PairCount(b);
+        const float t = prefix + (lines == 0 ? plain[static_cast<size_t>(pairs)]
+                                             : tabledFinal(k, lines, pairs));
         if (t > bestTotal || (t == bestTotal && a < bestAnchor)) {
             bestTotal = t;
             bestAnchor = a;
@@ -589,10 +614,12 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
 
 // lastBlock for the last block of a three-block order walked in full, remembered as
 // rememberedFinal remembers: the answer here is always exact.
+// lastBlock for the last block of a three-block order walked in full, remembered as
+// rememberedFinal remembers: the answer here is always exact.
 void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                                 int& anchor) {
     if (_type == HintType::Puttable_WellArranged_Combos) {
-        lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
+        rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
         return;
     }
     const uint32_t prefixBits = floatBits(prefix);
@@ -610,6 +637,82 @@ void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float pref
     slot.Exact = true;
     slot.Total = total;
     slot.Anchor = static_cast<int8_t>(anchor);
+}
+
+// Where the first blocks are valued by the two-cell places they leave, the same board comes
+// with a different prefix on nearly every path; so the entry is the board's answer for any
+// prefix: the best value, the lowest anchor reaching it, and a bound on every lower value. A
+// total is prefix + value; when prefix + that bound stays below prefix + the best, the anchors
+// reaching the best total are exactly those of the best value.
+void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix,
+                                         float& total, int& anchor) {
+    RememberedFinal& slot = finalSlot(board, blockType, 0);
+    if (!(slot.Generation == _finalsGeneration && slot.Board == board && slot.Type == blockType)) {
+        const LastValues values = lastValues(board, pairs, blockType);
+        slot.Board = board;
+        slot.Generation = _finalsGeneration;
+        slot.Type = static_cast<int8_t>(blockType);
+        slot.Exact = true;
+        slot.Total = values.Best;
+        slot.Prefix = values.Below;  // these entries keep the bound where the others a prefix
+        slot.Anchor = static_cast<int8_t>(values.Anchor);
+    }
+    total = prefix + slot.Total;
+    if (prefix + slot.Prefix < total) {  // also when there is no lower value (minus infinity)
+        anchor = slot.Anchor;
+        return;
+    }
+    lastBlock(board, pairs, blockType, 3, prefix, total, anchor);  // rounding joins two values
+}
+
+// lastBlock's valuation without a prefix, keeping besides the best value a bound on the others.
+HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockType) const {
+    constexpr float None = -std::numeric_limits<float>::infinity();
+    const Mask anchors = anchorsFor(board, blockType);
+    if (anchors == 0)
+        return {finalUnputtable(3, pairs), None, -1};
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
+    const Mask oneByOne = std::popcount(anchors) <= 10 ? anchors
+                          : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
+                              ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
+                              : 0;
+    const Mask plain = anchors & ~oneByOne;
+    const auto& value = _final[3][0];
+    LastValues r{None, None, 64};
+    if (plain) {
+        // Fewer covered places never lower the value: those with the fewest give the best, and
+        // the first count that gives less bounds every plain anchor not among them.
+        const BoardBits::SlicedCounts covered = BoardBits::PairsCovered(
+            BoardBits::VerticalPairs(board), BoardBits::HorizontalPairs(board), shape);
+        int least = 0;
+        Mask chosen = covered.Least(plain, least);
+        r.Best = value[static_cast<size_t>(pairs - least)];
+        const int most = std::min(pairs, BoardBits::SlicedCounts::Largest);
+        int d = least + 1;
+        for (; d <= most && value[static_cast<size_t>(pairs - d)] == r.Best; ++d)
+            chosen |= covered.Equal(plain, d);
+        if (d <= most)
+            r.Below = value[static_cast<size_t>(pairs - d)];
+        r.Anchor = std::countr_zero(chosen);
+    }
+    const Mask* placed = placedOf(blockType);
+    forEachBit(oneByOne, [&](int a) {
+        Mask b = board | placed[a];
+        const int lines = hintClearedLines(b);
+        const int left = BoardBits::PairCount(b);
+        const float v = lines == 0 ? value[static_cast<size_t>(left)] : tabledFinal(3, lines, left);
+        if (v > r.Best) {
+            r.Below = r.Best;
+            r.Best = v;
+            r.Anchor = a;
+        } else if (v == r.Best) {
+            r.Anchor = std::min(r.Anchor, a);
+        } else {
+            r.Below = std::max(r.Below, v);
+        }
+    });
+    return r;
 }
 
 void HintSearch::forgetFinals() {
@@ -676,7 +779,7 @@ void HintSearch::walkTwoEverywhere(HintSet& set) {
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
-        const int lines1 = BoardBits::ClearFullLines(board1);
+        const int lines1 = hintClearedLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
         if (best >= ceiling)
@@ -771,16 +874,27 @@ void HintSearch::evaluateThree(HintSet& set) {
 }
 
 void HintSearch::evaluateThreeAfresh(HintSet& set) {
+    // Every order of a search has the same three blocks: whether they are walked in full is
+    // decided at the first.
+    if (_fullWalk < 0) {
+        const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType,
+                  b3 = set.Hints[2].BlockType;
+        const int n1 = CountAnchors(b1), n2 = b2 == b1 ? n1 : CountAnchors(b2),
+                  n3 = b3 == b1   ? n1
+                       : b3 == b2 ? n2
+                                  : CountAnchors(b3);
+        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    }
+    const bool fullWalk = _fullWalk > 0;
+    // A full walk visits every path anyway: a total reached before only lets it stop once no path
+    // can total more, which takes every two-cell place free unless those places are worth nothing.
     float reached = 0.0f;
-    for (int i = 0; i < _settledCount; ++i)
-        reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
-    const int n1 = CountAnchors(set.Hints[0].BlockType), n2 = CountAnchors(set.Hints[1].BlockType),
-              n3 = CountAnchors(set.Hints[2].BlockType);
-    const bool fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+    if (!fullWalk || _q.QValueOfEmptySlotForBlock2x1 == 0.0f)
+        for (int i = 0; i < _settledCount; ++i)
+            reached = std::max(reached, replayedTotal(set, _settled[static_cast<size_t>(i)]));
     if (!(reached > 0.0f) && !fullWalk)
         reached = walkThree(set, 0.0f, true);
-    const float floor =
-        reached > 0.0f ? std::nextafter(reached, -std::numeric_limits<float>::infinity()) : 0.0f;
+    const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
     set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);
@@ -812,7 +926,7 @@ float HintSearch::replayedTotal(const HintSet& set, const Settled& path) const {
         if ((anchorsFor(board, type) & Bit(anchor)) == 0)
             return 0.0f;
         board |= placedOf(type)[anchor];
-        const int lines = BoardBits::ClearFullLines(board);
+        const int lines = hintClearedLines(board);
         const int pairs = BoardBits::PairCount(board);
         if (j == 0)
             total = putNonFinal(BLOCK1_INDEX, lines, pairs);
@@ -902,8 +1016,14 @@ Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b
             break;
         plainLimit = d;
     }
+    // A second block covers at most one two-cell place per pair offset of its shape: past that
+    // count nothing is beaten, and the counts need not be made.
+    if (plainLimit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount)
+        return 0;
     Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
                       .AtMost(candidates, plainLimit);
+    if (mayWin == candidates)
+        return 0;
     Mask completable = 0;
     int mostLines = 0;
     const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
@@ -1171,7 +1291,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
         }
         forEachBit(anchors2, [&](int a2) {
             Mask board2 = board1 | placed2[a2];
-            const int lines2 = BoardBits::ClearFullLines(board2);
+            const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const int pairs2 = BoardBits::PairCount(board2);
@@ -1185,7 +1305,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
-        const int lines1 = BoardBits::ClearFullLines(board1);
+        const int lines1 = hintClearedLines(board1);
         if (lines1 > 0)
             refreshEmptySlots(board1);
         if (best >= ceiling) {

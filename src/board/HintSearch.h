@@ -64,6 +64,7 @@ public:
         refreshEmptySlots(_board);
         _settledCount = 0;
         _evaluatedCount = 0;
+        _fullWalk = -1;
         forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
@@ -187,6 +188,7 @@ private:
         return unknown;
     }();
     int _settledCount = 0;
+    int _fullWalk = -1;  // whether this search's three-block orders are walked in full; -1 unknown
     // What bestFinal found for a board: the exact best total and its anchor, or only that no total
     // exceeds `Total`. Only the last three-block search's entries count (`Generation`); a slot
     // holds one board, the latest to land there.
@@ -207,6 +209,14 @@ private:
                    int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                         int& anchor);
+    void rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix, float& total,
+                                 int& anchor);
+    struct LastValues {
+        float Best;   // the best value of the last block of a three-block order on the board
+        float Below;  // no other value lies above this one and below Best (minus infinity: none)
+        int Anchor;   // the lowest anchor reaching Best; -1 when the block fits nowhere
+    };
+    LastValues lastValues(Mask board, int pairs, int blockType) const;
     RememberedFinal& finalSlot(Mask board, int blockType, uint32_t prefixBits);
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
