@@ -1019,8 +1019,14 @@ Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b
             break;
         plainLimit = d;
     }
+    // A second block covers at most one two-cell place per pair offset of its shape: past that
+    // count nothing is beaten, and the counts need not be made.
+    if (plainLimit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount)
+        return 0;
     Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
                       .AtMost(candidates, plainLimit);
+    if (mayWin == candidates)
+        return 0;
     Mask completable = 0;
     int mostLines = 0;
     const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,

@@ -102,6 +102,12 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, open at the limit P",
          ".##.#### .#...##. #....... ........ #....... .......# ..#.##.. .##.###.",
          {Block1x1, Block4x1_1, Block2x1_2}},
+        // Climbed against the search that judges second placements in bulk by what each third
+        // placement leaves: four nearly full rows on top, the vertical pair and 4-bar; slowest
+        // under the table that values every block's arrangement.
+        {"3 blocks, open at the limit Q",
+         "#####.#. ######.. .######. ####.##. ...#.... ........ .....#.. .....#..",
+         {Block1x1, Block2x1_1, Block4x1_1}},
     };
     return cases;
 }
