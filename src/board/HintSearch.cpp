@@ -614,12 +614,13 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
 
 // lastBlock for the last block of a three-block order walked in full, remembered as
 // rememberedFinal remembers: the answer here is always exact.
-// lastBlock for the last block of a three-block order walked in full, remembered as
-// rememberedFinal remembers: the answer here is always exact.
 void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                                 int& anchor) {
     if (_type == HintType::Puttable_WellArranged_Combos) {
-        rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
+        if (_equalBlocks)
+            rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
+        else
+            lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
         return;
     }
     const uint32_t prefixBits = floatBits(prefix);
@@ -640,10 +641,11 @@ void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float pref
 }
 
 // Where the first blocks are valued by the two-cell places they leave, the same board comes
-// with a different prefix on nearly every path; so the entry is the board's answer for any
-// prefix: the best value, the lowest anchor reaching it, and a bound on every lower value. A
-// total is prefix + value; when prefix + that bound stays below prefix + the best, the anchors
-// reaching the best total are exactly those of the best value.
+// with a different prefix on nearly every path: two equal blocks placed at the same two anchors
+// in either turn, for one, leave the same board after different counts. So the entry is the
+// board's answer for any prefix: the best value, the lowest anchor reaching it, and a bound on
+// every lower value. A total is prefix + value; when prefix + that bound stays below prefix + the
+// best, the anchors reaching the best total are exactly those of the best value.
 void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix,
                                          float& total, int& anchor) {
     RememberedFinal& slot = finalSlot(board, blockType, 0);
@@ -884,6 +886,7 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                        : b3 == b2 ? n2
                                   : CountAnchors(b3);
         _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+        _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;
     // A full walk visits every path anyway: a total reached before only lets it stop once no path
@@ -1382,8 +1385,15 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     result.Kind = Outcome::Chosen;
     BeginOrders();
-    for (HintSet& set : result.Sets)
-        EvaluateOrder(set, random);
+    // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
+    for (HintSet& set : result.Sets) {
+        if (set.Hints.size() == 1)
+            evaluateOne(set, random);
+        else if (set.Hints.size() == 2)
+            evaluateTwo(set);
+        else
+            evaluateThree(set);
+    }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
 }

@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/engine/render/Sprite.h"
 #include "screens/framework/Controller.h"
+
+namespace Engine {
+class Image;
+}
 
 namespace ZZ {
 class ScreenBuilder;
@@ -37,7 +42,17 @@ protected:
     void OnDisable() override;
 
 private:
-    static void buildBackdrop(Engine::Transform& root);
+    struct Pictures {
+        Engine::SpritePtr Background, Logo, Cell;
+    };
+    struct Backdrop {
+        Engine::Image* Background = nullptr;
+        Engine::Image* Logo = nullptr;
+    };
+    static Pictures loadPictures();
+    static Backdrop buildBackdrop(Engine::Transform& root, const Pictures& pictures);
+    static void showPictures(const Backdrop& backdrop, const Pictures& pictures);
+    void showCells(const Engine::SpritePtr& cell);
     void refresh();
     void spawnCurtain();
 
@@ -45,6 +60,9 @@ private:
     Engine::GameObject* _preloading = nullptr;
     LoadingType _type = LoadingType::Loading;
     uint64_t _enabledFrame = 0;
+    Pictures _pictures;
+    Backdrop _backdrop;
+    bool _picturesLetGo = false;  // hidden: the pictures are loaded again when next shown
 };
 
 }  // namespace Scenes

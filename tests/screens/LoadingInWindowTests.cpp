@@ -13,6 +13,7 @@
 #include "platform/engine/render/Screen.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "screens/Loading.h"
 #include "screens/framework/Controller.h"
 #include "screens/framework/SceneManager.h"
 #include "support/core/Constants.h"
@@ -111,5 +112,59 @@ INSTANTIATE_TEST_SUITE_P(Windows, LoadingInWindow,
                              return std::to_string(info.param.Width) + "x" +
                                     std::to_string(info.param.Height);
                          });
+
+}  // namespace
+
+namespace {
+
+Engine::Texture* pictureOf(Engine::Transform& root, const char* path) {
+    Engine::Transform* found = root.Find(path);
+    const auto* image = found ? found->GetGameObject().GetComponent<Engine::Image>() : nullptr;
+    return image && image->GetSprite() ? image->GetSprite()->Picture.get() : nullptr;
+}
+
+// The real start hands over from the loading screen to the play screen: the picture of it that
+// fades out draws the loading screen's own pictures (already in the renderer, not loaded and
+// uploaded again in the start's busiest frame), the hidden screen lets them go, and they leave
+// memory with the curtain. Shown again, the screen has its pictures back.
+TEST(LoadingHandOver, TheCurtainDrawsTheScreensOwnPicturesAndTheyGoWithIt) {
+    Engine::Storage::SetPreferences(nullptr);
+    App::TestDriver game;
+    ASSERT_TRUE(game.Booted());
+    game.Frames(3);
+    ZZ::Controller* loading = ZZ::SceneManager::LoadingController();
+    ASSERT_TRUE(loading && loading->GetGameObject().ActiveSelf());
+    Engine::Transform& canvas = *loading->GetTransform().Find("Canvas");
+    std::weak_ptr<Engine::Sprite> background, logo;
+    for (auto [path, kept] : {std::pair{"Background", &background}, std::pair{"Logo", &logo}}) {
+        const auto* image = canvas.Find(path)->GetGameObject().GetComponent<Engine::Image>();
+        ASSERT_TRUE(image && image->GetSprite()) << path;
+        *kept = image->GetSprite();
+    }
+
+    Engine::GameObject* curtain = nullptr;
+    for (int frame = 0; frame < 600 && !curtain; ++frame) {
+        game.Frames(1);
+        curtain = game.World().Find(Scenes::Loading::CurtainName);
+    }
+    ASSERT_NE(curtain, nullptr) << "the loading screen never handed over";
+    EXPECT_FALSE(loading->GetGameObject().ActiveSelf());
+    EXPECT_EQ(pictureOf(curtain->GetTransform(), "Background"), background.lock()->Picture.get());
+    EXPECT_EQ(pictureOf(curtain->GetTransform(), "Logo"), logo.lock()->Picture.get());
+    EXPECT_EQ(pictureOf(canvas, "Background"), nullptr);
+    EXPECT_EQ(pictureOf(canvas, "Logo"), nullptr);
+    EXPECT_EQ(pictureOf(canvas, "Loading/Cells/Cell0"), nullptr);
+
+    game.Seconds(1.0);
+    EXPECT_EQ(game.World().Find(Scenes::Loading::CurtainName), nullptr);
+    EXPECT_TRUE(background.expired());
+    EXPECT_TRUE(logo.expired());
+
+    ZZ::SceneManager::Loading(true);
+    EXPECT_NE(pictureOf(canvas, "Background"), nullptr);
+    EXPECT_NE(pictureOf(canvas, "Logo"), nullptr);
+    EXPECT_NE(pictureOf(canvas, "Loading/Cells/Cell0"), nullptr);
+    ZZ::SceneManager::Loading(false);
+}
 
 }  // namespace

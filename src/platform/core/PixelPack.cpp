@@ -196,6 +196,77 @@ uint32_t mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     return out;
 }
 
+// Where each target pixel samples along one axis, in 16.16 fixed point: target pixel centres
+// mapped onto the source's (rounded to the nearest step), the first `Before` targets clamped to
+// the first source pixel and the last `After` to the last.
+struct Axis {
+    int Start = 0, Step = 0, Before = 0, After = 0;
+    Axis(int source, int target) {
+        Step = int((uint32_t(source) << 16) / uint32_t(target));
+        Start = int((int64_t(source) * 65536 + target) / (2 * int64_t(target))) - 32768;
+        int64_t at = Start;
+        for (int i = 0; i < target; ++i, at += Step) {
+            if (at < 0)
+                ++Before;
+            else if (int(uint32_t(at) >> 16) > source - 2)
+                ++After;
+        }
+    }
+};
+// Weights are 7 bits: 0..128 of the second pixel of a pair.
+constexpr uint32_t WeightOne = 128;
+
+uint32_t weightOf(int at) {
+    return (uint32_t(at) >> 9) & (WeightOne - 1);
+}
+
+// One target pixel sampled between two source columns (`Left` and the next), `Weight` of the
+// right one.
+struct Column {
+    int Left;
+    uint32_t Weight;
+};
+
+// The target columns' source pairs. A source one pixel wide gives its pixel everywhere.
+std::vector<Column> columnsOf(int source, int target) {
+    const Axis axis(source, target);
+    std::vector<Column> columns(static_cast<size_t>(target));
+    int at = axis.Start + axis.Before * axis.Step;
+    for (int x = 0; x < target; ++x) {
+        if (x < axis.Before || source < 2) {
+            columns[size_t(x)] = {0, 0};
+        } else if (x >= target - axis.After) {
+            columns[size_t(x)] = {source - 2, WeightOne};
+        } else {
+            columns[size_t(x)] = {int(uint32_t(at) >> 16), weightOf(at)};
+            at += axis.Step;
+        }
+    }
+    return columns;
+}
+
+// One target row from the source rows above and below it (the same row at the edges), `down`
+// the weight of the lower one: each channel the weighted sum of the four pixels around the
+// sample, rounded down once at the end.
+void resizeRow(const uint32_t* top, const uint32_t* bottom, uint32_t down,
+               const std::vector<Column>& columns, uint32_t* out) {
+    const uint32_t up = WeightOne - down;
+    for (size_t x = 0; x < columns.size(); ++x) {
+        const Column& c = columns[x];
+        const uint32_t right = c.Weight, left = WeightOne - right;
+        const uint32_t w00 = left * up, w01 = right * up, w10 = left * down, w11 = right * down;
+        const uint32_t p00 = top[c.Left], p01 = top[c.Left + 1], p10 = bottom[c.Left],
+                       p11 = bottom[c.Left + 1];
+        uint32_t pixel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t sum = ((p00 >> shift) & 0xFF) * w00 + ((p01 >> shift) & 0xFF) * w01 +
+                                 ((p10 >> shift) & 0xFF) * w10 + ((p11 >> shift) & 0xFF) * w11;
+            pixel |= (sum >> 14) << shift;
+        }
+        out[x] = pixel;
+    }
+}
+
 }  // namespace
 
 bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch) {
@@ -221,6 +292,42 @@ bool DecodeHalved(const uint8_t* data, size_t size, uint32_t* pixels, size_t pit
             uint32_t* out = pixels + size_t(y / 2) * pitch;
             for (int x = 0; x < w; ++x)
                 out[x] = mean4(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+        });
+}
+
+bool DecodeResized(const uint8_t* data, size_t size, Region region, uint32_t* pixels, int width,
+                   int height, size_t pitch) {
+    const Size picture = ReadSize(data, size);
+    if (picture.Width == 0 || !pixels || width <= 0 || height <= 0 || region.X < 0 ||
+        region.Y < 0 || region.Width <= 0 || region.Height <= 0 ||
+        region.Width > picture.Width - region.X || region.Height > picture.Height - region.Y)
+        return false;
+    const std::vector<Column> columns = columnsOf(region.Width, width);
+    // The row just decoded and the one before: a target row is made as soon as the lower of
+    // its two source rows is in. Each row has a spare pixel past its end for the right half of
+    // a pair that weighs nothing (a region at the picture's right edge, one pixel wide).
+    const size_t stride = size_t(picture.Width) + 1;
+    std::vector<uint32_t> rows(stride * 2);
+    const auto slotOf = [&](int y) { return rows.data() + size_t(y % 2) * stride; };
+    const Axis down(region.Height, height);
+    int target = 0, at = down.Start;
+    return decodeRows(
+        data, size, [&](int y) { return slotOf(y); },
+        [&](int y) {
+            uint32_t* decoded = slotOf(y);
+            decoded[picture.Width] = decoded[picture.Width - 1];
+            const int row = y - region.Y;  // in the region
+            for (; target < height; ++target) {
+                const bool edge = target < down.Before || target >= height - down.After;
+                const int top = !edge ? int(uint32_t(at) >> 16)
+                                      : (target < down.Before ? 0 : region.Height - 1);
+                const int bottom = edge ? top : top + 1;
+                if (bottom > row)
+                    break;
+                resizeRow(slotOf(region.Y + top) + region.X, slotOf(region.Y + bottom) + region.X,
+                          edge ? 0 : weightOf(at), columns, pixels + size_t(target) * pitch);
+                at += down.Step;
+            }
         });
 }
 

@@ -32,4 +32,16 @@ bool Decode(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch);
 // never in memory at full size. False as Decode.
 bool DecodeHalved(const uint8_t* data, size_t size, uint32_t* pixels, size_t pitch);
 
+// A part of a picture, in its pixels.
+struct Region {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+// Unpacks `region` of the picture resized to width x height (bilinear), holding only two rows
+// of the picture at a time: a large picture shown at another size is never in memory whole.
+// The pixels are those SDL's linear stretch (SDL_SoftStretchLinear) makes of the whole decoded
+// picture, bit for bit, so a copy made either way looks the same. False as Decode, and for a
+// region outside the picture or an empty size.
+bool DecodeResized(const uint8_t* data, size_t size, Region region, uint32_t* pixels, int width,
+                   int height, size_t pitch);
+
 }  // namespace PixelPack

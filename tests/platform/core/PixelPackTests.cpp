@@ -103,6 +103,43 @@ TEST(PixelPack, HalvedPicturesAreTheMeansOfTwoByTwoBlocks) {
     }
 }
 
+// Resized as it unpacks: at its own size the region comes back unchanged, a flat picture stays
+// flat at any size; regions outside the picture, empty sizes and cut data are refused.
+TEST(PixelPack, ResizedUnpackKeepsWhatNeedsNoBlendingAndRefusesBadRegions) {
+    const Picture gradient = pictures()[2];
+    const std::vector<uint8_t> packed = PixelPack::Encode(
+        gradient.Pixels.data(), gradient.Width, gradient.Height, size_t(gradient.Width), true);
+    std::vector<uint32_t> out(size_t(200 * 100), 0xDEADBEEFu);
+    const PixelPack::Region part{5, 3, 40, 20};
+    ASSERT_TRUE(
+        PixelPack::DecodeResized(packed.data(), packed.size(), part, out.data(), 40, 20, 41));
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(out[size_t(y * 41 + x)], gradient.Pixels[size_t((y + 3) * 97 + x + 5)])
+                << x << "," << y;
+        EXPECT_EQ(out[size_t(y * 41 + 40)], 0xDEADBEEFu);
+    }
+
+    const Picture flat = pictures()[1];
+    const std::vector<uint8_t> run =
+        PixelPack::Encode(flat.Pixels.data(), flat.Width, flat.Height, size_t(flat.Width), true);
+    ASSERT_TRUE(
+        PixelPack::DecodeResized(run.data(), run.size(), {0, 0, 200, 3}, out.data(), 77, 100, 77));
+    for (size_t i = 0; i < size_t(77 * 100); ++i)
+        ASSERT_EQ(out[i], 0xFF102030u) << i;
+
+    for (const PixelPack::Region bad :
+         {PixelPack::Region{-1, 0, 10, 10}, PixelPack::Region{0, 0, 98, 10},
+          PixelPack::Region{90, 0, 8, 10}, PixelPack::Region{0, 40, 10, 2},
+          PixelPack::Region{0, 0, 0, 10}})
+        EXPECT_FALSE(
+            PixelPack::DecodeResized(packed.data(), packed.size(), bad, out.data(), 10, 10, 10));
+    EXPECT_FALSE(
+        PixelPack::DecodeResized(packed.data(), packed.size(), part, out.data(), 0, 10, 10));
+    const std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
+    EXPECT_FALSE(PixelPack::DecodeResized(cut.data(), cut.size(), part, out.data(), 40, 20, 41));
+}
+
 TEST(PixelPack, DamagedDataIsRefusedWithoutReadingPastIt) {
     const Picture noise = pictures()[3];
     const std::vector<uint8_t> packed =

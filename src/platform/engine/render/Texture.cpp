@@ -416,29 +416,60 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
 }
 
 SDL_Surface* Texture::resample(const SDL_Rect& region, int width, int height) {
+    // Shown at half its size or less (a design-size panel in a smaller window), a packed file is
+    // unpacked at half size (each pixel the mean of four, which a linear stretch of the whole
+    // picture would skip) and resized from there.
+    SDL_Surface* surface = nullptr;
+    if (2 * width <= region.w && 2 * height <= region.h && isPacked(_source))
+        surface = fromHalved(region, width, height);
+    if (!surface)
+        surface = ResampledPixels(region, width, height);
+    if (surface)
+        releasePixels();  // the copies are what is drawn
+    return surface;
+}
+
+SDL_Surface* Texture::fromHalved(const SDL_Rect& region, int width, int height) const {
+    SDL_Surface* halved = decodeFileHalved(_source);
+    SDL_Surface* surface =
+        halved ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+               : nullptr;
+    SDL_Rect from{region.x / 2, region.y / 2, region.w / 2, region.h / 2};
+    SDL_Rect target{0, 0, width, height};
+    if (surface && SDL_SoftStretchLinear(halved, &from, surface, &target) != 0) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    SDL_FreeSurface(halved);
+    return surface;
+}
+
+SDL_Surface* Texture::ResampledPixels(const SDL_Rect& region, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return nullptr;
+    // A packed file whose pixels are not in memory is resized as it is unpacked, two rows at a
+    // time: the same pixels as stretching the whole picture, which is never held.
+    if (!_surface && !_ahead.valid() && isPacked(_source) && resizeFile(_source, region, *surface))
+        return surface;
+    SDL_Surface* pixels = Surface();
     const SDL_Rect target{0, 0, width, height};
-    // Shown at half its size or less (a design-size panel in a smaller window), a packed file is
-    // unpacked at half size: its full size is never in memory, not even for a moment.
-    SDL_Surface* halved = nullptr;
-    SDL_Rect from = region;
-    if (2 * width <= region.w && 2 * height <= region.h && isPacked(_source)) {
-        halved = decodeFileHalved(_source);
-        from = {region.x / 2, region.y / 2, region.w / 2, region.h / 2};
-    }
-    SDL_Surface* pixels = halved ? halved : Surface();
-    const bool ok = pixels && SDL_SoftStretchLinear(pixels, &from, surface, &target) == 0;
-    if (halved)
-        SDL_FreeSurface(halved);
-    if (!ok) {
+    if (!pixels || SDL_SoftStretchLinear(pixels, &region, surface, &target) != 0) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    releasePixels();  // the copies are what is drawn
     return surface;
+}
+
+bool Texture::resizeFile(const std::string& path, const SDL_Rect& region, SDL_Surface& target) {
+    const auto bytes = Resources::ReadFile(path);
+    return bytes && PixelPack::DecodeResized(bytes->data(), bytes->size(),
+                                             {region.x, region.y, region.w, region.h},
+                                             static_cast<uint32_t*>(target.pixels), target.w,
+                                             target.h, size_t(target.pitch) / 4);
 }
 
 SDL_Surface* Texture::decodeFileHalved(const std::string& path) {

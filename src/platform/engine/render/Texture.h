@@ -77,6 +77,10 @@ public:
     // other (a panel shared by a menu and a dialog) would otherwise be decoded and resampled
     // again at every switch.
     Texture* ScaledCopy(const SDL_Rect* source, int width, int height);
+    // A region of this picture stretched (bilinear) to width x height, in a new surface the
+    // caller frees; null when that fails. A packed file whose pixels are not in memory is never
+    // unpacked whole for it. Safe on a worker thread for a picture no other thread uses.
+    SDL_Surface* ResampledPixels(const SDL_Rect& region, int width, int height);
 
     // Every pixel fully opaque: drawn without blending. (Known before the pixels are decoded
     // only for packed pictures stored without alpha; else the pixels are decoded to tell.)
@@ -100,6 +104,10 @@ private:
     static SDL_Surface* decodeFile(const std::string& path);
     // A packed file at half its width and height; null when it cannot be read so.
     static SDL_Surface* decodeFileHalved(const std::string& path);
+    // A region of this packed file resized from its half-size pixels; null when that fails.
+    SDL_Surface* fromHalved(const SDL_Rect& region, int width, int height) const;
+    // A region of a packed file unpacked at the target's size; false when it cannot be read so.
+    static bool resizeFile(const std::string& path, const SDL_Rect& region, SDL_Surface& target);
     // Lets the decoded pixels go when they can be had again (file, packed bytes, original).
     void releasePixels();
     bool canRemakePixels() const { return !_source.empty() || !_packed.empty() || _scaledFrom; }

@@ -256,6 +256,77 @@ TEST(Texture, ResizedCopiesHoldTheirPixelsOnlyUntilDrawnOrPacked) {
     SDL_FreeSurface(target);
 }
 
+// A packed file whose pixels are not in memory is resized as it is unpacked, two rows at a time,
+// so a big panel shown smaller never holds its full size; the copy has the very pixels that
+// stretching the whole decoded picture gives (the path taken when the pixels are in memory).
+TEST(Texture, PackedPicturesResizeWhileUnpackingToTheStretchedPixels) {
+    const Testing::TempDir scratch("tolvanis-resize");
+    struct Case {
+        const char* Name;
+        int Width, Height;
+        SDL_Rect Region;  // w 0: the whole picture
+        int ToWidth, ToHeight;
+    };
+    const Case cases[] = {
+        {"a panel stretched down unevenly", 92, 110, {}, 48, 75},
+        {"enlarged", 37, 23, {}, 100, 61},
+        {"narrowed, heightened", 64, 40, {}, 30, 90},
+        {"the same size", 33, 17, {}, 33, 17},
+        {"a region inside", 80, 60, {13, 7, 41, 29}, 25, 50},
+        {"a region at the right and bottom edges", 50, 40, {30, 25, 20, 15}, 47, 9},
+        {"one pixel wide and tall regions", 20, 20, {19, 4, 1, 9}, 6, 3},
+        {"to one column", 31, 29, {}, 1, 20},
+        {"a row of two", 2, 1, {}, 9, 4},
+        {"a big panel at the size a dialog shows it", 920, 1100, {}, 480, 750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint32_t> argb(size_t(c.Width) * size_t(c.Height));
+        uint32_t state = uint32_t(c.Width * 7919 + c.Height);
+        for (size_t i = 0; i < argb.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            // Smooth ramps with noise and changing alpha: every weight shows in the result.
+            const uint32_t x = uint32_t(i % size_t(c.Width)), y = uint32_t(i / size_t(c.Width));
+            argb[i] = (((state >> 24) | 0x40u) << 24) | ((x * 9 + (state & 15)) & 0xFF) << 16 |
+                      ((y * 13) & 0xFF) << 8 | ((state >> 8) & 0xFF);
+        }
+        const std::vector<uint8_t> packed =
+            PixelPack::Encode(argb.data(), c.Width, c.Height, size_t(c.Width), false);
+        const std::string path = (scratch.Dir() / (std::string(c.Name) + ".qoi")).string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(packed.data(), 1, packed.size(), file);
+        std::fclose(file);
+        const SDL_Rect region = c.Region.w > 0 ? c.Region : SDL_Rect{0, 0, c.Width, c.Height};
+
+        auto decoded = Texture::Load(path);
+        ASSERT_NE(decoded, nullptr);
+        SDL_Surface* stretched =
+            SDL_CreateRGBSurfaceWithFormat(0, c.ToWidth, c.ToHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Rect whole{0, 0, c.ToWidth, c.ToHeight};
+        ASSERT_EQ(SDL_SoftStretchLinear(decoded->Surface(), &region, stretched, &whole), 0);
+        SDL_Surface* inMemory = decoded->ResampledPixels(region, c.ToWidth, c.ToHeight);
+
+        auto streamed = Texture::Load(path);
+        ASSERT_NE(streamed, nullptr);
+        SDL_Surface* resized = streamed->ResampledPixels(region, c.ToWidth, c.ToHeight);
+        ASSERT_NE(resized, nullptr);
+        EXPECT_FALSE(streamed->HoldsPixels()) << "the picture was unpacked whole";
+        ASSERT_NE(inMemory, nullptr);
+        for (int y = 0; y < c.ToHeight; ++y) {
+            const auto row = [y](SDL_Surface* s) {
+                return static_cast<const uint32_t*>(s->pixels) + y * s->pitch / 4;
+            };
+            for (int x = 0; x < c.ToWidth; ++x) {
+                ASSERT_EQ(row(resized)[x], row(stretched)[x]) << x << "," << y;
+                ASSERT_EQ(row(inMemory)[x], row(stretched)[x]) << x << "," << y;
+            }
+        }
+        for (SDL_Surface* s : {stretched, inMemory, resized})
+            SDL_FreeSurface(s);
+    }
+}
+
 TEST(Texture, ResampledSpriteKeepsItsWorldSizePivotAndColours) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
