@@ -969,23 +969,35 @@ bool HintSearch::newLinesMayWin(Mask board2, Mask placed2, const BoardBits::Shor
     const BoardBits::Tables& tables = BoardBits::GetTables();
     const BoardBits::Shape& shape3 = tables.Shapes[static_cast<size_t>(b3)];
     const auto& covering3 = tables.Covering[static_cast<size_t>(b3)];
+    // The rows and columns the second block touches, as bits 0..7, among the short lines.
+    Mask rowsHit = placed2 | (placed2 >> 4);
+    rowsHit |= rowsHit >> 2;
+    rowsHit |= rowsHit >> 1;
+    const unsigned rows =
+        lines.RowBits &
+        static_cast<unsigned>(((rowsHit & BoardBits::Column0) * 0x0102040810204080ull) >> 56);
+    Mask columnsHit = placed2 | (placed2 >> 32);
+    columnsHit |= columnsHit >> 16;
+    columnsHit |= columnsHit >> 8;
+    const unsigned columns = lines.ColumnBits & static_cast<unsigned>(columnsHit & BoardBits::Row0);
     const Mask empty = ~board2;
     Mask completing = 0;
-    for (int i = 0; i < lines.Count; ++i) {
-        const Mask line = lines.Cells[static_cast<size_t>(i)];
-        if ((line & placed2) == 0)
-            continue;
-        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
-        Mask left = empty & line;
-        const Mask runStarts = left & ~(isRow ? left << 1 : left << 8);
-        if (std::popcount(left) > (isRow ? shape3.MaxCellsInRow : shape3.MaxCellsInColumn) ||
-            std::popcount(runStarts) > 1)
-            continue;
+    // The third block's anchors covering every cell left empty in a line, if few enough are left
+    // in one run.
+    auto completingLine = [&](Mask left, int reach, int step) {
+        if (std::popcount(left) > reach || std::popcount(left & ~(left << step)) > 1)
+            return;
         Mask anchors = shape3.ValidAnchors;
         for (; left && anchors; left &= left - 1)
             anchors &= covering3[static_cast<size_t>(std::countr_zero(left))];
         completing |= anchors;
-    }
+    };
+    for (unsigned r = rows; r; r &= r - 1)
+        completingLine(empty & (BoardBits::Row0 << (8 * std::countr_zero(r))), shape3.MaxCellsInRow,
+                       1);
+    for (unsigned c = columns; c; c &= c - 1)
+        completingLine(empty & (BoardBits::Column0 << std::countr_zero(c)), shape3.MaxCellsInColumn,
+                       8);
     completing &= BoardBits::Fits(board2, b3);
     if (completing == 0)
         return false;
@@ -1364,6 +1376,21 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     Setup(logicBoard);
     if (CountAnchors(Block2x2) > defaultEmptySlotCount) {
         result.Sets.clear();
+        return;
+    }
+    if (blocks.size() == 1) {  // the play screen's own request: one order of one block
+        result.Kind = Outcome::Chosen;
+        if (result.Sets.size() != 1)
+            result.Sets.resize(1);
+        HintSet& set = result.Sets[0];
+        set.QValue = 0.0f;
+        if (set.Hints.size() != 1)
+            set.Hints.resize(1, HintData(0));
+        set.Hints[0] = HintData(blocks[0]);
+        BeginOrders();
+        evaluateOne(set, random);
+        if (const HintData* chosen = Choose(result.Sets, random))
+            result.Chosen = *chosen;
         return;
     }
     if (!fillOrders(blocks, result.Sets)) {
