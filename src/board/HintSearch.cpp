@@ -1378,6 +1378,21 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
         result.Sets.clear();
         return;
     }
+    if (blocks.size() == 1) {  // the play screen's own request: one order of one block
+        result.Kind = Outcome::Chosen;
+        if (result.Sets.size() != 1)
+            result.Sets.resize(1);
+        HintSet& set = result.Sets[0];
+        set.QValue = 0.0f;
+        if (set.Hints.size() != 1)
+            set.Hints.resize(1, HintData(0));
+        set.Hints[0] = HintData(blocks[0]);
+        BeginOrders();
+        evaluateOne(set, random);
+        if (const HintData* chosen = Choose(result.Sets, random))
+            result.Chosen = *chosen;
+        return;
+    }
     if (!fillOrders(blocks, result.Sets)) {
         result.Kind = Outcome::InvalidCount;
         result.Sets.clear();
