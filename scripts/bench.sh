@@ -18,7 +18,7 @@ scripts/deps.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${BENCH_JOBS:-8}" --target tolvanis tolvanis_resources \
     tolvanis_board_bench tolvanis_play_bench tolvanis_screens_bench tolvanis_render_bench \
-    tolvanis_persistence_bench >/dev/null
+    tolvanis_persistence_bench tolvanis_bare_start >/dev/null
 bin=$PWD/build/release/bin
 work=$(mktemp -d)
 xvfb_pid=""
@@ -163,6 +163,10 @@ done
 echo
 echo "\"boot to play screen shown\" includes the start's timed fades and waits, about 0.73 s;"
 echo "the frames drawn are those that showed something new."
+echo
+# The floor under those figures: SDL alone opening the same window and renderer.
+bare() { SDL_RENDER_DRIVER=$1 "$bin/tolvanis_bare_start" | sed 's/^[^:]*: //'; }
+echo "SDL alone (\`tolvanis_bare_start\`): software $(bare software); opengl $(bare opengl)."
 echo
 
 if command -v hyperfine >/dev/null; then

@@ -614,12 +614,13 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
 
 // lastBlock for the last block of a three-block order walked in full, remembered as
 // rememberedFinal remembers: the answer here is always exact.
-// lastBlock for the last block of a three-block order walked in full, remembered as
-// rememberedFinal remembers: the answer here is always exact.
 void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                                 int& anchor) {
     if (_type == HintType::Puttable_WellArranged_Combos) {
-        rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
+        if (_equalBlocks)
+            rememberedLastAnyPrefix(board, pairs, blockType, prefix, total, anchor);
+        else
+            lastBlock(board, pairs, blockType, 3, prefix, total, anchor);
         return;
     }
     const uint32_t prefixBits = floatBits(prefix);
@@ -640,10 +641,11 @@ void HintSearch::rememberedLast(Mask board, int pairs, int blockType, float pref
 }
 
 // Where the first blocks are valued by the two-cell places they leave, the same board comes
-// with a different prefix on nearly every path; so the entry is the board's answer for any
-// prefix: the best value, the lowest anchor reaching it, and a bound on every lower value. A
-// total is prefix + value; when prefix + that bound stays below prefix + the best, the anchors
-// reaching the best total are exactly those of the best value.
+// with a different prefix on nearly every path: two equal blocks placed at the same two anchors
+// in either turn, for one, leave the same board after different counts. So the entry is the
+// board's answer for any prefix: the best value, the lowest anchor reaching it, and a bound on
+// every lower value. A total is prefix + value; when prefix + that bound stays below prefix + the
+// best, the anchors reaching the best total are exactly those of the best value.
 void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix,
                                          float& total, int& anchor) {
     RememberedFinal& slot = finalSlot(board, blockType, 0);
@@ -884,6 +886,7 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                        : b3 == b2 ? n2
                                   : CountAnchors(b3);
         _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+        _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;
     // A full walk visits every path anyway: a total reached before only lets it stop once no path
@@ -966,23 +969,35 @@ bool HintSearch::newLinesMayWin(Mask board2, Mask placed2, const BoardBits::Shor
     const BoardBits::Tables& tables = BoardBits::GetTables();
     const BoardBits::Shape& shape3 = tables.Shapes[static_cast<size_t>(b3)];
     const auto& covering3 = tables.Covering[static_cast<size_t>(b3)];
+    // The rows and columns the second block touches, as bits 0..7, among the short lines.
+    Mask rowsHit = placed2 | (placed2 >> 4);
+    rowsHit |= rowsHit >> 2;
+    rowsHit |= rowsHit >> 1;
+    const unsigned rows =
+        lines.RowBits &
+        static_cast<unsigned>(((rowsHit & BoardBits::Column0) * 0x0102040810204080ull) >> 56);
+    Mask columnsHit = placed2 | (placed2 >> 32);
+    columnsHit |= columnsHit >> 16;
+    columnsHit |= columnsHit >> 8;
+    const unsigned columns = lines.ColumnBits & static_cast<unsigned>(columnsHit & BoardBits::Row0);
     const Mask empty = ~board2;
     Mask completing = 0;
-    for (int i = 0; i < lines.Count; ++i) {
-        const Mask line = lines.Cells[static_cast<size_t>(i)];
-        if ((line & placed2) == 0)
-            continue;
-        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
-        Mask left = empty & line;
-        const Mask runStarts = left & ~(isRow ? left << 1 : left << 8);
-        if (std::popcount(left) > (isRow ? shape3.MaxCellsInRow : shape3.MaxCellsInColumn) ||
-            std::popcount(runStarts) > 1)
-            continue;
+    // The third block's anchors covering every cell left empty in a line, if few enough are left
+    // in one run.
+    auto completingLine = [&](Mask left, int reach, int step) {
+        if (std::popcount(left) > reach || std::popcount(left & ~(left << step)) > 1)
+            return;
         Mask anchors = shape3.ValidAnchors;
         for (; left && anchors; left &= left - 1)
             anchors &= covering3[static_cast<size_t>(std::countr_zero(left))];
         completing |= anchors;
-    }
+    };
+    for (unsigned r = rows; r; r &= r - 1)
+        completingLine(empty & (BoardBits::Row0 << (8 * std::countr_zero(r))), shape3.MaxCellsInRow,
+                       1);
+    for (unsigned c = columns; c; c &= c - 1)
+        completingLine(empty & (BoardBits::Column0 << std::countr_zero(c)), shape3.MaxCellsInColumn,
+                       8);
     completing &= BoardBits::Fits(board2, b3);
     if (completing == 0)
         return false;
@@ -1363,6 +1378,21 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
         result.Sets.clear();
         return;
     }
+    if (blocks.size() == 1) {  // the play screen's own request: one order of one block
+        result.Kind = Outcome::Chosen;
+        if (result.Sets.size() != 1)
+            result.Sets.resize(1);
+        HintSet& set = result.Sets[0];
+        set.QValue = 0.0f;
+        if (set.Hints.size() != 1)
+            set.Hints.resize(1, HintData(0));
+        set.Hints[0] = HintData(blocks[0]);
+        BeginOrders();
+        evaluateOne(set, random);
+        if (const HintData* chosen = Choose(result.Sets, random))
+            result.Chosen = *chosen;
+        return;
+    }
     if (!fillOrders(blocks, result.Sets)) {
         result.Kind = Outcome::InvalidCount;
         result.Sets.clear();
@@ -1370,8 +1400,15 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     result.Kind = Outcome::Chosen;
     BeginOrders();
-    for (HintSet& set : result.Sets)
-        EvaluateOrder(set, random);
+    // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
+    for (HintSet& set : result.Sets) {
+        if (set.Hints.size() == 1)
+            evaluateOne(set, random);
+        else if (set.Hints.size() == 2)
+            evaluateTwo(set);
+        else
+            evaluateThree(set);
+    }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
 }

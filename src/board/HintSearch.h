@@ -188,6 +188,7 @@ private:
         return unknown;
     }();
     int _settledCount = 0;
+    bool _equalBlocks = false;  // two of this search's three blocks are the same shape
     int _fullWalk = -1;  // whether this search's three-block orders are walked in full; -1 unknown
     // What bestFinal found for a board: the exact best total and its anchor, or only that no total
     // exceeds `Total`. Only the last three-block search's entries count (`Generation`); a slot

@@ -1,8 +1,9 @@
 #pragma once
 // The 64-bit Mersenne Twister, word for word the sequence of std::mt19937_64 for every seed (so
 // seeded runs replay exactly as before), with its state refilled by branch-free loops the
-// compiler can vectorise: a draw costs about a third of the standard library's. The hint search
-// draws on every search, and on crowded boards a whole search takes a few dozen nanoseconds.
+// compiler can vectorise, where the standard library's refill branches on every word. The hint
+// search draws on every search, and on crowded boards a whole search takes a few dozen
+// nanoseconds.
 #include <array>
 #include <cstddef>
 #include <cstdint>

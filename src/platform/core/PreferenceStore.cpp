@@ -1,6 +1,6 @@
 #include "platform/core/PreferenceStore.h"
 
-#include <bit>
+#include <cstring>
 
 namespace Engine {
 namespace {
@@ -22,7 +22,7 @@ bool sameStoredValue(const MemoryPreferenceStore::Value& a, const MemoryPreferen
     if (a.index() != b.index())
         return false;
     if (const float* f = std::get_if<float>(&a))
-        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+        return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
     return a == b;
 }
 
