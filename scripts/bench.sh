@@ -142,7 +142,8 @@ idle_cpu() {
         'BEGIN { printf "%.2f %%", (b - a) / t / m * 100 }'
 }
 
-# The program's own figures of 600 frames (10 s) in the window.
+# The program's own figures of 600 frames in the window (10 s of them at 60 a second; once
+# nothing moves the loop ticks slower, so the run takes about a minute).
 report() {
     fresh_copy
     SDL_RENDER_DRIVER=$1 "$bin/tolvanis" --data-dir "$work/run" --frames 600 --log-level off

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -165,3 +166,63 @@ TEST_F(Loop, StatsCountFramesAndFrameRateIsChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The headless backend taking a window's part, so the loop paces it as one: it records how long
+// each wait for events may last, in frame times after the frame's own interval.
+class PacedWindow final : public Engine::Backend {
+public:
+    std::vector<double> Waits;  // one per frame: 0 when the frame did not wait for events
+
+    bool Open(const Engine::BackendConfig& config) override { return _inner.Open(config); }
+    void Close() override { _inner.Close(); }
+    bool IsHeadless() const override { return false; }
+    double Now() const override { return _inner.Now(); }
+    void PollEvents(Engine::InputSystem& input, std::vector<AppNotice>& notices) override {
+        _inner.PollEvents(input, notices);
+    }
+    void Render(World& world) override {
+        _inner.Render(world);
+        Waits.push_back(0);
+    }
+    void WaitUntil(double deadline) override { _inner.WaitUntil(deadline); }
+    void WaitForEventsUntil(double deadline) override {
+        Waits.back() = std::round((deadline - Now()) * 60.0);
+        _inner.WaitUntil(deadline);
+    }
+    bool SaveScreenshot(World& world, const std::string& path) override {
+        return _inner.SaveScreenshot(world, path);
+    }
+    SDL_Renderer* Renderer() const override { return _inner.Renderer(); }
+    Engine::Vector2 PixelSize() const override { return _inner.PixelSize(); }
+
+private:
+    HeadlessBackend _inner;
+};
+
+}  // namespace
+
+TEST(StillWindow, WaitsLongerForInputTheLongerNothingHasChanged) {
+    auto backend = std::make_unique<PacedWindow>();
+    PacedWindow& window = *backend;
+    Runtime runtime(std::move(backend));
+    RuntimeConfig config;
+    config.Backend.RenderEveryFrame = false;  // nothing is drawn: every frame is a still one
+    ASSERT_TRUE(runtime.Init(config));
+    runtime.SetTargetFrameRate(60);
+    for (int i = 0; i < 200; ++i) {
+        runtime.Iterate();
+        runtime.Pace();
+    }
+    runtime.Shutdown();
+    ASSERT_EQ(window.Waits.size(), 200u);
+    // Half a second of frames at the full rate, then two more frame times per frame, then five.
+    const std::vector<double> expected = [] {
+        std::vector<double> w(200, 0.0);
+        for (size_t i = 29; i < 200; ++i)
+            w[i] = i < 129 ? 2.0 : 5.0;
+        return w;
+    }();
+    EXPECT_EQ(window.Waits, expected);
+}

@@ -169,10 +169,15 @@ void Runtime::Pace() {
         deadline = now;  // far behind: do not try to catch up
     _backend->WaitUntil(deadline);
     // Half a second without a new picture: nothing moves, so the next frame may wait two more
-    // frame times unless input comes first (timers then fire up to that much late).
-    constexpr uint64_t StillFrames = 30;
+    // frame times unless input comes first; five seconds later still, five more. Input and
+    // window events end the wait at once; only timers fire up to that much late.
     if (!_paused && !_backend->IsHeadless() && _undrawnFrames >= StillFrames)
-        _backend->WaitForEventsUntil(_frameStart + 3.0 * interval);
+        _backend->WaitForEventsUntil(_frameStart + StillFrameTimes(_undrawnFrames) * interval);
+}
+
+double Runtime::StillFrameTimes(uint64_t undrawnFrames) {
+    constexpr uint64_t LongStillFrames = StillFrames + 100;  // 0.5 s + 100 frames of 3 times
+    return undrawnFrames >= LongStillFrames ? 6.0 : 3.0;
 }
 
 void Runtime::Run(uint64_t maxFrames) {

@@ -52,7 +52,8 @@ public:
     // caller then takes its last screenshot, if any, and calls Shutdown.
     bool Iterate();
     // Sleeps (or moves the virtual clock) until the next frame is due. A window whose frames
-    // have shown nothing new for a while ticks at a third of the rate, woken at once by input.
+    // have shown nothing new for half a second ticks at a third of the rate, after five more
+    // seconds at a sixth, woken at once by input.
     void Pace();
     // Iterate and Pace until quit, or until `maxFrames` frames when it is above 0. Does not
     // shut down.
@@ -93,7 +94,10 @@ private:
     int _targetFrameRate = 60;
     double _lastFrameStart = -1;
     double _frameStart = 0;
-    uint64_t _undrawnFrames = 0;  // frames in a row that drew nothing
+    // Frames in a row that drew nothing; from StillFrames on a window waits longer for input.
+    static constexpr uint64_t StillFrames = 30;
+    static double StillFrameTimes(uint64_t undrawnFrames);
+    uint64_t _undrawnFrames = 0;
     bool _initialised = false;
     bool _quitRequested = false;
     bool _quitSent = false;
