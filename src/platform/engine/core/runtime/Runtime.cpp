@@ -172,10 +172,10 @@ void Runtime::Pace() {
     // frame times unless input comes first; five seconds later still, five more. Input and
     // window events end the wait at once; only timers fire up to that much late.
     if (!_paused && !_backend->IsHeadless() && _undrawnFrames >= StillFrames)
-        _backend->WaitForEventsUntil(_frameStart + StillFrameTimes(_undrawnFrames) * interval);
+        _backend->WaitForEventsUntil(_frameStart + stillFrameTimes(_undrawnFrames) * interval);
 }
 
-double Runtime::StillFrameTimes(uint64_t undrawnFrames) {
+double Runtime::stillFrameTimes(uint64_t undrawnFrames) {
     constexpr uint64_t LongStillFrames = StillFrames + 100;  // 0.5 s + 100 frames of 3 times
     return undrawnFrames >= LongStillFrames ? 6.0 : 3.0;
 }

@@ -96,7 +96,7 @@ private:
     double _frameStart = 0;
     // Frames in a row that drew nothing; from StillFrames on a window waits longer for input.
     static constexpr uint64_t StillFrames = 30;
-    static double StillFrameTimes(uint64_t undrawnFrames);
+    static double stillFrameTimes(uint64_t undrawnFrames);
     uint64_t _undrawnFrames = 0;
     bool _initialised = false;
     bool _quitRequested = false;
