@@ -407,6 +407,19 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
 
 namespace {
 
+// The last block's placements to value one by one: all of them when there are up to ten (cheaper
+// tried than counted in bulk), else those that may complete a line (none when every row and
+// column has more empty cells than the block can fill).
+Mask oneByOneAnchors(Mask board, int blockType, Mask anchors) {
+    if (std::popcount(anchors) <= 10)
+        return anchors;
+    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
+    return BoardBits::AnyLineWithEmptiesAtMost(board, reach)
+               ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
+               : 0;
+}
+
 // Placements that clear nothing, all at once: the anchors with the fewest two-cell-block places
 // covered give the best total. Returns the anchors whose total equals that one (a few more
 // covered places can round to the same total) and the total.
@@ -674,11 +687,7 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
     if (anchors == 0)
         return {finalUnputtable(3, pairs), None, -1};
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
-    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
-    const Mask oneByOne = std::popcount(anchors) <= 10 ? anchors
-                          : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
-                              ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
-                              : 0;
+    const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
     const auto& value = _final[3][0];
     LastValues r{None, None, 64};
@@ -1257,12 +1266,7 @@ void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
         return;
     }
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
-    const int reach = std::max(shape.MaxCellsInRow, shape.MaxCellsInColumn);
-    // Up to ten placements are cheaper tried one by one than counted in bulk.
-    const Mask oneByOne = std::popcount(anchors) <= 10 ? anchors
-                          : BoardBits::AnyLineWithEmptiesAtMost(board, reach)
-                              ? BoardBits::LineCompletingAnchors(board, blockType) & anchors
-                              : 0;
+    const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
     total = -std::numeric_limits<float>::infinity();
     anchor = 64;
