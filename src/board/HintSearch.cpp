@@ -1063,7 +1063,15 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
     const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
-    set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);
+    // Where two-cell places count, but not for the first blocks, two placements of one shape
+    // that clear nothing on their own total the same in either turn; elsewhere the walk soon
+    // stops at the most a path can total, or the first placement's value tells the turns apart.
+    const bool twins = set.Hints[0].BlockType == set.Hints[1].BlockType &&
+                       _q.QValueOfEmptySlotForBlock2x1 != 0.0f &&
+                       _type != HintType::Puttable_WellArranged_Combos;
+    set.QValue = !fullWalk ? walkThree(set, floor, false)
+                 : twins   ? walkThreeEverywhere<true>(set, floor)
+                           : walkThreeEverywhere<false>(set, floor);
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1437,6 +1445,7 @@ void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
 // board they leave; the paths are recorded as the plain walk records them.
+template <bool Twins>
 float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -1456,13 +1465,19 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             set.Hints[2].BoardIndex = idx3;
         }
     };
-    auto second = [&](Mask board1, int pairs1, float q1, int idx1) {
+    // Twins: with the first two blocks of one shape, a path (x, y) where neither clears a line on
+    // its own leaves the board that (y, x) left, with the same total so far; so when y comes
+    // first in the list, (x, y) cannot total more than the best already found and is not walked.
+    Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1, Mask twinsWalked) {
         const Mask anchors2 = anchorsFor(board1, b2);
         if (anchors2 == 0) {
             third(board1, pairs1, q1 + unputNonFinal(BLOCK2_INDEX, pairs1), idx1, -1);
             return;
         }
         forEachBit(anchors2, [&](int a2) {
+            if (Twins && (twinsWalked & Bit(a2)))
+                return;
             Mask board2 = board1 | placed2[a2];
             const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
@@ -1474,7 +1489,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const int pairs0 = BoardBits::PairCount(_board);
-        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, 0);
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
@@ -1486,7 +1501,11 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             return;
         }
         const int pairs1 = BoardBits::PairCount(board1);
-        second(board1, pairs1, putNonFinal(BLOCK1_INDEX, lines1, pairs1), a1);
+        const float q1 = putNonFinal(BLOCK1_INDEX, lines1, pairs1);
+        const bool plain = Twins && lines1 == 0;
+        second(board1, pairs1, q1, a1, plain ? plainFirsts : 0);
+        if (plain)
+            plainFirsts |= Bit(a1);
     });
     return best;
 }

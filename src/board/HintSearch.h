@@ -223,5 +223,7 @@ private:
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
+    // Twins: the first two blocks are of one shape and worth the same in either turn.
+    template <bool Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
 };
