@@ -1570,34 +1570,66 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
             result.Chosen = *chosen;
         return;
     }
-    if (!fillOrders(blocks, result.Sets)) {
-        result.Kind = Outcome::InvalidCount;
-        result.Sets.clear();
-        return;
-    }
     result.Kind = Outcome::Chosen;
-    BeginOrders();
-    if (blocks.size() == 2 && blocks[0] != blocks[1] && _q.QValueOfEmptySlotForBlock2x1 != 0.0f) {
-        // Where two-cell places are worth something, no order reaches the most a path can total
-        // and stops early: every pair is valued, so it is valued once for both orders.
-        const Mask fitsA = BoardBits::Fits(_board, blocks[0]);
-        const Mask fitsB = BoardBits::Fits(_board, blocks[1]);
-        if (std::popcount(fitsA) * std::popcount(fitsB) <= FullWalkPlacements) {
-            walkTwoOrders(result.Sets[0], result.Sets[1], fitsA, fitsB);
-            if (const HintData* chosen = Choose(result.Sets, random))
-                result.Chosen = *chosen;
+    // Searches on crowded boards take well under a microsecond: the common lists of orders are
+    // written straight into the kept result.
+    if (blocks.size() == 2 && blocks[0] != blocks[1]) {
+        std::vector<HintSet>& sets = freshOrders(result.Sets, 2, 2);
+        sets[0].Hints[0] = sets[1].Hints[1] = HintData(blocks[0]);
+        sets[0].Hints[1] = sets[1].Hints[0] = HintData(blocks[1]);
+        BeginOrders();
+        evaluateTwoOrders(sets[0], sets[1]);
+    } else if (blocks.size() == 3 && blocks[0] == blocks[1] && blocks[1] == blocks[2]) {
+        // One order, which no later order can reuse.
+        HintSet& set = freshOrders(result.Sets, 1, 3)[0];
+        set.Hints[0] = set.Hints[1] = set.Hints[2] = HintData(blocks[0]);
+        BeginOrders();
+        evaluateThreeAfresh(set);
+    } else {
+        if (!fillOrders(blocks, result.Sets)) {
+            result.Kind = Outcome::InvalidCount;
+            result.Sets.clear();
             return;
         }
-    }
-    // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
-    for (HintSet& set : result.Sets) {
-        if (set.Hints.size() == 1)
-            evaluateOne(set, random);
-        else if (set.Hints.size() == 2)
-            evaluateTwo(set);
-        else
-            evaluateThree(set);
+        BeginOrders();
+        // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
+        for (HintSet& set : result.Sets) {
+            if (set.Hints.size() == 2)
+                evaluateTwo(set);
+            else
+                evaluateThree(set);
+        }
     }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
+}
+
+// `orders` orders of `blocks` blocks each, with no total yet, keeping the storage already there;
+// the caller writes the block types.
+std::vector<HintSet>& HintSearch::freshOrders(std::vector<HintSet>& sets, size_t orders,
+                                              size_t blocks) {
+    if (sets.size() != orders)
+        sets.resize(orders);
+    for (HintSet& set : sets) {
+        set.QValue = 0.0f;
+        if (set.Hints.size() != blocks)
+            set.Hints.resize(blocks, HintData(0));
+    }
+    return sets;
+}
+
+// Two different blocks: where two-cell places are worth something, no order reaches the most a
+// path can total and stops early, so every pair is valued: once for both orders when they are
+// walked in full.
+void HintSearch::evaluateTwoOrders(HintSet& ab, HintSet& ba) {
+    if (_q.QValueOfEmptySlotForBlock2x1 != 0.0f) {
+        const Mask fitsA = BoardBits::Fits(_board, ab.Hints[0].BlockType);
+        const Mask fitsB = BoardBits::Fits(_board, ab.Hints[1].BlockType);
+        if (std::popcount(fitsA) * std::popcount(fitsB) <= FullWalkPlacements) {
+            walkTwoOrders(ab, ba, fitsA, fitsB);
+            return;
+        }
+    }
+    evaluateTwo(ab);
+    evaluateTwo(ba);
 }

@@ -138,6 +138,9 @@ private:
     float manyLinesValue(int k, int lines, int pairs) const;
     void evaluateTwo(HintSet& set);
     void walkTwoEverywhere(HintSet& set);
+    static std::vector<HintSet>& freshOrders(std::vector<HintSet>& sets, size_t orders,
+                                             size_t blocks);
+    void evaluateTwoOrders(HintSet& ab, HintSet& ba);  // the two orders of two different blocks
     void walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB);
     void evaluateThree(HintSet& set);
     void evaluateThreeAfresh(HintSet& set);
