@@ -1080,6 +1080,13 @@ Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts&
                 break;
             limit = d;
         }
+        // Only a count in between needs the second block's covered places on this board.
+        if (limit < 0)
+            return;
+        if (limit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount) {
+            mayWin |= open;
+            return;
+        }
         mayWin |=
             BoardBits::PairsCovered(node3.Vertical, node3.Horizontal, shape2).AtMost(open, limit);
     });
