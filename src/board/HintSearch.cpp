@@ -1001,7 +1001,32 @@ Mask HintSearch::newLinesWinners(const Node& node1, Mask candidates,
         const Mask seconds = candidates & touching2 & ~winners;
         if (seconds == 0)
             continue;
-        forEachBit(fits3 & touching3 & ~covering3All, [&](int a3) {
+        const Mask thirds = fits3 & touching3 & ~covering3All;
+        auto wins = [&](int a2, Mask cells3) {
+            const Mask board2 = node1.Board | placed2[a2];
+            const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
+            Mask b = board2 | cells3;
+            const int cleared = hintClearedLines(b);
+            return q12 + tabledFinal(3, cleared, BoardBits::PairCount(b)) > best;
+        };
+        // Pairs are found from whichever side has fewer placements across the line.
+        if (std::popcount(seconds) <= std::popcount(thirds)) {
+            forEachBit(seconds, [&](int a2) {
+                const Mask cells2 = placed2[a2];
+                Mask partners = thirds;
+                for (Mask left = lineEmpty & ~cells2; left && partners; left &= left - 1)
+                    partners &= covering3[static_cast<size_t>(std::countr_zero(left))];
+                for (Mask on = cells2; on && partners; on &= on - 1)
+                    partners &= ~covering3[static_cast<size_t>(std::countr_zero(on))];
+                for (; partners; partners &= partners - 1)
+                    if (wins(a2, placed3[std::countr_zero(partners)])) {
+                        winners |= Bit(a2);
+                        break;
+                    }
+            });
+            continue;
+        }
+        forEachBit(thirds, [&](int a3) {
             const Mask cells3 = placed3[a3];
             Mask partners = seconds & ~winners;
             for (Mask left = lineEmpty & ~cells3; left && partners; left &= left - 1)
@@ -1009,12 +1034,7 @@ Mask HintSearch::newLinesWinners(const Node& node1, Mask candidates,
             for (Mask on = cells3; on && partners; on &= on - 1)
                 partners &= ~covering2[static_cast<size_t>(std::countr_zero(on))];
             forEachBit(partners, [&](int a2) {
-                const Mask board2 = node1.Board | placed2[a2];
-                const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
-                Mask b = board2 | cells3;
-                const int cleared = hintClearedLines(b);
-                const float t = q12 + tabledFinal(3, cleared, BoardBits::PairCount(b));
-                if (t > best)
+                if (wins(a2, cells3))
                     winners |= Bit(a2);
             });
         });
