@@ -801,6 +801,160 @@ void HintSearch::walkTwoEverywhere(HintSet& set) {
     set.QValue = best;
 }
 
+namespace {
+
+// Whether a placement has left a row or column full (the carry test of hintClearedLines).
+[[gnu::always_inline]] inline bool hintCompletesLine(Mask board) {
+    const Mask rows =
+        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
+    return (rows | BoardBits::FullColumnFlags(board)) != 0;
+}
+
+// The best path of a two-block order so far: offered in the order the order lists its paths,
+// only a strictly greater total replaces it, so nothing at or below 0 is ever recorded.
+struct TwoBlockPath {
+    float Total = 0.0f;
+    int First = -1;
+    int Second = -1;
+
+    void Offer(float total, int first, int second) {
+        if (total > Total) {
+            Total = total;
+            First = first;
+            Second = second;
+        }
+    }
+    void Into(HintSet& set) const {
+        set.QValue = Total;
+        set.Hints[0].BoardIndex = First;
+        set.Hints[1].BoardIndex = Second;
+    }
+};
+
+}  // namespace
+
+// Both orders of two different blocks at once, given where each fits on the starting board. A
+// pair of placements of which neither clears a line on its own leaves the same board in either
+// order, so that board is placed and valued once for both. Each order adds its own first block's
+// value and keeps the first of its own paths among its best: the totals and anchors are those of
+// two separate walks. A first placement that clears lines is walked as a lone order walks it, in
+// the order the empty-cell list learns from it.
+void HintSearch::walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB) {
+    if (fitsA == 0 || fitsB == 0) {  // an order whose first block fits nowhere: nothing to share
+        walkTwoEverywhere(ab);
+        walkTwoEverywhere(ba);
+        return;
+    }
+    const int typeA = ab.Hints[0].BlockType, typeB = ab.Hints[1].BlockType;
+    const Mask* placedA = placedOf(typeA);
+    const Mask* placedB = placedOf(typeB);
+    // The first block's value depends on the two-cell places it leaves only under the arrangement
+    // table; a first placement that clears nothing is worth `plainFirst` otherwise.
+    const bool firstByPairs = _type == HintType::Puttable_WellArranged_Combos;
+    const float plainFirst = putNonFinal(BLOCK1_INDEX, 0, 0);
+    std::array<float, 64> firstA, firstB;
+    Mask clearsA = 0, clearsB = 0;
+    auto firstValues = [&](Mask fits, const Mask* placed, Mask& clears,
+                           std::array<float, 64>& first) {
+        forEachBit(fits, [&](int a) {
+            const Mask board1 = _board | placed[a];
+            if (hintCompletesLine(board1))
+                clears |= Bit(a);
+            else
+                first[static_cast<size_t>(a)] =
+                    firstByPairs ? putNonFinal(BLOCK1_INDEX, 0, BoardBits::PairCount(board1))
+                                 : plainFirst;
+        });
+    };
+    firstValues(fitsA, placedA, clearsA, firstA);
+    firstValues(fitsB, placedB, clearsB, firstB);
+    auto unplacedAfter = [&](const Mask* placed, int a, float first) {
+        return first + finalUnputtable(2, BoardBits::PairCount(_board | placed[a]));
+    };
+
+    const auto& plain = _final[2][0];
+    auto pairValue = [&](int a, int b) {
+        Mask board2 = _board | placedA[a] | placedB[b];
+        const int lines = hintClearedLines(board2);
+        const int pairs = BoardBits::PairCount(board2);
+        return lines == 0 ? plain[static_cast<size_t>(pairs)] : tabledFinal(2, lines, pairs);
+    };
+    const float ceiling = maximumTotal(2);
+    // A first placement that clears lines: the empty-cell list learns its board, then the second
+    // block is valued there as a lone order's walk values it.
+    auto clearingFirst = [&](TwoBlockPath& best, const Mask* placed, int a, int second) {
+        Mask board1 = _board | placed[a];
+        const int lines1 = hintClearedLines(board1);
+        refreshEmptySlots(board1);
+        if (best.Total >= ceiling)
+            return;
+        const int pairs1 = BoardBits::PairCount(board1);
+        float total;
+        int idx2;
+        lastBlock(board1, pairs1, second, 2, putNonFinal(BLOCK1_INDEX, lines1, pairs1), total,
+                  idx2);
+        best.Offer(total, a, idx2);
+    };
+    // Order (A, B) in its own order; for each place of B that clears nothing, the best total of
+    // (B, A) over the places of A that clear nothing, the lowest A among equal totals.
+    TwoBlockPath bestAB;
+    std::array<float, 64> totalBA;
+    std::array<int8_t, 64> firstAOfBA;
+    forEachBit(fitsB & ~clearsB, [&](int b) { totalBA[static_cast<size_t>(b)] = -1e30f; });
+    forEachBit(fitsA, [&](int a) {
+        if (clearsA & Bit(a)) {
+            clearingFirst(bestAB, placedA, a, typeB);
+            return;
+        }
+        const Mask cellsA = placedA[a];
+        const float first = firstA[static_cast<size_t>(a)];
+        bool placedB2 = false;
+        forEachBit(fitsB, [&](int b) {
+            if (cellsA & placedB[b])
+                return;
+            placedB2 = true;
+            const float value = pairValue(a, b);
+            bestAB.Offer(first + value, a, b);
+            if (clearsB & Bit(b))
+                return;
+            const float totalB = firstB[static_cast<size_t>(b)] + value;
+            if (totalB > totalBA[static_cast<size_t>(b)]) {
+                totalBA[static_cast<size_t>(b)] = totalB;
+                firstAOfBA[static_cast<size_t>(b)] = static_cast<int8_t>(a);
+            }
+        });
+        if (!placedB2)
+            bestAB.Offer(unplacedAfter(placedA, a, first), a, -1);
+    });
+    // Order (B, A): the places of A that clear lines join those totals in A's order.
+    TwoBlockPath bestBA;
+    forEachBit(fitsB, [&](int b) {
+        if (clearsB & Bit(b)) {
+            clearingFirst(bestBA, placedB, b, typeA);
+            return;
+        }
+        const Mask cellsB = placedB[b];
+        const float first = firstB[static_cast<size_t>(b)];
+        float total = totalBA[static_cast<size_t>(b)];
+        int a2 = total > -1e30f ? firstAOfBA[static_cast<size_t>(b)] : 64;
+        forEachBit(clearsA, [&](int a) {
+            if (cellsB & placedA[a])
+                return;
+            const float t = first + pairValue(a, b);
+            if (t > total || (t == total && a < a2)) {
+                total = t;
+                a2 = a;
+            }
+        });
+        if (a2 == 64)
+            bestBA.Offer(unplacedAfter(placedB, b, first), b, -1);
+        else
+            bestBA.Offer(total, b, a2);
+    });
+    bestAB.Into(ab);
+    bestBA.Into(ba);
+}
+
 // Two-block orders with few placements are walked in full; on open boards the bounds of
 // bestFinal skip most of the second block's boards.
 void HintSearch::evaluateTwo(HintSet& set) {
@@ -1404,6 +1558,18 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     result.Kind = Outcome::Chosen;
     BeginOrders();
+    if (blocks.size() == 2 && blocks[0] != blocks[1] && _q.QValueOfEmptySlotForBlock2x1 != 0.0f) {
+        // Where two-cell places are worth something, no order reaches the most a path can total
+        // and stops early: every pair is valued, so it is valued once for both orders.
+        const Mask fitsA = BoardBits::Fits(_board, blocks[0]);
+        const Mask fitsB = BoardBits::Fits(_board, blocks[1]);
+        if (std::popcount(fitsA) * std::popcount(fitsB) <= FullWalkPlacements) {
+            walkTwoOrders(result.Sets[0], result.Sets[1], fitsA, fitsB);
+            if (const HintData* chosen = Choose(result.Sets, random))
+                result.Chosen = *chosen;
+            return;
+        }
+    }
     // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
     for (HintSet& set : result.Sets) {
         if (set.Hints.size() == 1)

@@ -138,6 +138,7 @@ private:
     float manyLinesValue(int k, int lines, int pairs) const;
     void evaluateTwo(HintSet& set);
     void walkTwoEverywhere(HintSet& set);
+    void walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB);
     void evaluateThree(HintSet& set);
     void evaluateThreeAfresh(HintSet& set);
     // One walk over an order's paths, recording those that beat `floor`; returns the best total.
