@@ -461,17 +461,11 @@ int pairsAfterClearing(Mask board, const BoardBits::ShortLines& candidates, Mask
 }
 
 // The smallest number of two-cell-block anchors that one placement among `anchors` (not empty)
-// covers; `leastAt` receives the anchors whose placement covers that few.
-int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
-                  Mask& leastAt) {
-    int least = 0;
-    leastAt = BoardBits::PairsCovered(vertical, horizontal, shape).Least(anchors, least);
-    return least;
-}
-
+// covers.
 int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape) {
-    Mask leastAt = 0;
-    return leastPairLoss(anchors, vertical, horizontal, shape, leastAt);
+    int least = 0;
+    BoardBits::PairsCovered(vertical, horizontal, shape).Least(anchors, least);
+    return least;
 }
 
 }  // namespace
@@ -577,14 +571,25 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
 // empty cell of such a board is already in the empty-cell list), and bestFinal's answer, exact
 // when it beats `best` and an upper bound of `best` otherwise, depends on nothing else than the
 // board, the block, the prefix and the value table: it can be kept for the whole search.
+// Without `shortLines` the lines are those one placement of the block may complete on the board,
+// worked out only when the board is not remembered.
 bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, float best,
-                                 const BoardBits::ShortLines& shortLines, int plainPairsBound,
+                                 const BoardBits::ShortLines* shortLines, int plainPairsBound,
                                  float& total, int& anchor) {
+    auto valued = [&] {
+        if (shortLines)
+            return bestFinal(node, blockType, 3, prefix, best, *shortLines, plainPairsBound, total,
+                             anchor);
+        const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+        return bestFinal(
+            node, blockType, 3, prefix, best,
+            BoardBits::ShortLinesOf(node.Board, shape.MaxCellsInRow, shape.MaxCellsInColumn, 1),
+            plainPairsBound, total, anchor);
+    };
     // Where the first blocks are valued by the two-cell places they leave, the same board comes
     // with a different prefix on nearly every path: remembering would cost without paying.
     if (_type == HintType::Puttable_WellArranged_Combos)
-        return bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total,
-                         anchor);
+        return valued();
     const uint32_t prefixBits = floatBits(prefix);
     RememberedFinal& slot = finalSlot(node.Board, blockType, prefixBits);
     if (holds(slot, node.Board, blockType, prefixBits)) {
@@ -598,8 +603,7 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
         if (slot.Total <= best)
             return false;
     }
-    const bool beats =
-        bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total, anchor);
+    const bool beats = valued();
     slot.Board = node.Board;
     slot.Prefix = prefix;
     slot.Generation = _finalsGeneration;
@@ -1132,66 +1136,90 @@ bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::Sho
              best);
 }
 
-// Whether a third placement that completes one of `lines` touched by the second block's cells
-// `placed2` (which completed nothing and left `board2`) may total more than `best` after `q1`:
-// such placements are few, and are tried one by one.
-bool HintSearch::newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines,
-                                int b3, float q1, float best) const {
+// The second placements among `candidates` after which a third placement that completes one of
+// `lines` the second block touches may total more than `best` after `q1`, all of them at once.
+// Such a line is completed by the two blocks together: the third covers some of its empty cells
+// but not all (the second covers the rest). So per line only the few third placements across it
+// are tried, each with the second placements that fill what it leaves and keep off its cells,
+// and every such pair is valued as its path ends.
+Mask HintSearch::newLinesWinners(const Node& node1, Mask candidates,
+                                 const BoardBits::ShortLines& lines, int b2, int b3, Mask fits3,
+                                 float q1, float best) const {
     const BoardBits::Tables& tables = BoardBits::GetTables();
-    const BoardBits::Shape& shape3 = tables.Shapes[static_cast<size_t>(b3)];
+    const auto& covering2 = tables.Covering[static_cast<size_t>(b2)];
     const auto& covering3 = tables.Covering[static_cast<size_t>(b3)];
-    // The rows and columns the second block touches, as bits 0..7, among the short lines.
-    Mask rowsHit = placed2 | (placed2 >> 4);
-    rowsHit |= rowsHit >> 2;
-    rowsHit |= rowsHit >> 1;
-    const unsigned rows =
-        lines.RowBits &
-        static_cast<unsigned>(((rowsHit & BoardBits::Column0) * 0x0102040810204080ull) >> 56);
-    Mask columnsHit = placed2 | (placed2 >> 32);
-    columnsHit |= columnsHit >> 16;
-    columnsHit |= columnsHit >> 8;
-    const unsigned columns = lines.ColumnBits & static_cast<unsigned>(columnsHit & BoardBits::Row0);
-    const Mask empty = ~board2;
-    Mask completing = 0;
-    // The third block's anchors covering every cell left empty in a line, if few enough are left
-    // in one run.
-    auto completingLine = [&](Mask left, int reach, int step) {
-        if (std::popcount(left) > reach || std::popcount(left & ~(left << step)) > 1)
-            return;
-        Mask anchors = shape3.ValidAnchors;
-        for (; left && anchors; left &= left - 1)
-            anchors &= covering3[static_cast<size_t>(std::countr_zero(left))];
-        completing |= anchors;
-    };
-    for (unsigned r = rows; r; r &= r - 1)
-        completingLine(empty & (BoardBits::Row0 << (8 * std::countr_zero(r))), shape3.MaxCellsInRow,
-                       1);
-    for (unsigned c = columns; c; c &= c - 1)
-        completingLine(empty & (BoardBits::Column0 << std::countr_zero(c)), shape3.MaxCellsInColumn,
-                       8);
-    completing &= BoardBits::Fits(board2, b3);
-    if (completing == 0)
-        return false;
-    const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
-    float bestTotal = -std::numeric_limits<float>::infinity();
-    int bestAnchor = 64;
-    bestOneByOne(board2, completing, b3, 3, q12, bestTotal, bestAnchor);
-    return bestTotal > best;
+    const Mask* placed2 = placedOf(b2);
+    const Mask* placed3 = placedOf(b3);
+    Mask winners = 0;
+    for (int i = 0; i < lines.Count; ++i) {
+        const Mask lineEmpty = ~node1.Board & lines.Cells[static_cast<size_t>(i)];
+        Mask touching2 = 0, touching3 = 0, covering3All = fits3;
+        for (Mask cells = lineEmpty; cells; cells &= cells - 1) {
+            const size_t c = static_cast<size_t>(std::countr_zero(cells));
+            touching2 |= covering2[c];
+            touching3 |= covering3[c];
+            covering3All &= covering3[c];
+        }
+        const Mask seconds = candidates & touching2 & ~winners;
+        if (seconds == 0)
+            continue;
+        const Mask thirds = fits3 & touching3 & ~covering3All;
+        auto wins = [&](int a2, Mask cells3) {
+            const Mask board2 = node1.Board | placed2[a2];
+            const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
+            Mask b = board2 | cells3;
+            const int cleared = hintClearedLines(b);
+            return q12 + tabledFinal(3, cleared, BoardBits::PairCount(b)) > best;
+        };
+        // Pairs are found from whichever side has fewer placements across the line.
+        if (std::popcount(seconds) <= std::popcount(thirds)) {
+            forEachBit(seconds, [&](int a2) {
+                const Mask cells2 = placed2[a2];
+                Mask partners = thirds;
+                for (Mask left = lineEmpty & ~cells2; left && partners; left &= left - 1)
+                    partners &= covering3[static_cast<size_t>(std::countr_zero(left))];
+                for (Mask on = cells2; on && partners; on &= on - 1)
+                    partners &= ~covering3[static_cast<size_t>(std::countr_zero(on))];
+                for (; partners; partners &= partners - 1)
+                    if (wins(a2, placed3[std::countr_zero(partners)])) {
+                        winners |= Bit(a2);
+                        break;
+                    }
+            });
+            continue;
+        }
+        forEachBit(thirds, [&](int a3) {
+            const Mask cells3 = placed3[a3];
+            Mask partners = seconds & ~winners;
+            for (Mask left = lineEmpty & ~cells3; left && partners; left &= left - 1)
+                partners &= covering2[static_cast<size_t>(std::countr_zero(left))];
+            for (Mask on = cells3; on && partners; on &= on - 1)
+                partners &= ~covering2[static_cast<size_t>(std::countr_zero(on))];
+            forEachBit(partners, [&](int a2) {
+                if (wins(a2, cells3))
+                    winners |= Bit(a2);
+            });
+        });
+    }
+    return winners;
 }
 
 // The second placements among `candidates` whose subtree cannot beat `best`, provided the
 // placement completes nothing and no third placement that completes a line it touches may win
-// (newLinesMayWin). A line it does not touch is completed on the board it leaves by the same
+// (newLinesWinners). A line it does not touch is completed on the board it leaves by the same
 // third placements as here, so such a third placement ends on the board it leaves here (placed,
 // its lines cleared) plus the second block's cells: as many two-cell places as that board has,
 // less those the second block covers there, provided the two do not overlap. One that completes
 // nothing leaves at most the capped count of the plain bound. Both fall with the count the second
 // block covers, so each third placement gives a largest count under which a second one may still
-// win, and the sliced counts pick those in bulk. `ceiling2` bounds the first two blocks' total.
-Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+// win, and the sliced counts pick those in bulk. `ceiling2` bounds the first two blocks' total;
+// `covered2` holds the two-cell places each second placement covers on the first block's board,
+// `completing3`, when known, the third block's anchors there that complete one of `thirdLines`.
+Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts& covered2,
+                               Mask candidates, int b2, int b3,
                                const BoardBits::ShortLines& thirdLines, Mask fits3,
-                               int bestPairsAfter3, int leastLoss3, int contacts, float ceiling2,
-                               float best) const {
+                               const Mask* completing3, int bestPairsAfter3, int leastLoss3,
+                               int contacts, float ceiling2, float best) const {
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     const auto& plainValue3 = _final[3][0];
     int plainLimit = -1;
@@ -1206,14 +1234,15 @@ Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b
     // count nothing is beaten, and the counts need not be made.
     if (plainLimit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount)
         return 0;
-    Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
-                      .AtMost(candidates, plainLimit);
+    Mask mayWin = covered2.AtMost(candidates, plainLimit);
     if (mayWin == candidates)
         return 0;
     Mask completable = 0;
     int mostLines = 0;
-    const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
-                                                             completable, mostLines);
+    const Mask completing = completing3
+                                ? *completing3
+                                : BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines,
+                                                                   fits3, completable, mostLines);
     const Mask* placed3 = placedOf(b3);
     const auto& covering2 = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
     forEachBit(completing, [&](int a3) {
@@ -1233,6 +1262,13 @@ Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b
                 break;
             limit = d;
         }
+        // Only a count in between needs the second block's covered places on this board.
+        if (limit < 0)
+            return;
+        if (limit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount) {
+            mayWin |= open;
+            return;
+        }
         mayWin |=
             BoardBits::PairsCovered(node3.Vertical, node3.Horizontal, shape2).AtMost(open, limit);
     });
@@ -1245,7 +1281,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const Mask* placed2 = placedOf(b2);
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     float best = floor;
-    auto third = [&](const Node& node2, float q12, const BoardBits::ShortLines& shortLines,
+    auto third = [&](const Node& node2, float q12, const BoardBits::ShortLines* shortLines,
                      int plainPairsBound, int idx1, int idx2) {
         float total;
         int idx3;
@@ -1280,7 +1316,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
             return;
         const Mask anchors2 = anchorsFor(node1.Board, b2);
         if (anchors2 == 0) {
-            third(node1, q1 + unputNonFinal(BLOCK2_INDEX, node1.Pairs), shortLines,
+            third(node1, q1 + unputNonFinal(BLOCK2_INDEX, node1.Pairs), &shortLines,
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
@@ -1292,9 +1328,11 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // least costly placement of each removes, less the pairs that run from one to the other.
         const int leastLoss3 = bestPairsAfter3 >= 0 ? node1.Pairs - bestPairsAfter3 : 0;
         const int contacts = mostContacts(b2, b3);
-        Mask leastLossAt2 = 0;
-        const int pairsAfter2 = node1.Pairs - leastPairLoss(anchors2, node1.Vertical,
-                                                            node1.Horizontal, shape2, leastLossAt2);
+        const BoardBits::SlicedCounts covered2 =
+            BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2);
+        int leastLoss2 = 0;
+        const Mask leastLossAt2 = covered2.Least(anchors2, leastLoss2);
+        const int pairsAfter2 = node1.Pairs - leastLoss2;
         const int pairsAfterBoth =
             bestPairsAfter3 >= 0
                 ? std::min(bestPairsAfter3, std::max(0, pairsAfter2 - leastLoss3 + contacts))
@@ -1316,13 +1354,16 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, pairsAfter2);
         bool apartBeaten = pairsAfterBoth >= 0 &&
                            apartCeiling + plainValue3[static_cast<size_t>(pairsAfterBoth)] <= best;
+        Mask completing3 = 0;  // the third block's anchors completing one of thirdLines here
+        bool completing3Known = false;
         if (apartBeaten && thirdLines.Count) {
             // A second block placed apart leaves the third the lines it completes here, at
             // anchors where it fits here, and clearing frees cells of those lines only.
             Mask completable = 0;
             int lines = 0;
-            BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3, completable,
-                                             lines);
+            completing3 = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
+                                                           completable, lines);
+            completing3Known = true;
             apartBeaten = completable == 0 ||
                           apartCeiling + tabledFinal(3, std::min(lines, 6),
                                                      pairsAfterClearing(node1.Board, thirdLines,
@@ -1355,14 +1396,16 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // Second placements that complete nothing, judged in bulk.
         Mask beaten = 0;
         if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
-            beaten = secondsBeaten(node1, visit, b2, b3, thirdLines, fits3, bestPairsAfter3,
+            beaten = secondsBeaten(node1, covered2, visit, b2, b3, thirdLines, fits3,
+                                   completing3Known ? &completing3 : nullptr, bestPairsAfter3,
                                    leastLoss3, contacts, apartCeiling, best);
+            if (beaten)
+                beaten &= ~newLinesWinners(node1, beaten, shortLines, b2, b3, fits3, q1, best);
         }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
-            if (lines2 == 0 && (beaten & Bit(a2)) &&
-                !newLinesMayWin(board2, placed2[a2], shortLines, b3, q1, best))
+            if (lines2 == 0 && (beaten & Bit(a2)))
                 return;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
@@ -1377,15 +1420,13 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                 return;
             if (lines2 > 0) {
                 // Clearing can join the gaps of a crossing line into one run: the third block's
-                // lines are judged again on the board the second one leaves.
-                third(node2, q12,
-                      BoardBits::ShortLinesOf(board2, shape3.MaxCellsInRow, shape3.MaxCellsInColumn,
-                                              1),
-                      cap, idx1, a2);
+                // lines are judged again on the board the second one leaves, when it is not
+                // remembered.
+                third(node2, q12, nullptr, cap, idx1, a2);
                 return;
             }
             const bool apart = (placed2[a2] & shortLines.Union) == 0;
-            third(node2, q12, apart ? thirdLines : shortLines, cap, idx1, a2);
+            third(node2, q12, apart ? &thirdLines : &shortLines, cap, idx1, a2);
         });
     };
     const Mask anchors1 = anchorsFor(_board, b1);

@@ -121,17 +121,18 @@ private:
     // sibling orders that differ only in the order of their first two blocks, and different
     // placements of the same two blocks, reach the same boards with the same prefix.
     bool rememberedFinal(const Node& node, int blockType, float prefix, float best,
-                         const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
+                         const BoardBits::ShortLines* shortLines, int plainPairsBound, float& total,
                          int& anchor);
     void forgetFinals();
     float maximumTotal(int k) const;
     bool subtreeBeaten(const Node& node1, float q1, const BoardBits::ShortLines& shortLines, int b2,
                        int b3, float best) const;
-    bool newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines, int b3,
-                        float q1, float best) const;
-    Mask secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
-                       const BoardBits::ShortLines& thirdLines, Mask fits3, int bestPairsAfter3,
-                       int leastLoss3, int contacts, float ceiling2, float best) const;
+    Mask newLinesWinners(const Node& node1, Mask candidates, const BoardBits::ShortLines& lines,
+                         int b2, int b3, Mask fits3, float q1, float best) const;
+    Mask secondsBeaten(const Node& node1, const BoardBits::SlicedCounts& covered2, Mask candidates,
+                       int b2, int b3, const BoardBits::ShortLines& thirdLines, Mask fits3,
+                       const Mask* completing3, int bestPairsAfter3, int leastLoss3, int contacts,
+                       float ceiling2, float best) const;
     void refreshAfterSecond(Mask board1, int b2);
     void evaluateOne(HintSet& set, Engine::Random& random);
     static bool oneBlockTieWins(Engine::Random& random);

@@ -90,6 +90,8 @@ bool SdlBackend::Open(const BackendConfig& config) {
     // Under a software GL (Mesa's llvmpipe) those programs cost ~80 ms of the start and ~9 MB.
     // SDL_RENDER_OPENGL_SHADERS in the environment still decides.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
+    if (GlDriverWarmUp::WantedHere())
+        _glWarmUp.Start();  // the GL driver loads while SDL connects to the display
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
@@ -164,6 +166,7 @@ void SdlBackend::logRenderer() {
 }
 
 void SdlBackend::Close() {
+    _glWarmUp.Finish();
     Application::SetFullScreenSwitch({});
     CloseRenderer(_render, _renderer);
     if (_window) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/backends/Backend.h"
+#include "platform/engine/core/backends/GlDriverWarmUp.h"
 
 struct SDL_Window;
 
@@ -52,6 +53,7 @@ private:
     std::optional<WindowRect> _placement;
     double _placementUntil = 0;
 
+    GlDriverWarmUp _glWarmUp;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<RenderSystem> _render;
