@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "board/BlockType.h"
+#include "support/core/Check.h"
 
 using BoardBits::Bit;
 using BoardBits::Mask;
@@ -53,6 +54,37 @@ const Mask* placedOf(int type) {
         return 0;
     board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
     return std::popcount(rows) + std::popcount(cols);
+}
+
+// Where a leaf's value sits in a value table of eight rows of 113 (HintSearch::_final[k]): the
+// row by the lines its placement clears (seven and more share the last row: no combo bonus
+// beyond six), the column by the two-cell places left once they are cleared.
+[[gnu::always_inline]] inline int hintLeafIndex(Mask board) {
+    const Mask rows =
+        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
+    const Mask cols = BoardBits::FullColumnFlags(board);
+    int row = 0;
+    if (rows | cols) {
+        board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
+        row = std::min(std::popcount(rows) + std::popcount(cols), 7) * 113;
+    }
+    return row + BoardBits::PairCount(board);
+}
+
+// BoardBits::Fits for a shape already looked up.
+[[gnu::always_inline]] inline Mask hintFits(Mask board, const BoardBits::Shape& shape) {
+    Mask blocked = 0;
+    for (int k = 0; k < shape.OffsetCount; ++k)
+        blocked |= board >> shape.Offsets[static_cast<size_t>(k)];
+    return shape.ValidAnchors & ~blocked;
+}
+
+// The anchors where Block2x2, the crowding test's square, fits: its offsets written out.
+Mask hintSquareFits(Mask board) {
+    constexpr Mask valid = 0x007F7F7F7F7F7F7Full;  // rows and columns 0..6
+    const Mask fits = valid & ~(board | board >> 1 | board >> 8 | board >> 9);
+    TOLVANIS_CHECK(fits == BoardBits::Fits(board, Block2x2), "the 2x2 square's fit test is wrong");
+    return fits;
 }
 
 bool approximately(float a, float b) {
@@ -145,11 +177,15 @@ void HintSearch::SelectQValues(HintType type) {
         return;
     _q = DefaultQValueData()[static_cast<size_t>(type)];
     _tabledType = static_cast<int>(type);
-    for (int k = 1; k <= 3; ++k)
-        for (int lines = 0; lines <= 6; ++lines)
+    for (int k = 1; k <= 3; ++k) {
+        for (int lines = 0; lines <= 7; ++lines)
             for (int pairs = 0; pairs <= 112; ++pairs)
                 _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
                       [static_cast<size_t>(pairs)] = finalValue(k, lines, pairs);
+        for (int pairs = 0; pairs <= 112; ++pairs)
+            _finalUnputtable[static_cast<size_t>(k)][static_cast<size_t>(pairs)] =
+                finalUnputtable(k, pairs);
+    }
     // Whether a one-block placement is worth the same whatever it clears and leaves (more than
     // six lines earn no bonus, as none does here).
     const float flat = _final[1][0][0];
@@ -338,17 +374,19 @@ void HintSearch::EvaluateOrder(HintSet& set, Engine::Random& random) {
 // One-block orders are walked placement by placement in the empty-cell list's order, duplicates
 // included: an equal total replaces the kept one with probability 1/5, so every listing draws.
 // This is the search the play screen asks for (one block left, one place), so it is kept to the
-// bare steps: values from the table, the kept anchor in a register, no branch on a draw's outcome.
+// bare steps: values from the table, the kept anchor in a register, no call inside the loop.
 void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
     const int type = set.Hints[0].BlockType;
-    const Mask* placed = placedOf(type);
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(type)];
+    const Mask* placed = tables.Placed[static_cast<size_t>(type)].data();
     const Mask board = _board;
     float best = 0.0f;
     int bestAnchor = -1;
-    const Mask fits = BoardBits::Fits(board, type);
+    const Mask fits = hintFits(board, shape);
     Mask listed = fits;
     Mask named = ~Mask{0};
-    if (!BoardBits::ShapeOf(type).TopLeftEmpty) {
+    if (!shape.TopLeftEmpty) {
         // Entries in list order: entry i names cell i when seen empty, else anchor 0.
         named = _everEmpty & ~Mask{1};
         listed = (named & fits) | ((fits & 1) ? ~named : 0);
@@ -370,24 +408,30 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
                 bestAnchor = a;
             }
         }
-    } else {
-        const auto& value = _final[1];
+    } else if (listed) {
+        // An equal total only ever changes the kept anchor, never the best total, so the loop
+        // notes the entries that tie and the draws follow it in the same order: only those after
+        // the last higher total can still win. Entries naming anchor 0 all take its one value.
+        const float* value = &_final[1][0][0];
+        const float atZero = fits & 1 ? value[hintLeafIndex(board | placed[0])] : 0.0f;
+        std::array<int8_t, 64> tied;
+        int tieCount = 0, tiesBefore = 0;
         for (Mask m = listed; m; m &= m - 1) {
             const int i = std::countr_zero(m);
-            const int a = (named >> i) & 1 ? i : 0;
-            Mask b = board | placed[a];
-            const int lines = hintClearedLines(b);
-            const int pairs = BoardBits::PairCount(b);
-            const float q1 = lines <= 6
-                                 ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
-                                 : manyLinesValue(1, lines, pairs);
+            const bool own = (named >> i) & 1;
+            const int a = own ? i : 0;
+            const float q1 = own ? value[hintLeafIndex(board | placed[i])] : atZero;
             if (q1 > best) {
                 best = q1;
                 bestAnchor = a;
-            } else if (q1 == best && oneBlockTieWins(random)) {
-                bestAnchor = a;
+                tiesBefore = tieCount;
+            } else if (q1 == best) {
+                tied[static_cast<size_t>(tieCount++)] = static_cast<int8_t>(a);
             }
         }
+        for (int j = 0; j < tieCount; ++j)
+            if (oneBlockTieWins(random) && j >= tiesBefore)
+                bestAnchor = tied[static_cast<size_t>(j)];
     }
     set.Hints[0].BoardIndex = bestAnchor;
     set.QValue = best;
@@ -1255,16 +1299,49 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
 
 // The best total of the last block of a k-block order on `board` (which has `pairs` two-cell
 // places) after `prefix`, and the first anchor in the listed order that reaches it (-1 when the
-// block fits nowhere). Placements that complete no line are valued in bulk from the number of
-// two-cell places each covers; the few that complete a line are placed and counted one by one.
-void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
-                           int& anchor) const {
-    const Mask anchors = anchorsFor(board, blockType);
+// block fits nowhere). It runs at every board of a full walk, mostly with a handful of placements
+// or none: those are valued here, in line; more go to lastBlockInBulk.
+[[gnu::always_inline]] inline void HintSearch::lastBlock(Mask board, int pairs, int blockType,
+                                                         int k, float prefix, float& total,
+                                                         int& anchor) const {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(blockType)];
+    Mask anchors = hintFits(board, shape);
+    if (!shape.TopLeftEmpty)
+        anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0) {
-        total = prefix + finalUnputtable(k, pairs);
+        total = prefix + _finalUnputtable[static_cast<size_t>(k)][static_cast<size_t>(pairs)];
         anchor = -1;
         return;
     }
+    if (std::popcount(anchors) > 10) {
+        lastBlockInBulk(board, pairs, blockType, k, prefix, anchors, total, anchor);
+        return;
+    }
+    // Cheaper tried one by one than counted in bulk. In ascending order only a higher total
+    // replaces the kept one, which keeps the lowest anchor among equals.
+    const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
+    const float* value = &_final[static_cast<size_t>(k)][0][0];
+    float best = -std::numeric_limits<float>::infinity();
+    int at = -1;
+    for (Mask m = anchors; m; m &= m - 1) {
+        const int a = std::countr_zero(m);
+        const float t = prefix + value[hintLeafIndex(board | placed[a])];
+        if (t > best) {
+            best = t;
+            at = a;
+        }
+    }
+    total = best;
+    anchor = at;
+}
+
+// lastBlock for more than ten placements: those that complete no line valued in bulk from the
+// number of two-cell places each covers; the few that complete a line placed and counted one by
+// one.
+[[gnu::noinline]] void HintSearch::lastBlockInBulk(Mask board, int pairs, int blockType, int k,
+                                                   float prefix, Mask anchors, float& total,
+                                                   int& anchor) const {
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
@@ -1374,27 +1451,16 @@ HintSearch::Result HintSearch::SearchNow(Mask logicBoard, const std::vector<int>
 
 void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, HintType type,
                             Engine::Random& random, Result& result, int defaultEmptySlotCount) {
+    if (blocks.size() == 1) {
+        searchOne(logicBoard, blocks[0], type, random, result, defaultEmptySlotCount);
+        return;
+    }
     result.Kind = Outcome::Roomy;
     result.Chosen.reset();
     SelectQValues(type);
     Setup(logicBoard);
     if (CountAnchors(Block2x2) > defaultEmptySlotCount) {
         result.Sets.clear();
-        return;
-    }
-    if (blocks.size() == 1) {  // the play screen's own request: one order of one block
-        result.Kind = Outcome::Chosen;
-        if (result.Sets.size() != 1)
-            result.Sets.resize(1);
-        HintSet& set = result.Sets[0];
-        set.QValue = 0.0f;
-        if (set.Hints.size() != 1)
-            set.Hints.resize(1, HintData(0));
-        set.Hints[0] = HintData(blocks[0]);
-        BeginOrders();
-        evaluateOne(set, random);
-        if (const HintData* chosen = Choose(result.Sets, random))
-            result.Chosen = *chosen;
         return;
     }
     if (!fillOrders(blocks, result.Sets)) {
@@ -1415,4 +1481,32 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
+}
+
+// The play screen's own request: one order of one block. The same steps as the general search
+// (table, scratch board, crowding test, the order's walk, the pick among one order), each kept to
+// what one block needs, as the whole search takes a few dozen nanoseconds.
+void HintSearch::searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                           Result& result, int defaultEmptySlotCount) {
+    result.Chosen.reset();
+    if (_tabledType != static_cast<int>(type))
+        SelectQValues(type);
+    _type = type;
+    _board = logicBoard;
+    if (std::popcount(hintSquareFits(logicBoard)) > defaultEmptySlotCount) {
+        result.Kind = Outcome::Roomy;
+        result.Sets.clear();
+        return;
+    }
+    result.Kind = Outcome::Chosen;
+    if (result.Sets.size() != 1)
+        result.Sets.resize(1);
+    HintSet& set = result.Sets[0];
+    if (set.Hints.size() != 1)
+        set.Hints.resize(1, HintData(0));
+    set.Hints[0] = HintData(blockType);
+    refreshEmptySlots(logicBoard);
+    evaluateOne(set, random);
+    random.Range(0, 1);  // a single order still takes its draw
+    result.Chosen = set.Hints[0];
 }

@@ -133,6 +133,8 @@ private:
                        const BoardBits::ShortLines& thirdLines, Mask fits3, int bestPairsAfter3,
                        int leastLoss3, int contacts, float ceiling2, float best) const;
     void refreshAfterSecond(Mask board1, int b2);
+    void searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                   Result& result, int defaultEmptySlotCount);
     void evaluateOne(HintSet& set, Engine::Random& random);
     static bool oneBlockTieWins(Engine::Random& random);
     float manyLinesValue(int k, int lines, int pairs) const;
@@ -153,10 +155,12 @@ private:
 
     HintType _type = HintType::Puttable;
     QValueData _q = DefaultQValueData()[0];
-    // Final-block values of one-, two- and three-block orders by lines cleared (0..6) and
-    // two-cell-block count after the placement: the valuations and the bounds read them at every
-    // board.
-    std::array<std::array<std::array<float, 113>, 7>, 4> _final{};
+    // Final-block values of one-, two- and three-block orders by lines cleared (0..6; row 7 for
+    // more, which earn no combo bonus) and two-cell-block count after the placement: the
+    // valuations and the bounds read them at every board. The same for a last block that fits
+    // nowhere, by the count on the board.
+    std::array<std::array<std::array<float, 113>, 8>, 4> _final{};
+    std::array<std::array<float, 113>, 4> _finalUnputtable{};
     int _tabledType = -1;        // the value table _final was filled for
     bool _oneBlockFlat = false;  // every one-block placement is worth _final[1][0][0]
     float tabledFinal(int k, int lines, int pairs) const {
@@ -208,6 +212,8 @@ private:
     float replayedTotal(const HintSet& set, const Settled& path) const;
     void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
                    int& anchor) const;
+    void lastBlockInBulk(Mask board, int pairs, int blockType, int k, float prefix, Mask anchors,
+                         float& total, int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                         int& anchor);
     void rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix, float& total,
