@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "board/BlockType.h"
+#include "board/HintLeaves.h"
 #include "support/core/Check.h"
 
 using BoardBits::Bit;
@@ -54,21 +55,6 @@ const Mask* placedOf(int type) {
         return 0;
     board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
     return std::popcount(rows) + std::popcount(cols);
-}
-
-// Where a leaf's value sits in a value table of eight rows of 113 (HintSearch::_final[k]): the
-// row by the lines its placement clears (seven and more share the last row: no combo bonus
-// beyond six), the column by the two-cell places left once they are cleared.
-[[gnu::always_inline]] inline int hintLeafIndex(Mask board) {
-    const Mask rows =
-        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
-    const Mask cols = BoardBits::FullColumnFlags(board);
-    int row = 0;
-    if (rows | cols) {
-        board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
-        row = std::min(std::popcount(rows) + std::popcount(cols), 7) * 113;
-    }
-    return row + BoardBits::PairCount(board);
 }
 
 // BoardBits::Fits for a shape already looked up.
@@ -374,7 +360,7 @@ void HintSearch::EvaluateOrder(HintSet& set, Engine::Random& random) {
 // One-block orders are walked placement by placement in the empty-cell list's order, duplicates
 // included: an equal total replaces the kept one with probability 1/5, so every listing draws.
 // This is the search the play screen asks for (one block left, one place), so it is kept to the
-// bare steps: values from the table, the kept anchor in a register, no call inside the loop.
+// bare steps: every placement valued at once (HintLeaves), then one pass in the list's order.
 void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
     const BoardBits::Tables& tables = BoardBits::GetTables();
     const int type = set.Hints[0].BlockType;
@@ -413,14 +399,17 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
         // notes the entries that tie and the draws follow it in the same order: only those after
         // the last higher total can still win. Entries naming anchor 0 all take its one value.
         const float* value = &_final[1][0][0];
-        const float atZero = fits & 1 ? value[hintLeafIndex(board | placed[0])] : 0.0f;
+        const Mask own = fits & named;
+        std::array<int32_t, 64 + 3> entry;
+        HintLeaves::Indexes(board, placed, own, entry.data());
+        const float atZero = (listed & ~own) ? value[HintLeaves::IndexOf(board | placed[0])] : 0.0f;
         std::array<int8_t, 64> tied;
-        int tieCount = 0, tiesBefore = 0;
+        int tieCount = 0, tiesBefore = 0, next = 0;
         for (Mask m = listed; m; m &= m - 1) {
             const int i = std::countr_zero(m);
-            const bool own = (named >> i) & 1;
-            const int a = own ? i : 0;
-            const float q1 = own ? value[hintLeafIndex(board | placed[i])] : atZero;
+            const bool isOwn = (own >> i) & 1;
+            const int a = isOwn ? i : 0;
+            const float q1 = isOwn ? value[entry[static_cast<size_t>(next++)]] : atZero;
             if (q1 > best) {
                 best = q1;
                 bestAnchor = a;
@@ -1326,7 +1315,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     int at = -1;
     for (Mask m = anchors; m; m &= m - 1) {
         const int a = std::countr_zero(m);
-        const float t = prefix + value[hintLeafIndex(board | placed[a])];
+        const float t = prefix + value[HintLeaves::IndexOf(board | placed[a])];
         if (t > best) {
             best = t;
             at = a;
