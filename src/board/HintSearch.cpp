@@ -716,10 +716,13 @@ void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, f
 // lastBlock's valuation without a prefix, keeping besides the best value a bound on the others.
 HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockType) const {
     constexpr float None = -std::numeric_limits<float>::infinity();
-    const Mask anchors = anchorsFor(board, blockType);
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(blockType)];
+    Mask anchors = hintFits(board, shape);
+    if (!shape.TopLeftEmpty)
+        anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0)
-        return {finalUnputtable(3, pairs), None, -1};
-    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+        return {_finalUnputtable[3][static_cast<size_t>(pairs)], None, -1};
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
     const auto& value = _final[3][0];
@@ -740,12 +743,10 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
             r.Below = value[static_cast<size_t>(pairs - d)];
         r.Anchor = std::countr_zero(chosen);
     }
-    const Mask* placed = placedOf(blockType);
+    const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
+    const float* table = &_final[3][0][0];
     forEachBit(oneByOne, [&](int a) {
-        Mask b = board | placed[a];
-        const int lines = hintClearedLines(b);
-        const int left = BoardBits::PairCount(b);
-        const float v = lines == 0 ? value[static_cast<size_t>(left)] : tabledFinal(3, lines, left);
+        const float v = table[HintLeaves::IndexOf(board | placed[a])];
         if (v > r.Best) {
             r.Below = r.Best;
             r.Best = v;
