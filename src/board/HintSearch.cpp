@@ -165,9 +165,14 @@ void HintSearch::SelectQValues(HintType type) {
     _tabledType = static_cast<int>(type);
     for (int k = 1; k <= 3; ++k) {
         for (int lines = 0; lines <= 7; ++lines)
-            for (int pairs = 0; pairs <= 112; ++pairs)
-                _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
-                      [static_cast<size_t>(pairs)] = finalValue(k, lines, pairs);
+            for (int pairs = 0; pairs <= 112; ++pairs) {
+                const float v = finalValue(k, lines, pairs);
+                _leafValues[static_cast<size_t>(k)][static_cast<size_t>(lines)]
+                           [static_cast<size_t>(pairs)] = v;
+                if (lines <= 6)
+                    _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
+                          [static_cast<size_t>(pairs)] = v;
+            }
         for (int pairs = 0; pairs <= 112; ++pairs)
             _finalUnputtable[static_cast<size_t>(k)][static_cast<size_t>(pairs)] =
                 finalUnputtable(k, pairs);
@@ -398,7 +403,7 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
         // An equal total only ever changes the kept anchor, never the best total, so the loop
         // notes the entries that tie and the draws follow it in the same order: only those after
         // the last higher total can still win. Entries naming anchor 0 all take its one value.
-        const float* value = &_final[1][0][0];
+        const float* value = &_leafValues[1][0][0];
         const Mask own = fits & named;
         std::array<int32_t, 64 + 3> entry;
         HintLeaves::Indexes(board, placed, own, entry.data());
@@ -744,7 +749,7 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
         r.Anchor = std::countr_zero(chosen);
     }
     const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
-    const float* table = &_final[3][0][0];
+    const float* table = &_leafValues[3][0][0];
     forEachBit(oneByOne, [&](int a) {
         const float v = table[HintLeaves::IndexOf(board | placed[a])];
         if (v > r.Best) {
@@ -1311,7 +1316,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     // Cheaper tried one by one than counted in bulk. In ascending order only a higher total
     // replaces the kept one, which keeps the lowest anchor among equals.
     const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
-    const float* value = &_final[static_cast<size_t>(k)][0][0];
+    const float* value = &_leafValues[static_cast<size_t>(k)][0][0];
     float best = -std::numeric_limits<float>::infinity();
     int at = -1;
     for (Mask m = anchors; m; m &= m - 1) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/BoardBits.h"
+#include "board/HintLeaves.h"
 #include "board/HintTypes.h"
 #include "platform/core/Random.h"
 
@@ -155,12 +156,10 @@ private:
 
     HintType _type = HintType::Puttable;
     QValueData _q = DefaultQValueData()[0];
-    // Final-block values of one-, two- and three-block orders by lines cleared (0..6; row 7 for
-    // more, which earn no combo bonus) and two-cell-block count after the placement: the
-    // valuations and the bounds read them at every board. The same for a last block that fits
-    // nowhere, by the count on the board.
-    std::array<std::array<std::array<float, 113>, 8>, 4> _final{};
-    std::array<std::array<float, 113>, 4> _finalUnputtable{};
+    // Final-block values of one-, two- and three-block orders by lines cleared (0..6) and
+    // two-cell-block count after the placement: the valuations and the bounds read them at every
+    // board.
+    std::array<std::array<std::array<float, 113>, 7>, 4> _final{};
     int _tabledType = -1;        // the value table _final was filled for
     bool _oneBlockFlat = false;  // every one-block placement is worth _final[1][0][0]
     float tabledFinal(int k, int lines, int pairs) const {
@@ -229,4 +228,12 @@ private:
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
     float walkThreeEverywhere(HintSet& set, float floor);
+
+    // The final-block values again as HintLeaves' entries index them (a row more: seven lines and
+    // more, which earn no combo bonus), read at every leaf of a crowded board's walk; and the value
+    // of a last block that fits nowhere, by the board's two-cell count. Kept after every other
+    // member, so that those keep their places.
+    std::array<std::array<std::array<float, HintLeaves::RowLength>, HintLeaves::Rows>, 4>
+        _leafValues{};
+    std::array<std::array<float, HintLeaves::RowLength>, 4> _finalUnputtable{};
 };
