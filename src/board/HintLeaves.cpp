@@ -122,18 +122,10 @@ void Indexes(Mask board, const Mask* placed, Mask anchors, int32_t* out) {
     g_indexes.load(std::memory_order_relaxed)(board, placed, anchors, out);
 }
 
-bool FourAtOnce() {
-    return hasAvx2();
-}
-
 #else
 
 void Indexes(Mask board, const Mask* placed, Mask anchors, int32_t* out) {
     IndexesOneByOne(board, placed, anchors, out);
-}
-
-bool FourAtOnce() {
-    return false;
 }
 
 #endif

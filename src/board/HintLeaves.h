@@ -38,7 +38,4 @@ void Indexes(Mask board, const Mask* placed, Mask anchors, int32_t* out);
 // form, and its stand-in where there is none).
 void IndexesOneByOne(Mask board, const Mask* placed, Mask anchors, int32_t* out);
 
-// Whether Indexes works four placements at a time on this processor.
-bool FourAtOnce();
-
 }  // namespace HintLeaves
