@@ -163,19 +163,20 @@ void HintSearch::SelectQValues(HintType type) {
         return;
     _q = DefaultQValueData()[static_cast<size_t>(type)];
     _tabledType = static_cast<int>(type);
+    _leafTables.resize(5 * LeafTableSize);
     for (int k = 1; k <= 3; ++k) {
+        float* leaves = _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
         for (int lines = 0; lines <= 7; ++lines)
             for (int pairs = 0; pairs <= 112; ++pairs) {
                 const float v = finalValue(k, lines, pairs);
-                _leafValues[static_cast<size_t>(k)][static_cast<size_t>(lines)]
-                           [static_cast<size_t>(pairs)] = v;
+                leaves[lines * HintLeaves::RowLength + pairs] = v;
                 if (lines <= 6)
                     _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
                           [static_cast<size_t>(pairs)] = v;
             }
         for (int pairs = 0; pairs <= 112; ++pairs)
-            _finalUnputtable[static_cast<size_t>(k)][static_cast<size_t>(pairs)] =
-                finalUnputtable(k, pairs);
+            _leafTables[4 * LeafTableSize + static_cast<size_t>(k * HintLeaves::RowLength +
+                                                                pairs)] = finalUnputtable(k, pairs);
     }
     // Whether a one-block placement is worth the same whatever it clears and leaves (more than
     // six lines earn no bonus, as none does here).
@@ -403,7 +404,7 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
         // An equal total only ever changes the kept anchor, never the best total, so the loop
         // notes the entries that tie and the draws follow it in the same order: only those after
         // the last higher total can still win. Entries naming anchor 0 all take its one value.
-        const float* value = &_leafValues[1][0][0];
+        const float* value = leafValues(1);
         const Mask own = fits & named;
         std::array<int32_t, 64 + 3> entry;
         HintLeaves::Indexes(board, placed, own, entry.data());
@@ -727,7 +728,7 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
     if (!shape.TopLeftEmpty)
         anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0)
-        return {_finalUnputtable[3][static_cast<size_t>(pairs)], None, -1};
+        return {finalUnputtableOf(3, pairs), None, -1};
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
     const auto& value = _final[3][0];
@@ -749,7 +750,7 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
         r.Anchor = std::countr_zero(chosen);
     }
     const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
-    const float* table = &_leafValues[3][0][0];
+    const float* table = leafValues(3);
     forEachBit(oneByOne, [&](int a) {
         const float v = table[HintLeaves::IndexOf(board | placed[a])];
         if (v > r.Best) {
@@ -1305,7 +1306,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     if (!shape.TopLeftEmpty)
         anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0) {
-        total = prefix + _finalUnputtable[static_cast<size_t>(k)][static_cast<size_t>(pairs)];
+        total = prefix + finalUnputtableOf(k, pairs);
         anchor = -1;
         return;
     }
@@ -1316,7 +1317,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     // Cheaper tried one by one than counted in bulk. In ascending order only a higher total
     // replaces the kept one, which keeps the lowest anchor among equals.
     const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
-    const float* value = &_leafValues[static_cast<size_t>(k)][0][0];
+    const float* value = leafValues(k);
     float best = -std::numeric_limits<float>::infinity();
     int at = -1;
     for (Mask m = anchors; m; m &= m - 1) {

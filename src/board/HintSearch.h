@@ -230,10 +230,16 @@ private:
     float walkThreeEverywhere(HintSet& set, float floor);
 
     // The final-block values again as HintLeaves' entries index them (a row more: seven lines and
-    // more, which earn no combo bonus), read at every leaf of a crowded board's walk; and the value
-    // of a last block that fits nowhere, by the board's two-cell count. Kept after every other
-    // member, so that those keep their places.
-    std::array<std::array<std::array<float, HintLeaves::RowLength>, HintLeaves::Rows>, 4>
-        _leafValues{};
-    std::array<std::array<float, HintLeaves::RowLength>, 4> _finalUnputtable{};
+    // more, which earn no combo bonus), read at every leaf of a crowded board's walk, then the
+    // value of a last block that fits nowhere by the board's two-cell count, for k = 0..3. Held
+    // apart from the object, whose layout the open boards' walk is tuned to.
+    static constexpr size_t LeafTableSize = HintLeaves::Rows * HintLeaves::RowLength;
+    std::vector<float> _leafTables;
+    const float* leafValues(int k) const {
+        return _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
+    }
+    float finalUnputtableOf(int k, int pairs) const {
+        return _leafTables[4 * LeafTableSize +
+                           static_cast<size_t>(k * HintLeaves::RowLength + pairs)];
+    }
 };
