@@ -163,7 +163,6 @@ void HintSearch::SelectQValues(HintType type) {
         return;
     _q = DefaultQValueData()[static_cast<size_t>(type)];
     _tabledType = static_cast<int>(type);
-    _leafTables.resize(5 * LeafTableSize);
     for (int k = 1; k <= 3; ++k) {
         float* leaves = _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
         for (int lines = 0; lines <= 7; ++lines)

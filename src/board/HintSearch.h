@@ -234,7 +234,7 @@ private:
     // value of a last block that fits nowhere by the board's two-cell count, for k = 0..3. Held
     // apart from the object, whose layout the open boards' walk is tuned to.
     static constexpr size_t LeafTableSize = HintLeaves::Rows * HintLeaves::RowLength;
-    std::vector<float> _leafTables;
+    std::vector<float> _leafTables = std::vector<float>(5 * LeafTableSize);
     const float* leafValues(int k) const {
         return _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
     }
