@@ -227,8 +227,10 @@ inline bool AnyLineWithEmptiesAtMost(Mask filled, int cells) {
 // cells than those blocks can put into it, stays incomplete whatever is placed.
 struct ShortLines {
     int Count = 0;
-    std::array<Mask, 16> Cells{};  // the line's cells
-    std::array<bool, 16> IsRow{};
+    // Entries past Count are never read, and are left unset where the lines are worked out: the
+    // search makes several of these per placement it tries.
+    std::array<Mask, 16> Cells;  // the line's cells
+    std::array<bool, 16> IsRow;
     Mask Union = 0;           // every cell of those lines
     int Rows = 0;             // how many of them are rows
     unsigned RowBits = 0;     // bit r for each row r among them

@@ -499,17 +499,11 @@ int pairsAfterClearing(Mask board, const BoardBits::ShortLines& candidates, Mask
 }
 
 // The smallest number of two-cell-block anchors that one placement among `anchors` (not empty)
-// covers; `leastAt` receives the anchors whose placement covers that few.
-int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape,
-                  Mask& leastAt) {
-    int least = 0;
-    leastAt = BoardBits::PairsCovered(vertical, horizontal, shape).Least(anchors, least);
-    return least;
-}
-
+// covers.
 int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits::Shape& shape) {
-    Mask leastAt = 0;
-    return leastPairLoss(anchors, vertical, horizontal, shape, leastAt);
+    int least = 0;
+    BoardBits::PairsCovered(vertical, horizontal, shape).Least(anchors, least);
+    return least;
 }
 
 }  // namespace
@@ -615,14 +609,25 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
 // empty cell of such a board is already in the empty-cell list), and bestFinal's answer, exact
 // when it beats `best` and an upper bound of `best` otherwise, depends on nothing else than the
 // board, the block, the prefix and the value table: it can be kept for the whole search.
+// Without `shortLines` the lines are those one placement of the block may complete on the board,
+// worked out only when the board is not remembered.
 bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, float best,
-                                 const BoardBits::ShortLines& shortLines, int plainPairsBound,
+                                 const BoardBits::ShortLines* shortLines, int plainPairsBound,
                                  float& total, int& anchor) {
+    auto valued = [&] {
+        if (shortLines)
+            return bestFinal(node, blockType, 3, prefix, best, *shortLines, plainPairsBound, total,
+                             anchor);
+        const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+        return bestFinal(
+            node, blockType, 3, prefix, best,
+            BoardBits::ShortLinesOf(node.Board, shape.MaxCellsInRow, shape.MaxCellsInColumn, 1),
+            plainPairsBound, total, anchor);
+    };
     // Where the first blocks are valued by the two-cell places they leave, the same board comes
     // with a different prefix on nearly every path: remembering would cost without paying.
     if (_type == HintType::Puttable_WellArranged_Combos)
-        return bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total,
-                         anchor);
+        return valued();
     const uint32_t prefixBits = floatBits(prefix);
     RememberedFinal& slot = finalSlot(node.Board, blockType, prefixBits);
     if (holds(slot, node.Board, blockType, prefixBits)) {
@@ -636,8 +641,7 @@ bool HintSearch::rememberedFinal(const Node& node, int blockType, float prefix, 
         if (slot.Total <= best)
             return false;
     }
-    const bool beats =
-        bestFinal(node, blockType, 3, prefix, best, shortLines, plainPairsBound, total, anchor);
+    const bool beats = valued();
     slot.Board = node.Board;
     slot.Prefix = prefix;
     slot.Generation = _finalsGeneration;
@@ -840,6 +844,160 @@ void HintSearch::walkTwoEverywhere(HintSet& set) {
     set.QValue = best;
 }
 
+namespace {
+
+// Whether a placement has left a row or column full (the carry test of hintClearedLines).
+[[gnu::always_inline]] inline bool hintCompletesLine(Mask board) {
+    const Mask rows =
+        ((board & 0x7F7F7F7F7F7F7F7Full) + 0x0101010101010101ull) & board & 0x8080808080808080ull;
+    return (rows | BoardBits::FullColumnFlags(board)) != 0;
+}
+
+// The best path of a two-block order so far: offered in the order the order lists its paths,
+// only a strictly greater total replaces it, so nothing at or below 0 is ever recorded.
+struct TwoBlockPath {
+    float Total = 0.0f;
+    int First = -1;
+    int Second = -1;
+
+    void Offer(float total, int first, int second) {
+        if (total > Total) {
+            Total = total;
+            First = first;
+            Second = second;
+        }
+    }
+    void Into(HintSet& set) const {
+        set.QValue = Total;
+        set.Hints[0].BoardIndex = First;
+        set.Hints[1].BoardIndex = Second;
+    }
+};
+
+}  // namespace
+
+// Both orders of two different blocks at once, given where each fits on the starting board. A
+// pair of placements of which neither clears a line on its own leaves the same board in either
+// order, so that board is placed and valued once for both. Each order adds its own first block's
+// value and keeps the first of its own paths among its best: the totals and anchors are those of
+// two separate walks. A first placement that clears lines is walked as a lone order walks it, in
+// the order the empty-cell list learns from it.
+void HintSearch::walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB) {
+    if (fitsA == 0 || fitsB == 0) {  // an order whose first block fits nowhere: nothing to share
+        walkTwoEverywhere(ab);
+        walkTwoEverywhere(ba);
+        return;
+    }
+    const int typeA = ab.Hints[0].BlockType, typeB = ab.Hints[1].BlockType;
+    const Mask* placedA = placedOf(typeA);
+    const Mask* placedB = placedOf(typeB);
+    // The first block's value depends on the two-cell places it leaves only under the arrangement
+    // table; a first placement that clears nothing is worth `plainFirst` otherwise.
+    const bool firstByPairs = _type == HintType::Puttable_WellArranged_Combos;
+    const float plainFirst = putNonFinal(BLOCK1_INDEX, 0, 0);
+    std::array<float, 64> firstA, firstB;
+    Mask clearsA = 0, clearsB = 0;
+    auto firstValues = [&](Mask fits, const Mask* placed, Mask& clears,
+                           std::array<float, 64>& first) {
+        forEachBit(fits, [&](int a) {
+            const Mask board1 = _board | placed[a];
+            if (hintCompletesLine(board1))
+                clears |= Bit(a);
+            else
+                first[static_cast<size_t>(a)] =
+                    firstByPairs ? putNonFinal(BLOCK1_INDEX, 0, BoardBits::PairCount(board1))
+                                 : plainFirst;
+        });
+    };
+    firstValues(fitsA, placedA, clearsA, firstA);
+    firstValues(fitsB, placedB, clearsB, firstB);
+    auto unplacedAfter = [&](const Mask* placed, int a, float first) {
+        return first + finalUnputtable(2, BoardBits::PairCount(_board | placed[a]));
+    };
+
+    const auto& plain = _final[2][0];
+    auto pairValue = [&](int a, int b) {
+        Mask board2 = _board | placedA[a] | placedB[b];
+        const int lines = hintClearedLines(board2);
+        const int pairs = BoardBits::PairCount(board2);
+        return lines == 0 ? plain[static_cast<size_t>(pairs)] : tabledFinal(2, lines, pairs);
+    };
+    const float ceiling = maximumTotal(2);
+    // A first placement that clears lines: the empty-cell list learns its board, then the second
+    // block is valued there as a lone order's walk values it.
+    auto clearingFirst = [&](TwoBlockPath& best, const Mask* placed, int a, int second) {
+        Mask board1 = _board | placed[a];
+        const int lines1 = hintClearedLines(board1);
+        refreshEmptySlots(board1);
+        if (best.Total >= ceiling)
+            return;
+        const int pairs1 = BoardBits::PairCount(board1);
+        float total;
+        int idx2;
+        lastBlock(board1, pairs1, second, 2, putNonFinal(BLOCK1_INDEX, lines1, pairs1), total,
+                  idx2);
+        best.Offer(total, a, idx2);
+    };
+    // Order (A, B) in its own order; for each place of B that clears nothing, the best total of
+    // (B, A) over the places of A that clear nothing, the lowest A among equal totals.
+    TwoBlockPath bestAB;
+    std::array<float, 64> totalBA;
+    std::array<int8_t, 64> firstAOfBA;
+    forEachBit(fitsB & ~clearsB, [&](int b) { totalBA[static_cast<size_t>(b)] = -1e30f; });
+    forEachBit(fitsA, [&](int a) {
+        if (clearsA & Bit(a)) {
+            clearingFirst(bestAB, placedA, a, typeB);
+            return;
+        }
+        const Mask cellsA = placedA[a];
+        const float first = firstA[static_cast<size_t>(a)];
+        bool placedB2 = false;
+        forEachBit(fitsB, [&](int b) {
+            if (cellsA & placedB[b])
+                return;
+            placedB2 = true;
+            const float value = pairValue(a, b);
+            bestAB.Offer(first + value, a, b);
+            if (clearsB & Bit(b))
+                return;
+            const float totalB = firstB[static_cast<size_t>(b)] + value;
+            if (totalB > totalBA[static_cast<size_t>(b)]) {
+                totalBA[static_cast<size_t>(b)] = totalB;
+                firstAOfBA[static_cast<size_t>(b)] = static_cast<int8_t>(a);
+            }
+        });
+        if (!placedB2)
+            bestAB.Offer(unplacedAfter(placedA, a, first), a, -1);
+    });
+    // Order (B, A): the places of A that clear lines join those totals in A's order.
+    TwoBlockPath bestBA;
+    forEachBit(fitsB, [&](int b) {
+        if (clearsB & Bit(b)) {
+            clearingFirst(bestBA, placedB, b, typeA);
+            return;
+        }
+        const Mask cellsB = placedB[b];
+        const float first = firstB[static_cast<size_t>(b)];
+        float total = totalBA[static_cast<size_t>(b)];
+        int a2 = total > -1e30f ? firstAOfBA[static_cast<size_t>(b)] : 64;
+        forEachBit(clearsA, [&](int a) {
+            if (cellsB & placedA[a])
+                return;
+            const float t = first + pairValue(a, b);
+            if (t > total || (t == total && a < a2)) {
+                total = t;
+                a2 = a;
+            }
+        });
+        if (a2 == 64)
+            bestBA.Offer(unplacedAfter(placedB, b, first), b, -1);
+        else
+            bestBA.Offer(total, b, a2);
+    });
+    bestAB.Into(ab);
+    bestBA.Into(ba);
+}
+
 // Two-block orders with few placements are walked in full; on open boards the bounds of
 // bestFinal skip most of the second block's boards.
 void HintSearch::evaluateTwo(HintSet& set) {
@@ -948,7 +1106,15 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
     const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
-    set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);
+    // Where two-cell places count, but not for the first blocks, two placements of one shape
+    // that clear nothing on their own total the same in either turn; elsewhere the walk soon
+    // stops at the most a path can total, or the first placement's value tells the turns apart.
+    const bool twins = set.Hints[0].BlockType == set.Hints[1].BlockType &&
+                       _q.QValueOfEmptySlotForBlock2x1 != 0.0f &&
+                       _type != HintType::Puttable_WellArranged_Combos;
+    set.QValue = !fullWalk ? walkThree(set, floor, false)
+                 : twins   ? walkThreeEverywhere<true>(set, floor)
+                           : walkThreeEverywhere<false>(set, floor);
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1009,66 +1175,90 @@ bool HintSearch::subtreeBeaten(const Node& node1, float q1, const BoardBits::Sho
              best);
 }
 
-// Whether a third placement that completes one of `lines` touched by the second block's cells
-// `placed2` (which completed nothing and left `board2`) may total more than `best` after `q1`:
-// such placements are few, and are tried one by one.
-bool HintSearch::newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines,
-                                int b3, float q1, float best) const {
+// The second placements among `candidates` after which a third placement that completes one of
+// `lines` the second block touches may total more than `best` after `q1`, all of them at once.
+// Such a line is completed by the two blocks together: the third covers some of its empty cells
+// but not all (the second covers the rest). So per line only the few third placements across it
+// are tried, each with the second placements that fill what it leaves and keep off its cells,
+// and every such pair is valued as its path ends.
+Mask HintSearch::newLinesWinners(const Node& node1, Mask candidates,
+                                 const BoardBits::ShortLines& lines, int b2, int b3, Mask fits3,
+                                 float q1, float best) const {
     const BoardBits::Tables& tables = BoardBits::GetTables();
-    const BoardBits::Shape& shape3 = tables.Shapes[static_cast<size_t>(b3)];
+    const auto& covering2 = tables.Covering[static_cast<size_t>(b2)];
     const auto& covering3 = tables.Covering[static_cast<size_t>(b3)];
-    // The rows and columns the second block touches, as bits 0..7, among the short lines.
-    Mask rowsHit = placed2 | (placed2 >> 4);
-    rowsHit |= rowsHit >> 2;
-    rowsHit |= rowsHit >> 1;
-    const unsigned rows =
-        lines.RowBits &
-        static_cast<unsigned>(((rowsHit & BoardBits::Column0) * 0x0102040810204080ull) >> 56);
-    Mask columnsHit = placed2 | (placed2 >> 32);
-    columnsHit |= columnsHit >> 16;
-    columnsHit |= columnsHit >> 8;
-    const unsigned columns = lines.ColumnBits & static_cast<unsigned>(columnsHit & BoardBits::Row0);
-    const Mask empty = ~board2;
-    Mask completing = 0;
-    // The third block's anchors covering every cell left empty in a line, if few enough are left
-    // in one run.
-    auto completingLine = [&](Mask left, int reach, int step) {
-        if (std::popcount(left) > reach || std::popcount(left & ~(left << step)) > 1)
-            return;
-        Mask anchors = shape3.ValidAnchors;
-        for (; left && anchors; left &= left - 1)
-            anchors &= covering3[static_cast<size_t>(std::countr_zero(left))];
-        completing |= anchors;
-    };
-    for (unsigned r = rows; r; r &= r - 1)
-        completingLine(empty & (BoardBits::Row0 << (8 * std::countr_zero(r))), shape3.MaxCellsInRow,
-                       1);
-    for (unsigned c = columns; c; c &= c - 1)
-        completingLine(empty & (BoardBits::Column0 << std::countr_zero(c)), shape3.MaxCellsInColumn,
-                       8);
-    completing &= BoardBits::Fits(board2, b3);
-    if (completing == 0)
-        return false;
-    const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
-    float bestTotal = -std::numeric_limits<float>::infinity();
-    int bestAnchor = 64;
-    bestOneByOne(board2, completing, b3, 3, q12, bestTotal, bestAnchor);
-    return bestTotal > best;
+    const Mask* placed2 = placedOf(b2);
+    const Mask* placed3 = placedOf(b3);
+    Mask winners = 0;
+    for (int i = 0; i < lines.Count; ++i) {
+        const Mask lineEmpty = ~node1.Board & lines.Cells[static_cast<size_t>(i)];
+        Mask touching2 = 0, touching3 = 0, covering3All = fits3;
+        for (Mask cells = lineEmpty; cells; cells &= cells - 1) {
+            const size_t c = static_cast<size_t>(std::countr_zero(cells));
+            touching2 |= covering2[c];
+            touching3 |= covering3[c];
+            covering3All &= covering3[c];
+        }
+        const Mask seconds = candidates & touching2 & ~winners;
+        if (seconds == 0)
+            continue;
+        const Mask thirds = fits3 & touching3 & ~covering3All;
+        auto wins = [&](int a2, Mask cells3) {
+            const Mask board2 = node1.Board | placed2[a2];
+            const float q12 = q1 + putNonFinal(BLOCK2_INDEX, 0, BoardBits::PairCount(board2));
+            Mask b = board2 | cells3;
+            const int cleared = hintClearedLines(b);
+            return q12 + tabledFinal(3, cleared, BoardBits::PairCount(b)) > best;
+        };
+        // Pairs are found from whichever side has fewer placements across the line.
+        if (std::popcount(seconds) <= std::popcount(thirds)) {
+            forEachBit(seconds, [&](int a2) {
+                const Mask cells2 = placed2[a2];
+                Mask partners = thirds;
+                for (Mask left = lineEmpty & ~cells2; left && partners; left &= left - 1)
+                    partners &= covering3[static_cast<size_t>(std::countr_zero(left))];
+                for (Mask on = cells2; on && partners; on &= on - 1)
+                    partners &= ~covering3[static_cast<size_t>(std::countr_zero(on))];
+                for (; partners; partners &= partners - 1)
+                    if (wins(a2, placed3[std::countr_zero(partners)])) {
+                        winners |= Bit(a2);
+                        break;
+                    }
+            });
+            continue;
+        }
+        forEachBit(thirds, [&](int a3) {
+            const Mask cells3 = placed3[a3];
+            Mask partners = seconds & ~winners;
+            for (Mask left = lineEmpty & ~cells3; left && partners; left &= left - 1)
+                partners &= covering2[static_cast<size_t>(std::countr_zero(left))];
+            for (Mask on = cells3; on && partners; on &= on - 1)
+                partners &= ~covering2[static_cast<size_t>(std::countr_zero(on))];
+            forEachBit(partners, [&](int a2) {
+                if (wins(a2, cells3))
+                    winners |= Bit(a2);
+            });
+        });
+    }
+    return winners;
 }
 
 // The second placements among `candidates` whose subtree cannot beat `best`, provided the
 // placement completes nothing and no third placement that completes a line it touches may win
-// (newLinesMayWin). A line it does not touch is completed on the board it leaves by the same
+// (newLinesWinners). A line it does not touch is completed on the board it leaves by the same
 // third placements as here, so such a third placement ends on the board it leaves here (placed,
 // its lines cleared) plus the second block's cells: as many two-cell places as that board has,
 // less those the second block covers there, provided the two do not overlap. One that completes
 // nothing leaves at most the capped count of the plain bound. Both fall with the count the second
 // block covers, so each third placement gives a largest count under which a second one may still
-// win, and the sliced counts pick those in bulk. `ceiling2` bounds the first two blocks' total.
-Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
+// win, and the sliced counts pick those in bulk. `ceiling2` bounds the first two blocks' total;
+// `covered2` holds the two-cell places each second placement covers on the first block's board,
+// `completing3`, when known, the third block's anchors there that complete one of `thirdLines`.
+Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts& covered2,
+                               Mask candidates, int b2, int b3,
                                const BoardBits::ShortLines& thirdLines, Mask fits3,
-                               int bestPairsAfter3, int leastLoss3, int contacts, float ceiling2,
-                               float best) const {
+                               const Mask* completing3, int bestPairsAfter3, int leastLoss3,
+                               int contacts, float ceiling2, float best) const {
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     const auto& plainValue3 = _final[3][0];
     int plainLimit = -1;
@@ -1083,14 +1273,15 @@ Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b
     // count nothing is beaten, and the counts need not be made.
     if (plainLimit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount)
         return 0;
-    Mask mayWin = BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2)
-                      .AtMost(candidates, plainLimit);
+    Mask mayWin = covered2.AtMost(candidates, plainLimit);
     if (mayWin == candidates)
         return 0;
     Mask completable = 0;
     int mostLines = 0;
-    const Mask completing = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
-                                                             completable, mostLines);
+    const Mask completing = completing3
+                                ? *completing3
+                                : BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines,
+                                                                   fits3, completable, mostLines);
     const Mask* placed3 = placedOf(b3);
     const auto& covering2 = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
     forEachBit(completing, [&](int a3) {
@@ -1110,6 +1301,13 @@ Mask HintSearch::secondsBeaten(const Node& node1, Mask candidates, int b2, int b
                 break;
             limit = d;
         }
+        // Only a count in between needs the second block's covered places on this board.
+        if (limit < 0)
+            return;
+        if (limit >= shape2.VerticalPairOffsetCount + shape2.HorizontalPairOffsetCount) {
+            mayWin |= open;
+            return;
+        }
         mayWin |=
             BoardBits::PairsCovered(node3.Vertical, node3.Horizontal, shape2).AtMost(open, limit);
     });
@@ -1122,7 +1320,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const Mask* placed2 = placedOf(b2);
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     float best = floor;
-    auto third = [&](const Node& node2, float q12, const BoardBits::ShortLines& shortLines,
+    auto third = [&](const Node& node2, float q12, const BoardBits::ShortLines* shortLines,
                      int plainPairsBound, int idx1, int idx2) {
         float total;
         int idx3;
@@ -1157,7 +1355,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
             return;
         const Mask anchors2 = anchorsFor(node1.Board, b2);
         if (anchors2 == 0) {
-            third(node1, q1 + unputNonFinal(BLOCK2_INDEX, node1.Pairs), shortLines,
+            third(node1, q1 + unputNonFinal(BLOCK2_INDEX, node1.Pairs), &shortLines,
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
@@ -1169,9 +1367,11 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // least costly placement of each removes, less the pairs that run from one to the other.
         const int leastLoss3 = bestPairsAfter3 >= 0 ? node1.Pairs - bestPairsAfter3 : 0;
         const int contacts = mostContacts(b2, b3);
-        Mask leastLossAt2 = 0;
-        const int pairsAfter2 = node1.Pairs - leastPairLoss(anchors2, node1.Vertical,
-                                                            node1.Horizontal, shape2, leastLossAt2);
+        const BoardBits::SlicedCounts covered2 =
+            BoardBits::PairsCovered(node1.Vertical, node1.Horizontal, shape2);
+        int leastLoss2 = 0;
+        const Mask leastLossAt2 = covered2.Least(anchors2, leastLoss2);
+        const int pairsAfter2 = node1.Pairs - leastLoss2;
         const int pairsAfterBoth =
             bestPairsAfter3 >= 0
                 ? std::min(bestPairsAfter3, std::max(0, pairsAfter2 - leastLoss3 + contacts))
@@ -1193,13 +1393,16 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, pairsAfter2);
         bool apartBeaten = pairsAfterBoth >= 0 &&
                            apartCeiling + plainValue3[static_cast<size_t>(pairsAfterBoth)] <= best;
+        Mask completing3 = 0;  // the third block's anchors completing one of thirdLines here
+        bool completing3Known = false;
         if (apartBeaten && thirdLines.Count) {
             // A second block placed apart leaves the third the lines it completes here, at
             // anchors where it fits here, and clearing frees cells of those lines only.
             Mask completable = 0;
             int lines = 0;
-            BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3, completable,
-                                             lines);
+            completing3 = BoardBits::LineCompletingAnchors(node1.Board, b3, thirdLines, fits3,
+                                                           completable, lines);
+            completing3Known = true;
             apartBeaten = completable == 0 ||
                           apartCeiling + tabledFinal(3, std::min(lines, 6),
                                                      pairsAfterClearing(node1.Board, thirdLines,
@@ -1232,14 +1435,16 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // Second placements that complete nothing, judged in bulk.
         Mask beaten = 0;
         if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
-            beaten = secondsBeaten(node1, visit, b2, b3, thirdLines, fits3, bestPairsAfter3,
+            beaten = secondsBeaten(node1, covered2, visit, b2, b3, thirdLines, fits3,
+                                   completing3Known ? &completing3 : nullptr, bestPairsAfter3,
                                    leastLoss3, contacts, apartCeiling, best);
+            if (beaten)
+                beaten &= ~newLinesWinners(node1, beaten, shortLines, b2, b3, fits3, q1, best);
         }
         forEachBit(visit, [&](int a2) {
             Mask board2 = node1.Board | placed2[a2];
             const int lines2 = shortLines.Count ? BoardBits::ClearFullLines(board2) : 0;
-            if (lines2 == 0 && (beaten & Bit(a2)) &&
-                !newLinesMayWin(board2, placed2[a2], shortLines, b3, q1, best))
+            if (lines2 == 0 && (beaten & Bit(a2)))
                 return;
             if (lines2 > 0)
                 refreshEmptySlots(board2);
@@ -1254,15 +1459,13 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                 return;
             if (lines2 > 0) {
                 // Clearing can join the gaps of a crossing line into one run: the third block's
-                // lines are judged again on the board the second one leaves.
-                third(node2, q12,
-                      BoardBits::ShortLinesOf(board2, shape3.MaxCellsInRow, shape3.MaxCellsInColumn,
-                                              1),
-                      cap, idx1, a2);
+                // lines are judged again on the board the second one leaves, when it is not
+                // remembered.
+                third(node2, q12, nullptr, cap, idx1, a2);
                 return;
             }
             const bool apart = (placed2[a2] & shortLines.Union) == 0;
-            third(node2, q12, apart ? thirdLines : shortLines, cap, idx1, a2);
+            third(node2, q12, apart ? &thirdLines : &shortLines, cap, idx1, a2);
         });
     };
     const Mask anchors1 = anchorsFor(_board, b1);
@@ -1355,6 +1558,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
 // board they leave; the paths are recorded as the plain walk records them.
+template <bool Twins>
 float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -1374,13 +1578,19 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             set.Hints[2].BoardIndex = idx3;
         }
     };
-    auto second = [&](Mask board1, int pairs1, float q1, int idx1) {
+    // Twins: with the first two blocks of one shape, a path (x, y) where neither clears a line on
+    // its own leaves the board that (y, x) left, with the same total so far; so when y comes
+    // first in the list, (x, y) cannot total more than the best already found and is not walked.
+    Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1, Mask twinsWalked) {
         const Mask anchors2 = anchorsFor(board1, b2);
         if (anchors2 == 0) {
             third(board1, pairs1, q1 + unputNonFinal(BLOCK2_INDEX, pairs1), idx1, -1);
             return;
         }
         forEachBit(anchors2, [&](int a2) {
+            if (Twins && (twinsWalked & Bit(a2)))
+                return;
             Mask board2 = board1 | placed2[a2];
             const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
@@ -1392,7 +1602,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const int pairs0 = BoardBits::PairCount(_board);
-        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, 0);
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
@@ -1404,7 +1614,11 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             return;
         }
         const int pairs1 = BoardBits::PairCount(board1);
-        second(board1, pairs1, putNonFinal(BLOCK1_INDEX, lines1, pairs1), a1);
+        const float q1 = putNonFinal(BLOCK1_INDEX, lines1, pairs1);
+        const bool plain = Twins && lines1 == 0;
+        second(board1, pairs1, q1, a1, plain ? plainFirsts : 0);
+        if (plain)
+            plainFirsts |= Bit(a1);
     });
     return best;
 }
@@ -1458,21 +1672,35 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
         result.Sets.clear();
         return;
     }
-    if (!fillOrders(blocks, result.Sets)) {
-        result.Kind = Outcome::InvalidCount;
-        result.Sets.clear();
-        return;
-    }
     result.Kind = Outcome::Chosen;
-    BeginOrders();
-    // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
-    for (HintSet& set : result.Sets) {
-        if (set.Hints.size() == 1)
-            evaluateOne(set, random);
-        else if (set.Hints.size() == 2)
-            evaluateTwo(set);
-        else
-            evaluateThree(set);
+    // Searches on crowded boards take well under a microsecond: the common lists of orders are
+    // written straight into the kept result.
+    if (blocks.size() == 2 && blocks[0] != blocks[1]) {
+        std::vector<HintSet>& sets = freshOrders(result.Sets, 2, 2);
+        sets[0].Hints[0] = sets[1].Hints[1] = HintData(blocks[0]);
+        sets[0].Hints[1] = sets[1].Hints[0] = HintData(blocks[1]);
+        BeginOrders();
+        evaluateTwoOrders(sets[0], sets[1]);
+    } else if (blocks.size() == 3 && blocks[0] == blocks[1] && blocks[1] == blocks[2]) {
+        // One order, which no later order can reuse.
+        HintSet& set = freshOrders(result.Sets, 1, 3)[0];
+        set.Hints[0] = set.Hints[1] = set.Hints[2] = HintData(blocks[0]);
+        BeginOrders();
+        evaluateThreeAfresh(set);
+    } else {
+        if (!fillOrders(blocks, result.Sets)) {
+            result.Kind = Outcome::InvalidCount;
+            result.Sets.clear();
+            return;
+        }
+        BeginOrders();
+        // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
+        for (HintSet& set : result.Sets) {
+            if (set.Hints.size() == 2)
+                evaluateTwo(set);
+            else
+                evaluateThree(set);
+        }
     }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
@@ -1504,4 +1732,34 @@ void HintSearch::searchOne(Mask logicBoard, int blockType, HintType type, Engine
     evaluateOne(set, random);
     random.Range(0, 1);  // a single order still takes its draw
     result.Chosen = set.Hints[0];
+}
+
+// `orders` orders of `blocks` blocks each, with no total yet, keeping the storage already there;
+// the caller writes the block types.
+std::vector<HintSet>& HintSearch::freshOrders(std::vector<HintSet>& sets, size_t orders,
+                                              size_t blocks) {
+    if (sets.size() != orders)
+        sets.resize(orders);
+    for (HintSet& set : sets) {
+        set.QValue = 0.0f;
+        if (set.Hints.size() != blocks)
+            set.Hints.resize(blocks, HintData(0));
+    }
+    return sets;
+}
+
+// Two different blocks: where two-cell places are worth something, no order reaches the most a
+// path can total and stops early, so every pair is valued: once for both orders when they are
+// walked in full.
+void HintSearch::evaluateTwoOrders(HintSet& ab, HintSet& ba) {
+    if (_q.QValueOfEmptySlotForBlock2x1 != 0.0f) {
+        const Mask fitsA = BoardBits::Fits(_board, ab.Hints[0].BlockType);
+        const Mask fitsB = BoardBits::Fits(_board, ab.Hints[1].BlockType);
+        if (std::popcount(fitsA) * std::popcount(fitsB) <= FullWalkPlacements) {
+            walkTwoOrders(ab, ba, fitsA, fitsB);
+            return;
+        }
+    }
+    evaluateTwo(ab);
+    evaluateTwo(ba);
 }

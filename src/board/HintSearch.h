@@ -122,17 +122,18 @@ private:
     // sibling orders that differ only in the order of their first two blocks, and different
     // placements of the same two blocks, reach the same boards with the same prefix.
     bool rememberedFinal(const Node& node, int blockType, float prefix, float best,
-                         const BoardBits::ShortLines& shortLines, int plainPairsBound, float& total,
+                         const BoardBits::ShortLines* shortLines, int plainPairsBound, float& total,
                          int& anchor);
     void forgetFinals();
     float maximumTotal(int k) const;
     bool subtreeBeaten(const Node& node1, float q1, const BoardBits::ShortLines& shortLines, int b2,
                        int b3, float best) const;
-    bool newLinesMayWin(Mask board2, Mask placed2, const BoardBits::ShortLines& lines, int b3,
-                        float q1, float best) const;
-    Mask secondsBeaten(const Node& node1, Mask candidates, int b2, int b3,
-                       const BoardBits::ShortLines& thirdLines, Mask fits3, int bestPairsAfter3,
-                       int leastLoss3, int contacts, float ceiling2, float best) const;
+    Mask newLinesWinners(const Node& node1, Mask candidates, const BoardBits::ShortLines& lines,
+                         int b2, int b3, Mask fits3, float q1, float best) const;
+    Mask secondsBeaten(const Node& node1, const BoardBits::SlicedCounts& covered2, Mask candidates,
+                       int b2, int b3, const BoardBits::ShortLines& thirdLines, Mask fits3,
+                       const Mask* completing3, int bestPairsAfter3, int leastLoss3, int contacts,
+                       float ceiling2, float best) const;
     void refreshAfterSecond(Mask board1, int b2);
     void searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
                    Result& result, int defaultEmptySlotCount);
@@ -141,6 +142,10 @@ private:
     float manyLinesValue(int k, int lines, int pairs) const;
     void evaluateTwo(HintSet& set);
     void walkTwoEverywhere(HintSet& set);
+    static std::vector<HintSet>& freshOrders(std::vector<HintSet>& sets, size_t orders,
+                                             size_t blocks);
+    void evaluateTwoOrders(HintSet& ab, HintSet& ba);  // the two orders of two different blocks
+    void walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB);
     void evaluateThree(HintSet& set);
     void evaluateThreeAfresh(HintSet& set);
     // One walk over an order's paths, recording those that beat `floor`; returns the best total.
@@ -227,6 +232,8 @@ private:
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
+    // Twins: the first two blocks are of one shape and worth the same in either turn.
+    template <bool Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
 
     // The final-block values again as HintLeaves' entries index them (a row more: seven lines and

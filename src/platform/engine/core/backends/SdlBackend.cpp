@@ -90,6 +90,8 @@ bool SdlBackend::Open(const BackendConfig& config) {
     // Under a software GL (Mesa's llvmpipe) those programs cost ~80 ms of the start and ~9 MB.
     // SDL_RENDER_OPENGL_SHADERS in the environment still decides.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
+    if (GlDriverWarmUp::WantedHere())
+        _glWarmUp.Start();  // the GL driver loads while SDL connects to the display
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
@@ -115,7 +117,7 @@ bool SdlBackend::Open(const BackendConfig& config) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    logRenderer();
+    _rendererLogged = false;
     _render = std::make_unique<RenderSystem>(_renderer);
     updateSize();
     Application::SetFullScreenSwitch([this](bool on) { return setFullScreen(on); });
@@ -164,6 +166,7 @@ void SdlBackend::logRenderer() {
 }
 
 void SdlBackend::Close() {
+    _glWarmUp.Finish();
     Application::SetFullScreenSwitch({});
     CloseRenderer(_render, _renderer);
     if (_window) {
@@ -337,8 +340,15 @@ void SdlBackend::Render(World& world) {
     if (!_render || _minimised)
         return;
     // A frame that shows what is on screen already is neither drawn nor presented.
-    if (_render->RenderIfChanged(world))
+    if (_render->RenderIfChanged(world)) {
         SDL_RenderPresent(_renderer);
+        // Told once the first frame is up: asking GL for its depth buffer looks up a GL entry
+        // point by name, a millisecond that the first frame need not wait for.
+        if (!_rendererLogged) {
+            _rendererLogged = true;
+            logRenderer();
+        }
+    }
 }
 
 void SdlBackend::WaitUntil(double deadline) {

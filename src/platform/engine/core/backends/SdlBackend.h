@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/backends/Backend.h"
+#include "platform/engine/core/backends/GlDriverWarmUp.h"
 
 struct SDL_Window;
 
@@ -52,11 +53,13 @@ private:
     std::optional<WindowRect> _placement;
     double _placementUntil = 0;
 
+    GlDriverWarmUp _glWarmUp;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<RenderSystem> _render;
     bool _sdlStarted = false;
     bool _minimised = false;
+    bool _rendererLogged = false;
     bool _mouseDown = false;
     float _pixelRatioX = 1, _pixelRatioY = 1;  // drawable pixels per window point
 };
