@@ -1364,10 +1364,11 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                               best;
         }
         if (apartBeaten) {
+            // The anchors covering one of those cells, a shift per cell of the shape.
+            const Mask cells = shortLines.Union & ~node1.Board;
             Mask touching = 0;
-            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
-            for (Mask cells = shortLines.Union & ~node1.Board; cells; cells &= cells - 1)
-                touching |= covering[static_cast<size_t>(std::countr_zero(cells))];
+            for (int k = 0; k < shape2.OffsetCount; ++k)
+                touching |= cells >> shape2.Offsets[static_cast<size_t>(k)];
             visit &= touching;
         }
         if (probe) {
