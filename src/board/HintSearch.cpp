@@ -1067,7 +1067,15 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
     const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
-    set.QValue = fullWalk ? walkThreeEverywhere(set, floor) : walkThree(set, floor, false);
+    // Where two-cell places count, but not for the first blocks, two placements of one shape
+    // that clear nothing on their own total the same in either turn; elsewhere the walk soon
+    // stops at the most a path can total, or the first placement's value tells the turns apart.
+    const bool twins = set.Hints[0].BlockType == set.Hints[1].BlockType &&
+                       _q.QValueOfEmptySlotForBlock2x1 != 0.0f &&
+                       _type != HintType::Puttable_WellArranged_Combos;
+    set.QValue = !fullWalk ? walkThree(set, floor, false)
+                 : twins   ? walkThreeEverywhere<true>(set, floor)
+                           : walkThreeEverywhere<false>(set, floor);
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1479,6 +1487,7 @@ void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
 // board they leave; the paths are recorded as the plain walk records them.
+template <bool Twins>
 float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -1498,13 +1507,19 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             set.Hints[2].BoardIndex = idx3;
         }
     };
-    auto second = [&](Mask board1, int pairs1, float q1, int idx1) {
+    // Twins: with the first two blocks of one shape, a path (x, y) where neither clears a line on
+    // its own leaves the board that (y, x) left, with the same total so far; so when y comes
+    // first in the list, (x, y) cannot total more than the best already found and is not walked.
+    Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1, Mask twinsWalked) {
         const Mask anchors2 = anchorsFor(board1, b2);
         if (anchors2 == 0) {
             third(board1, pairs1, q1 + unputNonFinal(BLOCK2_INDEX, pairs1), idx1, -1);
             return;
         }
         forEachBit(anchors2, [&](int a2) {
+            if (Twins && (twinsWalked & Bit(a2)))
+                return;
             Mask board2 = board1 | placed2[a2];
             const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
@@ -1516,7 +1531,7 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const int pairs0 = BoardBits::PairCount(_board);
-        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, 0);
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
@@ -1528,7 +1543,11 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             return;
         }
         const int pairs1 = BoardBits::PairCount(board1);
-        second(board1, pairs1, putNonFinal(BLOCK1_INDEX, lines1, pairs1), a1);
+        const float q1 = putNonFinal(BLOCK1_INDEX, lines1, pairs1);
+        const bool plain = Twins && lines1 == 0;
+        second(board1, pairs1, q1, a1, plain ? plainFirsts : 0);
+        if (plain)
+            plainFirsts |= Bit(a1);
     });
     return best;
 }
@@ -1593,34 +1612,66 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
             result.Chosen = *chosen;
         return;
     }
-    if (!fillOrders(blocks, result.Sets)) {
-        result.Kind = Outcome::InvalidCount;
-        result.Sets.clear();
-        return;
-    }
     result.Kind = Outcome::Chosen;
-    BeginOrders();
-    if (blocks.size() == 2 && blocks[0] != blocks[1] && _q.QValueOfEmptySlotForBlock2x1 != 0.0f) {
-        // Where two-cell places are worth something, no order reaches the most a path can total
-        // and stops early: every pair is valued, so it is valued once for both orders.
-        const Mask fitsA = BoardBits::Fits(_board, blocks[0]);
-        const Mask fitsB = BoardBits::Fits(_board, blocks[1]);
-        if (std::popcount(fitsA) * std::popcount(fitsB) <= FullWalkPlacements) {
-            walkTwoOrders(result.Sets[0], result.Sets[1], fitsA, fitsB);
-            if (const HintData* chosen = Choose(result.Sets, random))
-                result.Chosen = *chosen;
+    // Searches on crowded boards take well under a microsecond: the common lists of orders are
+    // written straight into the kept result.
+    if (blocks.size() == 2 && blocks[0] != blocks[1]) {
+        std::vector<HintSet>& sets = freshOrders(result.Sets, 2, 2);
+        sets[0].Hints[0] = sets[1].Hints[1] = HintData(blocks[0]);
+        sets[0].Hints[1] = sets[1].Hints[0] = HintData(blocks[1]);
+        BeginOrders();
+        evaluateTwoOrders(sets[0], sets[1]);
+    } else if (blocks.size() == 3 && blocks[0] == blocks[1] && blocks[1] == blocks[2]) {
+        // One order, which no later order can reuse.
+        HintSet& set = freshOrders(result.Sets, 1, 3)[0];
+        set.Hints[0] = set.Hints[1] = set.Hints[2] = HintData(blocks[0]);
+        BeginOrders();
+        evaluateThreeAfresh(set);
+    } else {
+        if (!fillOrders(blocks, result.Sets)) {
+            result.Kind = Outcome::InvalidCount;
+            result.Sets.clear();
             return;
         }
-    }
-    // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
-    for (HintSet& set : result.Sets) {
-        if (set.Hints.size() == 1)
-            evaluateOne(set, random);
-        else if (set.Hints.size() == 2)
-            evaluateTwo(set);
-        else
-            evaluateThree(set);
+        BeginOrders();
+        // Fresh from fillOrders (no total, no anchors yet): each order goes straight to its walk.
+        for (HintSet& set : result.Sets) {
+            if (set.Hints.size() == 2)
+                evaluateTwo(set);
+            else
+                evaluateThree(set);
+        }
     }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
+}
+
+// `orders` orders of `blocks` blocks each, with no total yet, keeping the storage already there;
+// the caller writes the block types.
+std::vector<HintSet>& HintSearch::freshOrders(std::vector<HintSet>& sets, size_t orders,
+                                              size_t blocks) {
+    if (sets.size() != orders)
+        sets.resize(orders);
+    for (HintSet& set : sets) {
+        set.QValue = 0.0f;
+        if (set.Hints.size() != blocks)
+            set.Hints.resize(blocks, HintData(0));
+    }
+    return sets;
+}
+
+// Two different blocks: where two-cell places are worth something, no order reaches the most a
+// path can total and stops early, so every pair is valued: once for both orders when they are
+// walked in full.
+void HintSearch::evaluateTwoOrders(HintSet& ab, HintSet& ba) {
+    if (_q.QValueOfEmptySlotForBlock2x1 != 0.0f) {
+        const Mask fitsA = BoardBits::Fits(_board, ab.Hints[0].BlockType);
+        const Mask fitsB = BoardBits::Fits(_board, ab.Hints[1].BlockType);
+        if (std::popcount(fitsA) * std::popcount(fitsB) <= FullWalkPlacements) {
+            walkTwoOrders(ab, ba, fitsA, fitsB);
+            return;
+        }
+    }
+    evaluateTwo(ab);
+    evaluateTwo(ba);
 }

@@ -139,6 +139,9 @@ private:
     float manyLinesValue(int k, int lines, int pairs) const;
     void evaluateTwo(HintSet& set);
     void walkTwoEverywhere(HintSet& set);
+    static std::vector<HintSet>& freshOrders(std::vector<HintSet>& sets, size_t orders,
+                                             size_t blocks);
+    void evaluateTwoOrders(HintSet& ab, HintSet& ba);  // the two orders of two different blocks
     void walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB);
     void evaluateThree(HintSet& set);
     void evaluateThreeAfresh(HintSet& set);
@@ -224,5 +227,7 @@ private:
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
+    // Twins: the first two blocks are of one shape and worth the same in either turn.
+    template <bool Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
 };
