@@ -1052,7 +1052,9 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                   n3 = b3 == b1   ? n1
                        : b3 == b2 ? n2
                                   : CountAnchors(b3);
-        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+        const int limit = _q.QValueOfEmptySlotForBlock2x1 == 0.0f ? FullWalkPlacements
+                                                                  : FullWalkPlacementsWithPairs;
+        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= limit;
         _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;
