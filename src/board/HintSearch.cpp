@@ -468,6 +468,21 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
     return least;
 }
 
+// Whether the shape might complete one of `lines` on `board`: one of them has no more empty cells
+// than the shape has in that direction, all in one run (a shape's cells in a row or column are
+// one run). The walk hands down lines short enough for two blocks; for the last one most are not.
+bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardBits::Shape& shape) {
+    for (int i = 0; i < lines.Count; ++i) {
+        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
+        const Mask empty = ~board & lines.Cells[static_cast<size_t>(i)];
+        const Mask runStarts = empty & ~(isRow ? empty << 1 : empty << 8);
+        if (std::popcount(empty) <= (isRow ? shape.MaxCellsInRow : shape.MaxCellsInColumn) &&
+            std::popcount(runStarts) <= 1)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Places the last block of a k-block order at each of `anchors` in turn, clearing lines, and
@@ -511,7 +526,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const bool plainMayWin =
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
-    if (shortLines.Count) {
+    if (shortLines.Count && mayCompleteOne(node.Board, shortLines, shape)) {
         const int lines = std::min(BoardBits::MostLinesCompleted(node.Board, shortLines, shape), 6);
         // Clearing every short line at once frees the most; only when that could win is the
         // count after the best single clearing worked out.
