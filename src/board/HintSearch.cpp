@@ -506,6 +506,21 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
     return least;
 }
 
+// Whether the shape might complete one of `lines` on `board`: one of them has no more empty cells
+// than the shape has in that direction, all in one run (a shape's cells in a row or column are
+// one run). The walk hands down lines short enough for two blocks; for the last one most are not.
+bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardBits::Shape& shape) {
+    for (int i = 0; i < lines.Count; ++i) {
+        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
+        const Mask empty = ~board & lines.Cells[static_cast<size_t>(i)];
+        const Mask runStarts = empty & ~(isRow ? empty << 1 : empty << 8);
+        if (std::popcount(empty) <= (isRow ? shape.MaxCellsInRow : shape.MaxCellsInColumn) &&
+            std::popcount(runStarts) <= 1)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Places the last block of a k-block order at each of `anchors` in turn, clearing lines, and
@@ -549,7 +564,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const bool plainMayWin =
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
-    if (shortLines.Count) {
+    if (shortLines.Count && mayCompleteOne(node.Board, shortLines, shape)) {
         const int lines = std::min(BoardBits::MostLinesCompleted(node.Board, shortLines, shape), 6);
         // Clearing every short line at once frees the most; only when that could win is the
         // count after the best single clearing worked out.
@@ -1091,7 +1106,9 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                   n3 = b3 == b1   ? n1
                        : b3 == b2 ? n2
                                   : CountAnchors(b3);
-        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+        const int limit = _q.QValueOfEmptySlotForBlock2x1 == 0.0f ? FullWalkPlacements
+                                                                  : FullWalkPlacementsWithPairs;
+        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= limit;
         _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;
@@ -1411,10 +1428,11 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                               best;
         }
         if (apartBeaten) {
+            // The anchors covering one of those cells, a shift per cell of the shape.
+            const Mask cells = shortLines.Union & ~node1.Board;
             Mask touching = 0;
-            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
-            for (Mask cells = shortLines.Union & ~node1.Board; cells; cells &= cells - 1)
-                touching |= covering[static_cast<size_t>(std::countr_zero(cells))];
+            for (int k = 0; k < shape2.OffsetCount; ++k)
+                touching |= cells >> shape2.Offsets[static_cast<size_t>(k)];
             visit &= touching;
         }
         if (probe) {

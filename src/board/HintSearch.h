@@ -30,6 +30,10 @@ public:
     // blocks), counted on the board the search starts from, are walked in full; larger ones
     // with bounds.
     static constexpr int FullWalkPlacements = 1000;
+    // The same for three-block orders where two-cell places are worth something: a full walk then
+    // pays for every path the bounds would cut, and on boards at the crowding limit the bounded
+    // walk is faster from about this many placements on.
+    static constexpr int FullWalkPlacementsWithPairs = 600;
 
     // ---- scratch board ----
     void Setup(Mask logicBoard);  // the scratch board becomes a copy of the logic board
