@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "board/BlockType.h"
+#include "board/HintLeaves.h"
+#include "support/core/Check.h"
 
 using BoardBits::Bit;
 using BoardBits::Mask;
@@ -53,6 +55,22 @@ const Mask* placedOf(int type) {
         return 0;
     board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
     return std::popcount(rows) + std::popcount(cols);
+}
+
+// BoardBits::Fits for a shape already looked up.
+[[gnu::always_inline]] inline Mask hintFits(Mask board, const BoardBits::Shape& shape) {
+    Mask blocked = 0;
+    for (int k = 0; k < shape.OffsetCount; ++k)
+        blocked |= board >> shape.Offsets[static_cast<size_t>(k)];
+    return shape.ValidAnchors & ~blocked;
+}
+
+// The anchors where Block2x2, the crowding test's square, fits: its offsets written out.
+Mask hintSquareFits(Mask board) {
+    constexpr Mask valid = 0x007F7F7F7F7F7F7Full;  // rows and columns 0..6
+    const Mask fits = valid & ~(board | board >> 1 | board >> 8 | board >> 9);
+    TOLVANIS_CHECK(fits == BoardBits::Fits(board, Block2x2), "the 2x2 square's fit test is wrong");
+    return fits;
 }
 
 bool approximately(float a, float b) {
@@ -145,11 +163,20 @@ void HintSearch::SelectQValues(HintType type) {
         return;
     _q = DefaultQValueData()[static_cast<size_t>(type)];
     _tabledType = static_cast<int>(type);
-    for (int k = 1; k <= 3; ++k)
-        for (int lines = 0; lines <= 6; ++lines)
-            for (int pairs = 0; pairs <= 112; ++pairs)
-                _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
-                      [static_cast<size_t>(pairs)] = finalValue(k, lines, pairs);
+    for (int k = 1; k <= 3; ++k) {
+        float* leaves = _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
+        for (int lines = 0; lines <= 7; ++lines)
+            for (int pairs = 0; pairs <= 112; ++pairs) {
+                const float v = finalValue(k, lines, pairs);
+                leaves[lines * HintLeaves::RowLength + pairs] = v;
+                if (lines <= 6)
+                    _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
+                          [static_cast<size_t>(pairs)] = v;
+            }
+        for (int pairs = 0; pairs <= 112; ++pairs)
+            _leafTables[4 * LeafTableSize + static_cast<size_t>(k * HintLeaves::RowLength +
+                                                                pairs)] = finalUnputtable(k, pairs);
+    }
     // Whether a one-block placement is worth the same whatever it clears and leaves (more than
     // six lines earn no bonus, as none does here).
     const float flat = _final[1][0][0];
@@ -338,17 +365,19 @@ void HintSearch::EvaluateOrder(HintSet& set, Engine::Random& random) {
 // One-block orders are walked placement by placement in the empty-cell list's order, duplicates
 // included: an equal total replaces the kept one with probability 1/5, so every listing draws.
 // This is the search the play screen asks for (one block left, one place), so it is kept to the
-// bare steps: values from the table, the kept anchor in a register, no branch on a draw's outcome.
+// bare steps: every placement valued at once (HintLeaves), then one pass in the list's order.
 void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
     const int type = set.Hints[0].BlockType;
-    const Mask* placed = placedOf(type);
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(type)];
+    const Mask* placed = tables.Placed[static_cast<size_t>(type)].data();
     const Mask board = _board;
     float best = 0.0f;
     int bestAnchor = -1;
-    const Mask fits = BoardBits::Fits(board, type);
+    const Mask fits = hintFits(board, shape);
     Mask listed = fits;
     Mask named = ~Mask{0};
-    if (!BoardBits::ShapeOf(type).TopLeftEmpty) {
+    if (!shape.TopLeftEmpty) {
         // Entries in list order: entry i names cell i when seen empty, else anchor 0.
         named = _everEmpty & ~Mask{1};
         listed = (named & fits) | ((fits & 1) ? ~named : 0);
@@ -370,24 +399,33 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
                 bestAnchor = a;
             }
         }
-    } else {
-        const auto& value = _final[1];
+    } else if (listed) {
+        // An equal total only ever changes the kept anchor, never the best total, so the loop
+        // notes the entries that tie and the draws follow it in the same order: only those after
+        // the last higher total can still win. Entries naming anchor 0 all take its one value.
+        const float* value = leafValues(1);
+        const Mask own = fits & named;
+        std::array<int32_t, 64 + 3> entry;
+        HintLeaves::Indexes(board, placed, own, entry.data());
+        const float atZero = (listed & ~own) ? value[HintLeaves::IndexOf(board | placed[0])] : 0.0f;
+        std::array<int8_t, 64> tied;
+        int tieCount = 0, tiesBefore = 0, next = 0;
         for (Mask m = listed; m; m &= m - 1) {
             const int i = std::countr_zero(m);
-            const int a = (named >> i) & 1 ? i : 0;
-            Mask b = board | placed[a];
-            const int lines = hintClearedLines(b);
-            const int pairs = BoardBits::PairCount(b);
-            const float q1 = lines <= 6
-                                 ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
-                                 : manyLinesValue(1, lines, pairs);
+            const bool isOwn = (own >> i) & 1;
+            const int a = isOwn ? i : 0;
+            const float q1 = isOwn ? value[entry[static_cast<size_t>(next++)]] : atZero;
             if (q1 > best) {
                 best = q1;
                 bestAnchor = a;
-            } else if (q1 == best && oneBlockTieWins(random)) {
-                bestAnchor = a;
+                tiesBefore = tieCount;
+            } else if (q1 == best) {
+                tied[static_cast<size_t>(tieCount++)] = static_cast<int8_t>(a);
             }
         }
+        for (int j = 0; j < tieCount; ++j)
+            if (oneBlockTieWins(random) && j >= tiesBefore)
+                bestAnchor = tied[static_cast<size_t>(j)];
     }
     set.Hints[0].BoardIndex = bestAnchor;
     set.QValue = best;
@@ -468,6 +506,21 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
     return least;
 }
 
+// Whether the shape might complete one of `lines` on `board`: one of them has no more empty cells
+// than the shape has in that direction, all in one run (a shape's cells in a row or column are
+// one run). The walk hands down lines short enough for two blocks; for the last one most are not.
+bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardBits::Shape& shape) {
+    for (int i = 0; i < lines.Count; ++i) {
+        const bool isRow = lines.IsRow[static_cast<size_t>(i)];
+        const Mask empty = ~board & lines.Cells[static_cast<size_t>(i)];
+        const Mask runStarts = empty & ~(isRow ? empty << 1 : empty << 8);
+        if (std::popcount(empty) <= (isRow ? shape.MaxCellsInRow : shape.MaxCellsInColumn) &&
+            std::popcount(runStarts) <= 1)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Places the last block of a k-block order at each of `anchors` in turn, clearing lines, and
@@ -511,7 +564,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const bool plainMayWin =
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
-    if (shortLines.Count) {
+    if (shortLines.Count && mayCompleteOne(node.Board, shortLines, shape)) {
         const int lines = std::min(BoardBits::MostLinesCompleted(node.Board, shortLines, shape), 6);
         // Clearing every short line at once frees the most; only when that could win is the
         // count after the best single clearing worked out.
@@ -687,10 +740,13 @@ void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, f
 // lastBlock's valuation without a prefix, keeping besides the best value a bound on the others.
 HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockType) const {
     constexpr float None = -std::numeric_limits<float>::infinity();
-    const Mask anchors = anchorsFor(board, blockType);
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(blockType)];
+    Mask anchors = hintFits(board, shape);
+    if (!shape.TopLeftEmpty)
+        anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0)
-        return {finalUnputtable(3, pairs), None, -1};
-    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+        return {finalUnputtableOf(3, pairs), None, -1};
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
     const auto& value = _final[3][0];
@@ -711,12 +767,10 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
             r.Below = value[static_cast<size_t>(pairs - d)];
         r.Anchor = std::countr_zero(chosen);
     }
-    const Mask* placed = placedOf(blockType);
+    const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
+    const float* table = leafValues(3);
     forEachBit(oneByOne, [&](int a) {
-        Mask b = board | placed[a];
-        const int lines = hintClearedLines(b);
-        const int left = BoardBits::PairCount(b);
-        const float v = lines == 0 ? value[static_cast<size_t>(left)] : tabledFinal(3, lines, left);
+        const float v = table[HintLeaves::IndexOf(board | placed[a])];
         if (v > r.Best) {
             r.Below = r.Best;
             r.Best = v;
@@ -1052,7 +1106,9 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                   n3 = b3 == b1   ? n1
                        : b3 == b2 ? n2
                                   : CountAnchors(b3);
-        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= FullWalkPlacements;
+        const int limit = _q.QValueOfEmptySlotForBlock2x1 == 0.0f ? FullWalkPlacements
+                                                                  : FullWalkPlacementsWithPairs;
+        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= limit;
         _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;
@@ -1378,10 +1434,11 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                               best;
         }
         if (apartBeaten) {
+            // The anchors covering one of those cells, a shift per cell of the shape.
+            const Mask cells = shortLines.Union & ~node1.Board;
             Mask touching = 0;
-            const auto& covering = BoardBits::GetTables().Covering[static_cast<size_t>(b2)];
-            for (Mask cells = shortLines.Union & ~node1.Board; cells; cells &= cells - 1)
-                touching |= covering[static_cast<size_t>(std::countr_zero(cells))];
+            for (int k = 0; k < shape2.OffsetCount; ++k)
+                touching |= cells >> shape2.Offsets[static_cast<size_t>(k)];
             visit &= touching;
         }
         if (probe) {
@@ -1464,16 +1521,49 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
 
 // The best total of the last block of a k-block order on `board` (which has `pairs` two-cell
 // places) after `prefix`, and the first anchor in the listed order that reaches it (-1 when the
-// block fits nowhere). Placements that complete no line are valued in bulk from the number of
-// two-cell places each covers; the few that complete a line are placed and counted one by one.
-void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
-                           int& anchor) const {
-    const Mask anchors = anchorsFor(board, blockType);
+// block fits nowhere). It runs at every board of a full walk, mostly with a handful of placements
+// or none: those are valued here, in line; more go to lastBlockInBulk.
+[[gnu::always_inline]] inline void HintSearch::lastBlock(Mask board, int pairs, int blockType,
+                                                         int k, float prefix, float& total,
+                                                         int& anchor) const {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(blockType)];
+    Mask anchors = hintFits(board, shape);
+    if (!shape.TopLeftEmpty)
+        anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0) {
-        total = prefix + finalUnputtable(k, pairs);
+        total = prefix + finalUnputtableOf(k, pairs);
         anchor = -1;
         return;
     }
+    if (std::popcount(anchors) > 10) {
+        lastBlockInBulk(board, pairs, blockType, k, prefix, anchors, total, anchor);
+        return;
+    }
+    // Cheaper tried one by one than counted in bulk. In ascending order only a higher total
+    // replaces the kept one, which keeps the lowest anchor among equals.
+    const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
+    const float* value = leafValues(k);
+    float best = -std::numeric_limits<float>::infinity();
+    int at = -1;
+    for (Mask m = anchors; m; m &= m - 1) {
+        const int a = std::countr_zero(m);
+        const float t = prefix + value[HintLeaves::IndexOf(board | placed[a])];
+        if (t > best) {
+            best = t;
+            at = a;
+        }
+    }
+    total = best;
+    anchor = at;
+}
+
+// lastBlock for more than ten placements: those that complete no line valued in bulk from the
+// number of two-cell places each covers; the few that complete a line placed and counted one by
+// one.
+[[gnu::noinline]] void HintSearch::lastBlockInBulk(Mask board, int pairs, int blockType, int k,
+                                                   float prefix, Mask anchors, float& total,
+                                                   int& anchor) const {
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
@@ -1625,27 +1715,16 @@ HintSearch::Result HintSearch::SearchNow(Mask logicBoard, const std::vector<int>
 
 void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, HintType type,
                             Engine::Random& random, Result& result, int defaultEmptySlotCount) {
+    if (blocks.size() == 1) {
+        searchOne(logicBoard, blocks[0], type, random, result, defaultEmptySlotCount);
+        return;
+    }
     result.Kind = Outcome::Roomy;
     result.Chosen.reset();
     SelectQValues(type);
     Setup(logicBoard);
     if (CountAnchors(Block2x2) > defaultEmptySlotCount) {
         result.Sets.clear();
-        return;
-    }
-    if (blocks.size() == 1) {  // the play screen's own request: one order of one block
-        result.Kind = Outcome::Chosen;
-        if (result.Sets.size() != 1)
-            result.Sets.resize(1);
-        HintSet& set = result.Sets[0];
-        set.QValue = 0.0f;
-        if (set.Hints.size() != 1)
-            set.Hints.resize(1, HintData(0));
-        set.Hints[0] = HintData(blocks[0]);
-        BeginOrders();
-        evaluateOne(set, random);
-        if (const HintData* chosen = Choose(result.Sets, random))
-            result.Chosen = *chosen;
         return;
     }
     result.Kind = Outcome::Chosen;
@@ -1680,6 +1759,34 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
+}
+
+// The play screen's own request: one order of one block. The same steps as the general search
+// (table, scratch board, crowding test, the order's walk, the pick among one order), each kept to
+// what one block needs, as the whole search takes a few dozen nanoseconds.
+void HintSearch::searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                           Result& result, int defaultEmptySlotCount) {
+    result.Chosen.reset();
+    if (_tabledType != static_cast<int>(type))
+        SelectQValues(type);
+    _type = type;
+    _board = logicBoard;
+    if (std::popcount(hintSquareFits(logicBoard)) > defaultEmptySlotCount) {
+        result.Kind = Outcome::Roomy;
+        result.Sets.clear();
+        return;
+    }
+    result.Kind = Outcome::Chosen;
+    if (result.Sets.size() != 1)
+        result.Sets.resize(1);
+    HintSet& set = result.Sets[0];
+    if (set.Hints.size() != 1)
+        set.Hints.resize(1, HintData(0));
+    set.Hints[0] = HintData(blockType);
+    refreshEmptySlots(logicBoard);
+    evaluateOne(set, random);
+    random.Range(0, 1);  // a single order still takes its draw
+    result.Chosen = set.Hints[0];
 }
 
 // `orders` orders of `blocks` blocks each, with no total yet, keeping the storage already there;

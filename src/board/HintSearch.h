@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/BoardBits.h"
+#include "board/HintLeaves.h"
 #include "board/HintTypes.h"
 #include "platform/core/Random.h"
 
@@ -29,6 +30,10 @@ public:
     // blocks), counted on the board the search starts from, are walked in full; larger ones
     // with bounds.
     static constexpr int FullWalkPlacements = 1000;
+    // The same for three-block orders where two-cell places are worth something: a full walk then
+    // pays for every path the bounds would cut, and on boards at the crowding limit the bounded
+    // walk is faster from about this many placements on.
+    static constexpr int FullWalkPlacementsWithPairs = 600;
 
     // ---- scratch board ----
     void Setup(Mask logicBoard);  // the scratch board becomes a copy of the logic board
@@ -134,6 +139,8 @@ private:
                        const Mask* completing3, int bestPairsAfter3, int leastLoss3, int contacts,
                        float ceiling2, float best) const;
     void refreshAfterSecond(Mask board1, int b2);
+    void searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                   Result& result, int defaultEmptySlotCount);
     void evaluateOne(HintSet& set, Engine::Random& random);
     static bool oneBlockTieWins(Engine::Random& random);
     float manyLinesValue(int k, int lines, int pairs) const;
@@ -213,6 +220,8 @@ private:
     float replayedTotal(const HintSet& set, const Settled& path) const;
     void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
                    int& anchor) const;
+    void lastBlockInBulk(Mask board, int pairs, int blockType, int k, float prefix, Mask anchors,
+                         float& total, int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                         int& anchor);
     void rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix, float& total,
@@ -232,4 +241,18 @@ private:
     static constexpr int TwinRanks = 24;  // the most first placements of twins valued from a mirror
     template <int Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
+
+    // The final-block values again as HintLeaves' entries index them (a row more: seven lines and
+    // more, which earn no combo bonus), read at every leaf of a crowded board's walk, then the
+    // value of a last block that fits nowhere by the board's two-cell count, for k = 0..3. Held
+    // apart from the object, whose layout the open boards' walk is tuned to.
+    static constexpr size_t LeafTableSize = HintLeaves::Rows * HintLeaves::RowLength;
+    std::vector<float> _leafTables = std::vector<float>(5 * LeafTableSize);
+    const float* leafValues(int k) const {
+        return _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
+    }
+    float finalUnputtableOf(int k, int pairs) const {
+        return _leafTables[4 * LeafTableSize +
+                           static_cast<size_t>(k * HintLeaves::RowLength + pairs)];
+    }
 };

@@ -164,6 +164,7 @@ void RenderSystem::Render(World& world) {
 
 void RenderSystem::drawFrame(World& world, const SDL_Rect* region) {
     ++g_drawnFrames;
+    Texture::FrameDrawn();
     _stats = RenderStats{};
     const SDL_Rect area{Screen::OffsetX(), Screen::OffsetY(), Screen::Width(), Screen::Height()};
     SDL_Surface* target = _softwareTarget ? _softwareTarget : windowSurfaceOf(_renderer);

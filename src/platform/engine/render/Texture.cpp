@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <atomic>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
 #endif
@@ -38,6 +41,31 @@ void ensureImageDecoders() {
 
 // Pictures are also made on worker threads (backgrounds decoded ahead).
 std::atomic<uint64_t> g_nextSerial{1};
+
+// Frames drawn so far, and how many a picture drawn only through its resized copies keeps its
+// own renderer copy: long enough that an animation passing through sizes (each asked for once,
+// drawn from the full picture, then a copy for each size asked twice) does not upload the
+// picture again every other frame; short enough that a picture shown at a fixed size from the
+// start (the loading screen's logo) has let it go before the play screen's pictures arrive.
+uint64_t g_framesDrawn = 0;
+constexpr uint64_t IdleRendererCopyFrames = 30;
+
+// Bytes of pictures freed since the allocator last gave its free pages back. A big picture
+// freed in the middle of a heap stays resident (the allocator keeps the hole for reuse), so a
+// screen's pictures let go would leave the process as big as it was with them.
+std::atomic<size_t> g_freedPictureBytes{0};
+constexpr size_t GiveBackAfterBytes = size_t(1) << 20;
+
+void noteFreedPicture(size_t bytes) {
+    g_freedPictureBytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+
+// Pictures holding a renderer copy while a resized copy of theirs is drawn (a few at a time; on
+// the main thread, where pictures are drawn).
+std::vector<Texture*>& watchedRendererCopies() {
+    static auto* watched = new std::vector<Texture*>();
+    return *watched;
+}
 
 bool allOpaque(const SDL_Surface& surface) {
     // ARGB8888: alpha in the top byte of each 32-bit pixel.
@@ -89,6 +117,8 @@ SDL_Surface* mappedUnpack(const uint8_t* data, size_t size) {
 }
 
 void freeSurface(SDL_Surface* surface) {
+    if (surface)
+        noteFreedPicture(size_t(surface->pitch) * size_t(surface->h));
     SDL_FreeSurface(surface);
 }
 #else
@@ -124,6 +154,8 @@ SDL_Surface* mappedUnpack(const uint8_t* data, size_t size) {
 void freeSurface(SDL_Surface* surface) {
     if (surface && surface->userdata == &g_mappedPixels)
         munmap(surface->pixels, mappedBytes(*surface));
+    else if (surface)
+        noteFreedPicture(size_t(surface->pitch) * size_t(surface->h));
     SDL_FreeSurface(surface);
 }
 #endif
@@ -149,8 +181,9 @@ Texture::Texture(std::string source, int width, int height, bool opaque)
       _name(_source) {}
 
 Texture::~Texture() {
-    if (_texture && _generation == rendererGeneration())
-        SDL_DestroyTexture(_texture);
+    if (_watched)
+        std::erase(watchedRendererCopies(), this);
+    releaseRendererCopy();
     freeSurface(_surface);
     if (_ahead.valid())
         freeSurface(_ahead.get());
@@ -323,12 +356,50 @@ uint32_t Texture::PixelAt(int x, int y) const {
     return (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a;
 }
 
-SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
-    if (_texture && (_owner != renderer || _generation != rendererGeneration())) {
-        if (_generation == rendererGeneration())
-            SDL_DestroyTexture(_texture);
-        _texture = nullptr;
+void Texture::releaseRendererCopy() {
+    if (_texture && _generation == rendererGeneration()) {
+        SDL_DestroyTexture(_texture);
+        noteFreedPicture(size_t(_width) * size_t(_height) * 4);
     }
+    _texture = nullptr;
+}
+
+void Texture::watchRendererCopy() {
+    if (_texture && !_watched) {
+        watchedRendererCopies().push_back(this);
+        _watched = true;
+    }
+}
+
+bool Texture::HoldsRendererCopy() const {
+    return _texture && _generation == rendererGeneration();
+}
+
+void Texture::GiveFreedMemoryBack() {
+    if (g_freedPictureBytes.load(std::memory_order_relaxed) < GiveBackAfterBytes)
+        return;
+    g_freedPictureBytes.store(0, std::memory_order_relaxed);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void Texture::FrameDrawn() {
+    ++g_framesDrawn;
+    std::erase_if(watchedRendererCopies(), [](Texture* picture) {
+        const bool idle = g_framesDrawn - picture->_drawnAt > IdleRendererCopyFrames;
+        if (idle)
+            picture->releaseRendererCopy();
+        if (idle || !picture->_texture)
+            picture->_watched = false;
+        return !picture->_watched;
+    });
+}
+
+SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
+    _drawnAt = g_framesDrawn;
+    if (_texture && (_owner != renderer || _generation != rendererGeneration()))
+        releaseRendererCopy();
     if (!_texture && renderer && !_uploadFailed) {
         SDL_Surface* pixels = Surface();
         _texture = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
@@ -392,6 +463,7 @@ Texture* Texture::ScaledCopy(const SDL_Rect* source, int width, int height) {
         if (!(_scaled[i].Key == key))
             continue;
         std::rotate(_scaled.begin(), _scaled.begin() + long(i), _scaled.begin() + long(i) + 1);
+        watchRendererCopy();
         return _scaled.front().Picture.get();
     }
     const bool askedBefore = _lastAsked == key;

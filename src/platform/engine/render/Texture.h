@@ -63,6 +63,14 @@ public:
 
     // The renderer's copy, uploaded on first use (and again after the renderer was replaced).
     SDL_Texture* Get(SDL_Renderer* renderer);
+    // Whether the renderer holds a copy now (for tests and memory figures).
+    bool HoldsRendererCopy() const;
+    // Counts the frames drawn (the render system calls it before drawing one), by which a picture
+    // drawn only through its resized copies for a while lets its own renderer copy go.
+    static void FrameDrawn();
+    // Once a megabyte or more of pictures has been freed since the last call, gives the
+    // allocator's free pages back to the system (the main loop calls it after each frame).
+    static void GiveFreedMemoryBack();
 
     // This picture with its colour channels multiplied by (r, g, b), kept for reuse (the few most
     // recent tints). Software rendering copies a pre-tinted picture several times faster than
@@ -72,7 +80,9 @@ public:
     // This picture (or a region of it) resampled to width x height, for a picture shown at a
     // fixed size other than its own (a background filling the screen): made once the same size
     // has been asked for in two calls running, so sizes passing by in an animation make none.
-    // Null until then. The copy is then drawn 1:1, the software renderer's fast path. The four
+    // Null until then. The copy is then drawn 1:1, the software renderer's fast path. Once only
+    // its copies have been drawn for half a second of frames, the picture's own renderer copy
+    // goes (it is uploaded again if it is drawn itself again). The four
     // most recent copies are kept: one picture shown at two sizes by screens opened over each
     // other (a panel shared by a menu and a dialog) would otherwise be decoded and resampled
     // again at every switch.
@@ -113,6 +123,10 @@ private:
     bool canRemakePixels() const { return !_source.empty() || !_packed.empty() || _scaledFrom; }
     SDL_Surface* remakePixels() const;
     SDL_Surface* resample(const SDL_Rect& region, int width, int height);
+    void releaseRendererCopy();
+    // Called when a resized copy is drawn: the renderer copy is looked at each frame from then
+    // on, and let go once the picture itself has not been drawn for a while.
+    void watchRendererCopy();
 
     mutable SDL_Surface* _surface = nullptr;
     mutable std::future<SDL_Surface*> _ahead;  // pixels being decoded on the pool
@@ -129,6 +143,8 @@ private:
     SDL_Texture* _texture = nullptr;
     SDL_Renderer* _owner = nullptr;
     uint64_t _generation = 0;
+    uint64_t _drawnAt = 0;  // the frame count when the renderer copy was last asked for
+    bool _watched = false;  // on the list of renderer copies looked at each frame
     bool _uploadFailed = false;
     struct Tint {
         uint32_t Rgb;

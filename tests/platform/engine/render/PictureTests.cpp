@@ -173,6 +173,45 @@ TEST(Texture, PixelsDecodedAheadGoBackToTheSystemOnceUploaded) {
     SDL_FreeSurface(target);
 }
 
+// A big picture freed in the middle of the allocator's heap stays resident (the allocator keeps
+// the hole for reuse); once a megabyte or more of pictures has been freed, the main loop's call
+// after the frame hands those pages back to the system.
+TEST(Texture, FreedPicturesGoBackToTheSystemAfterTheFrame) {
+#ifndef __GLIBC__
+    GTEST_SKIP() << "only glibc's allocator is asked to give pages back";
+#endif
+    // As in the game after its first big pictures went: blocks of this size come from the heap.
+    void* volatile big = std::malloc(size_t(4) << 20);
+    std::free(big);
+    auto picture = Texture::Solid(1024, 512, 0xFF0000FFu, "big");  // 2 MB of pixels
+    ASSERT_NE(picture, nullptr);
+    const auto pixels = reinterpret_cast<uintptr_t>(picture->Surface()->pixels);
+    // A block above the picture keeps it off the heap's top, where a free would hand it back at
+    // once (blocks come from holes lower down first).
+    std::vector<void*> above;
+    while (above.size() < 256 &&
+           (above.empty() || reinterpret_cast<uintptr_t>(above.back()) < pixels))
+        above.push_back(std::malloc(size_t(64) << 10));
+    ASSERT_GT(reinterpret_cast<uintptr_t>(above.back()), pixels);
+    const long page = sysconf(_SC_PAGESIZE);
+    const uintptr_t middle = pixels + (size_t(1) << 20);
+    auto* inside = reinterpret_cast<void*>(middle & ~uintptr_t(page - 1));
+    const auto resident = [&] {
+        unsigned char state = 0;
+        EXPECT_EQ(mincore(inside, size_t(page), &state), 0);
+        return (state & 1) != 0;
+    };
+    ASSERT_TRUE(resident());
+    Texture::GiveFreedMemoryBack();  // whatever earlier tests freed
+
+    picture.reset();
+    EXPECT_TRUE(resident());  // freed, but kept by the allocator
+    Texture::GiveFreedMemoryBack();
+    EXPECT_FALSE(resident());
+    for (void* block : above)
+        std::free(block);
+}
+
 TEST(Texture, TintsAndScaledCopiesAreMadeOnceAndKept) {
     auto white = Texture::Solid(8, 4, 0xFFFFFFFFu, "white");
     EXPECT_TRUE(white->IsOpaque());
@@ -440,6 +479,61 @@ TEST_F(DrawTest, TextAlignsInsideItsRectangleAndWrapsAtItsWidth) {
         rows += ink;
     }
     EXPECT_GT(rows, int(oneLine * 1.5f));  // more than one line of ink
+}
+
+// A picture shown only at another size is drawn from its resized copy; the renderer's
+// full-size copy of it goes after a while, and comes back once the picture is drawn at its own
+// size again. Pixels on screen stay the same throughout.
+TEST_F(DrawTest, APictureShownOnlyResizedLetsItsFullSizeRendererCopyGo) {
+    const Testing::TempDir scratch("tolvanis-resized-only");
+    const int width = 64, height = 32;
+    std::vector<uint32_t> argb(size_t(width) * height);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = int(i % width) < width / 2 ? 0xFFE02020u : 0xFF2040E0u;  // red | blue
+    const std::vector<uint8_t> packed = PixelPack::Encode(argb.data(), width, height, width, true);
+    const std::string path = (scratch.Dir() / "halves.qoi").string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(packed.data(), 1, packed.size(), file);
+    std::fclose(file);
+    auto picture = Texture::Load(path);
+    ASSERT_NE(picture, nullptr);
+
+    GameObject& root = world.CreateObject("UI");
+    root.AddComponent<Canvas>();  // scale 1: canvas units are pixels
+    GameObject& o = world.CreateObject("Picture", &root.GetTransform());
+    auto& rect = o.AddComponent<RectTransform>();
+    const auto showAt = [&](float w, float h) {
+        rect.Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {w, h});
+    };
+    o.AddComponent<Image>(Sprite::Create(picture));
+    const auto halvesShown = [&](float halfWidth) {
+        return Near(AtScreen(270 - halfWidth / 2, 480), {0xE0, 0x20, 0x20}) &&
+               Near(AtScreen(270 + halfWidth / 2, 480), {0x20, 0x40, 0xE0});
+    };
+
+    showAt(32, 16);
+    Draw();  // the size asked for once: the full picture, stretched
+    EXPECT_TRUE(picture->HoldsRendererCopy());
+    EXPECT_TRUE(halvesShown(16));
+    for (int frame = 0; frame < 40; ++frame)
+        Draw();
+    EXPECT_FALSE(picture->HoldsRendererCopy());
+    Texture* resized = picture->ScaledCopy(nullptr, 32, 16);
+    ASSERT_NE(resized, nullptr);
+    EXPECT_TRUE(resized->HoldsRendererCopy());
+    EXPECT_TRUE(halvesShown(16));
+
+    showAt(float(width), float(height));
+    Draw();
+    EXPECT_TRUE(picture->HoldsRendererCopy());  // read from its file and uploaded again
+    EXPECT_TRUE(halvesShown(32));
+    // Drawn itself now and then, it keeps the renderer copy beside the resized one.
+    for (int frame = 0; frame < 80; ++frame) {
+        showAt(frame % 20 == 0 ? float(width) : 32.0f, frame % 20 == 0 ? float(height) : 16.0f);
+        Draw();
+    }
+    EXPECT_TRUE(picture->HoldsRendererCopy());
 }
 
 TEST_F(DrawTest, ShadedCellsTakeTheirColour) {

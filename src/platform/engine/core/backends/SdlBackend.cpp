@@ -117,7 +117,7 @@ bool SdlBackend::Open(const BackendConfig& config) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    logRenderer();
+    _rendererLogged = false;
     _render = std::make_unique<RenderSystem>(_renderer);
     updateSize();
     Application::SetFullScreenSwitch([this](bool on) { return setFullScreen(on); });
@@ -340,8 +340,15 @@ void SdlBackend::Render(World& world) {
     if (!_render || _minimised)
         return;
     // A frame that shows what is on screen already is neither drawn nor presented.
-    if (_render->RenderIfChanged(world))
+    if (_render->RenderIfChanged(world)) {
         SDL_RenderPresent(_renderer);
+        // Told once the first frame is up: asking GL for its depth buffer looks up a GL entry
+        // point by name, a millisecond that the first frame need not wait for.
+        if (!_rendererLogged) {
+            _rendererLogged = true;
+            logRenderer();
+        }
+    }
 }
 
 void SdlBackend::WaitUntil(double deadline) {

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<RenderSystem> _render;
     bool _sdlStarted = false;
     bool _minimised = false;
+    bool _rendererLogged = false;
     bool _mouseDown = false;
     float _pixelRatioX = 1, _pixelRatioY = 1;  // drawable pixels per window point
 };

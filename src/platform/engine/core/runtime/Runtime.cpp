@@ -9,6 +9,7 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Font.h"
 #include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/Texture.h"
 
 namespace Engine {
 
@@ -151,6 +152,8 @@ bool Runtime::Iterate() {
     _backend->Render(_world);
     _undrawnFrames = RenderSystem::DrawnFrames() == drawnBefore ? _undrawnFrames + 1 : 0;
     _world.EndOfFrame();
+    // After the present: the renderer's copies of pictures deleted this frame are gone by now.
+    Texture::GiveFreedMemoryBack();
 
     _stats.Record(secondsSince(work));
     if (_stats.Frames++ == 0)
