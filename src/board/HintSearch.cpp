@@ -949,8 +949,8 @@ void HintSearch::walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB)
         const int pairs1 = BoardBits::PairCount(board1);
         float total;
         int idx2;
-        lastBlock(board1, pairs1, second, 2, putNonFinal(BLOCK1_INDEX, lines1, pairs1), total,
-                  idx2);
+        lastBlockOutOfLine(board1, pairs1, second, 2, putNonFinal(BLOCK1_INDEX, lines1, pairs1),
+                           total, idx2);
         best.Offer(total, a, idx2);
     };
     // Order (A, B) in its own order; for each place of B that clears nothing, the best total of
@@ -1550,6 +1550,13 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     }
     total = best;
     anchor = at;
+}
+
+// lastBlock where the caller's own loop is the hot part and the valuation is rare.
+[[gnu::noinline]] void HintSearch::lastBlockOutOfLine(Mask board, int pairs, int blockType, int k,
+                                                      float prefix, float& total,
+                                                      int& anchor) const {
+    lastBlock(board, pairs, blockType, k, prefix, total, anchor);
 }
 
 // lastBlock for more than ten placements: those that complete no line valued in bulk from the

@@ -220,6 +220,8 @@ private:
     float replayedTotal(const HintSet& set, const Settled& path) const;
     void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
                    int& anchor) const;
+    void lastBlockOutOfLine(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                            int& anchor) const;
     void lastBlockInBulk(Mask board, int pairs, int blockType, int k, float prefix, Mask anchors,
                          float& total, int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
