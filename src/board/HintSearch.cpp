@@ -406,7 +406,15 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
         const float* value = leafValues(1);
         const Mask own = fits & named;
         std::array<int32_t, 64 + 3> entry;
-        HintLeaves::Indexes(board, placed, own, entry.data());
+        // The play screen asks when one place is left: a placement or two are cheaper valued
+        // right here than handed to the bulk form.
+        if (std::popcount(own) <= 2) {
+            size_t j = 0;
+            for (Mask m = own; m; m &= m - 1)
+                entry[j++] = HintLeaves::IndexOf(board | placed[std::countr_zero(m)]);
+        } else {
+            HintLeaves::Indexes(board, placed, own, entry.data());
+        }
         const float atZero = (listed & ~own) ? value[HintLeaves::IndexOf(board | placed[0])] : 0.0f;
         std::array<int8_t, 64> tied;
         int tieCount = 0, tiesBefore = 0, next = 0;
