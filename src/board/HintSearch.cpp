@@ -1131,15 +1131,21 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
     const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
-    // Where two-cell places count, but not for the first blocks, two placements of one shape
-    // that clear nothing on their own total the same in either turn; elsewhere the walk soon
-    // stops at the most a path can total, or the first placement's value tells the turns apart.
-    const bool twins = set.Hints[0].BlockType == set.Hints[1].BlockType &&
-                       _q.QValueOfEmptySlotForBlock2x1 != 0.0f &&
-                       _type != HintType::Puttable_WellArranged_Combos;
-    set.QValue = !fullWalk ? walkThree(set, floor, false)
-                 : twins   ? walkThreeEverywhere<true>(set, floor)
-                           : walkThreeEverywhere<false>(set, floor);
+    // Two placements of one shape that clear nothing on their own: where two-cell places count,
+    // but not for the first blocks, they total the same in either turn; under the arrangement
+    // table the first block's value tells the turns apart. Where two-cell places are worth
+    // nothing, the walk soon stops at the most a path can total.
+    const bool twins =
+        set.Hints[0].BlockType == set.Hints[1].BlockType && _q.QValueOfEmptySlotForBlock2x1 != 0.0f;
+    const bool apart = _type == HintType::Puttable_WellArranged_Combos;
+    if (!fullWalk)
+        set.QValue = walkThree(set, floor, false);
+    else if (twins && !apart)
+        set.QValue = walkThreeEverywhere<TwinsSkipped>(set, floor);
+    else if (twins && CountAnchors(set.Hints[0].BlockType) <= TwinRanks)
+        set.QValue = walkThreeEverywhere<TwinsReused>(set, floor);
+    else
+        set.QValue = walkThreeEverywhere<NoTwins>(set, floor);
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1591,19 +1597,14 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
 // board they leave; the paths are recorded as the plain walk records them.
-template <bool Twins>
+template <int Twins>
 float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
     const Mask* placed2 = placedOf(b2);
     const float ceiling = maximumTotal(3);
     float best = floor;
-    auto third = [&](Mask board2, int pairs2, float q12, int idx1, int idx2) {
-        if (best >= ceiling)
-            return;
-        float total;
-        int idx3;
-        rememberedLast(board2, pairs2, b3, q12, total, idx3);
+    auto record = [&](float total, int idx1, int idx2, int idx3) {
         if (total > best) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
@@ -1611,31 +1612,67 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             set.Hints[2].BoardIndex = idx3;
         }
     };
+    auto third = [&](Mask board2, int pairs2, float q12, int idx1, int idx2) {
+        if (best >= ceiling)
+            return;
+        float total;
+        int idx3;
+        // No other order ends on boards of two twins with this block, and the twins' own
+        // repeats are not walked or are valued from their first walk: nothing to remember.
+        if (Twins != NoTwins)
+            lastBlock(board2, pairs2, b3, 3, q12, total, idx3);
+        else
+            rememberedLast(board2, pairs2, b3, q12, total, idx3);
+        record(total, idx1, idx2, idx3);
+    };
     // Twins: with the first two blocks of one shape, a path (x, y) where neither clears a line on
-    // its own leaves the board that (y, x) left, with the same total so far; so when y comes
-    // first in the list, (x, y) cannot total more than the best already found and is not walked.
+    // its own leaves the board that (y, x) left, after the same second block's value. Where the
+    // turns total the same, (x, y) cannot total more than the best already found when y comes
+    // first in the list, and is not walked; where the first block's value tells them apart, the
+    // third block's values on that board are those (y, x) found.
+    const Mask anchors1 = anchorsFor(_board, b1);
     Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
-    auto second = [&](Mask board1, int pairs1, float q1, int idx1, Mask twinsWalked) {
+    // By the ranks of (y, x), y < x; no room taken by the other walks.
+    std::array<LastValues, Twins == TwinsReused ? TwinRanks * TwinRanks : 1> mirrored;
+    auto rank = [&](int a) { return std::popcount(anchors1 & (Bit(a) - 1)); };
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1, bool plainFirst)
+        __attribute__((always_inline)) {
         const Mask anchors2 = anchorsFor(board1, b2);
         if (anchors2 == 0) {
             third(board1, pairs1, q1 + unputNonFinal(BLOCK2_INDEX, pairs1), idx1, -1);
             return;
         }
         forEachBit(anchors2, [&](int a2) {
-            if (Twins && (twinsWalked & Bit(a2)))
+            if (Twins == TwinsSkipped && plainFirst && (plainFirsts & Bit(a2)))
                 return;
             Mask board2 = board1 | placed2[a2];
             const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const int pairs2 = BoardBits::PairCount(board2);
-            third(board2, pairs2, q1 + putNonFinal(BLOCK2_INDEX, lines2, pairs2), idx1, a2);
+            const float q12 = q1 + putNonFinal(BLOCK2_INDEX, lines2, pairs2);
+            if constexpr (Twins == TwinsReused) {
+                const bool mirror = (plainFirsts & Bit(a2)) != 0;
+                if (plainFirst && (mirror || a2 > idx1) && best < ceiling) {
+                    const int x = rank(idx1), y = rank(a2);
+                    LastValues& v = mirrored[static_cast<size_t>(mirror ? y * TwinRanks + x
+                                                                        : x * TwinRanks + y)];
+                    if (!mirror)
+                        v = lastValues(board2, pairs2, b3);
+                    const float total = q12 + v.Best;
+                    if (q12 + v.Below < total)  // also when there is no lower value (-infinity)
+                        record(total, idx1, a2, v.Anchor);
+                    else
+                        third(board2, pairs2, q12, idx1, a2);  // rounding joins two values
+                    return;
+                }
+            }
+            third(board2, pairs2, q12, idx1, a2);
         });
     };
-    const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const int pairs0 = BoardBits::PairCount(_board);
-        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, 0);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, false);
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
@@ -1648,8 +1685,8 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
         }
         const int pairs1 = BoardBits::PairCount(board1);
         const float q1 = putNonFinal(BLOCK1_INDEX, lines1, pairs1);
-        const bool plain = Twins && lines1 == 0;
-        second(board1, pairs1, q1, a1, plain ? plainFirsts : 0);
+        const bool plain = Twins != NoTwins && lines1 == 0;
+        second(board1, pairs1, q1, a1, plain);
         if (plain)
             plainFirsts |= Bit(a1);
     });

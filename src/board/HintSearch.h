@@ -238,8 +238,10 @@ private:
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
-    // Twins: the first two blocks are of one shape and worth the same in either turn.
-    template <bool Twins>
+    // Twins: whether the first two blocks are of one shape, and worth the same in either turn.
+    static constexpr int NoTwins = 0, TwinsSkipped = 1, TwinsReused = 2;
+    static constexpr int TwinRanks = 24;  // the most first placements of twins valued from a mirror
+    template <int Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
 
     // The final-block values again as HintLeaves' entries index them (a row more: seven lines and
