@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/BoardBits.h"
+#include "board/HintLeaves.h"
 #include "board/HintTypes.h"
 #include "platform/core/Random.h"
 
@@ -140,6 +141,8 @@ private:
                        const Mask* completing3, int bestPairsAfter3, int leastLoss3, int contacts,
                        float ceiling2, float best, bool plainBeaten) const;
     void refreshAfterSecond(Mask board1, int b2);
+    void searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                   Result& result, int defaultEmptySlotCount);
     void evaluateOne(HintSet& set, Engine::Random& random);
     static bool oneBlockTieWins(Engine::Random& random);
     float manyLinesValue(int k, int lines, int pairs) const;
@@ -233,6 +236,10 @@ private:
     float replayedTotal(const HintSet& set, const Settled& path) const;
     void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
                    int& anchor) const;
+    void lastBlockOutOfLine(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                            int& anchor) const;
+    void lastBlockInBulk(Mask board, int pairs, int blockType, int k, float prefix, Mask anchors,
+                         float& total, int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                         int& anchor);
     void rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix, float& total,
@@ -247,7 +254,23 @@ private:
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
-    // Twins: the first two blocks are of one shape and worth the same in either turn.
-    template <bool Twins>
+    // Twins: whether the first two blocks are of one shape, and worth the same in either turn.
+    static constexpr int NoTwins = 0, TwinsSkipped = 1, TwinsReused = 2;
+    static constexpr int TwinRanks = 24;  // the most first placements of twins valued from a mirror
+    template <int Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
+
+    // The final-block values again as HintLeaves' entries index them (a row more: seven lines and
+    // more, which earn no combo bonus), read at every leaf of a crowded board's walk, then the
+    // value of a last block that fits nowhere by the board's two-cell count, for k = 0..3. Held
+    // apart from the object, whose layout the open boards' walk is tuned to.
+    static constexpr size_t LeafTableSize = HintLeaves::Rows * HintLeaves::RowLength;
+    std::vector<float> _leafTables = std::vector<float>(5 * LeafTableSize);
+    const float* leafValues(int k) const {
+        return _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
+    }
+    float finalUnputtableOf(int k, int pairs) const {
+        return _leafTables[4 * LeafTableSize +
+                           static_cast<size_t>(k * HintLeaves::RowLength + pairs)];
+    }
 };
