@@ -108,6 +108,17 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, open at the limit Q",
          "#####.#. ######.. .######. ####.##. ...#.... ........ .....#.. .....#..",
          {Block1x1, Block2x1_1, Block4x1_1}},
+        // Climbed against the search that judges in bulk the lines the second and third blocks
+        // complete together: two corner blocks and the vertical 4-bar, slowest under the table
+        // that values every block's arrangement.
+        {"3 blocks, open at the limit R",
+         "..#.#.#. ....#.## ....#... .#..#... ......#. ...#..#. ...####. .#..###.",
+         {Block2x2L_1, Block2x2L_2, Block4x1_1}},
+        // Climbed against the search that walks such boards with bounds: few filled cells, no
+        // line nearly full, and three vertical blocks, so that nearly every path ties on lines.
+        {"3 blocks, open at the limit S",
+         "..#....# .....#.. ....#... ..#.#... ........ ...##.#. ##..#... ##..#..#",
+         {Block1x1, Block3x1_1, Block4x1_1}},
     };
     return cases;
 }
