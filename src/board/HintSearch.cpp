@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "board/BlockType.h"
+#include "board/HintLeaves.h"
+#include "support/core/Check.h"
 
 using BoardBits::Bit;
 using BoardBits::Mask;
@@ -53,6 +55,22 @@ const Mask* placedOf(int type) {
         return 0;
     board &= ~((rows >> 7) * BoardBits::Row0 | cols * BoardBits::Column0);
     return std::popcount(rows) + std::popcount(cols);
+}
+
+// BoardBits::Fits for a shape already looked up.
+[[gnu::always_inline]] inline Mask hintFits(Mask board, const BoardBits::Shape& shape) {
+    Mask blocked = 0;
+    for (int k = 0; k < shape.OffsetCount; ++k)
+        blocked |= board >> shape.Offsets[static_cast<size_t>(k)];
+    return shape.ValidAnchors & ~blocked;
+}
+
+// The anchors where Block2x2, the crowding test's square, fits: its offsets written out.
+Mask hintSquareFits(Mask board) {
+    constexpr Mask valid = 0x007F7F7F7F7F7F7Full;  // rows and columns 0..6
+    const Mask fits = valid & ~(board | board >> 1 | board >> 8 | board >> 9);
+    TOLVANIS_CHECK(fits == BoardBits::Fits(board, Block2x2), "the 2x2 square's fit test is wrong");
+    return fits;
 }
 
 bool approximately(float a, float b) {
@@ -145,11 +163,20 @@ void HintSearch::SelectQValues(HintType type) {
         return;
     _q = DefaultQValueData()[static_cast<size_t>(type)];
     _tabledType = static_cast<int>(type);
-    for (int k = 1; k <= 3; ++k)
-        for (int lines = 0; lines <= 6; ++lines)
-            for (int pairs = 0; pairs <= 112; ++pairs)
-                _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
-                      [static_cast<size_t>(pairs)] = finalValue(k, lines, pairs);
+    for (int k = 1; k <= 3; ++k) {
+        float* leaves = _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
+        for (int lines = 0; lines <= 7; ++lines)
+            for (int pairs = 0; pairs <= 112; ++pairs) {
+                const float v = finalValue(k, lines, pairs);
+                leaves[lines * HintLeaves::RowLength + pairs] = v;
+                if (lines <= 6)
+                    _final[static_cast<size_t>(k)][static_cast<size_t>(lines)]
+                          [static_cast<size_t>(pairs)] = v;
+            }
+        for (int pairs = 0; pairs <= 112; ++pairs)
+            _leafTables[4 * LeafTableSize + static_cast<size_t>(k * HintLeaves::RowLength +
+                                                                pairs)] = finalUnputtable(k, pairs);
+    }
     // Whether a one-block placement is worth the same whatever it clears and leaves (more than
     // six lines earn no bonus, as none does here).
     const float flat = _final[1][0][0];
@@ -338,17 +365,19 @@ void HintSearch::EvaluateOrder(HintSet& set, Engine::Random& random) {
 // One-block orders are walked placement by placement in the empty-cell list's order, duplicates
 // included: an equal total replaces the kept one with probability 1/5, so every listing draws.
 // This is the search the play screen asks for (one block left, one place), so it is kept to the
-// bare steps: values from the table, the kept anchor in a register, no branch on a draw's outcome.
+// bare steps: every placement valued at once (HintLeaves), then one pass in the list's order.
 void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
     const int type = set.Hints[0].BlockType;
-    const Mask* placed = placedOf(type);
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(type)];
+    const Mask* placed = tables.Placed[static_cast<size_t>(type)].data();
     const Mask board = _board;
     float best = 0.0f;
     int bestAnchor = -1;
-    const Mask fits = BoardBits::Fits(board, type);
+    const Mask fits = hintFits(board, shape);
     Mask listed = fits;
     Mask named = ~Mask{0};
-    if (!BoardBits::ShapeOf(type).TopLeftEmpty) {
+    if (!shape.TopLeftEmpty) {
         // Entries in list order: entry i names cell i when seen empty, else anchor 0.
         named = _everEmpty & ~Mask{1};
         listed = (named & fits) | ((fits & 1) ? ~named : 0);
@@ -370,24 +399,41 @@ void HintSearch::evaluateOne(HintSet& set, Engine::Random& random) {
                 bestAnchor = a;
             }
         }
-    } else {
-        const auto& value = _final[1];
+    } else if (listed) {
+        // An equal total only ever changes the kept anchor, never the best total, so the loop
+        // notes the entries that tie and the draws follow it in the same order: only those after
+        // the last higher total can still win. Entries naming anchor 0 all take its one value.
+        const float* value = leafValues(1);
+        const Mask own = fits & named;
+        std::array<int32_t, 64 + 3> entry;
+        // The play screen asks when one place is left: a placement or two are cheaper valued
+        // right here than handed to the bulk form.
+        if (std::popcount(own) <= 2) {
+            size_t j = 0;
+            for (Mask m = own; m; m &= m - 1)
+                entry[j++] = HintLeaves::IndexOf(board | placed[std::countr_zero(m)]);
+        } else {
+            HintLeaves::Indexes(board, placed, own, entry.data());
+        }
+        const float atZero = (listed & ~own) ? value[HintLeaves::IndexOf(board | placed[0])] : 0.0f;
+        std::array<int8_t, 64> tied;
+        int tieCount = 0, tiesBefore = 0, next = 0;
         for (Mask m = listed; m; m &= m - 1) {
             const int i = std::countr_zero(m);
-            const int a = (named >> i) & 1 ? i : 0;
-            Mask b = board | placed[a];
-            const int lines = hintClearedLines(b);
-            const int pairs = BoardBits::PairCount(b);
-            const float q1 = lines <= 6
-                                 ? value[static_cast<size_t>(lines)][static_cast<size_t>(pairs)]
-                                 : manyLinesValue(1, lines, pairs);
+            const bool isOwn = (own >> i) & 1;
+            const int a = isOwn ? i : 0;
+            const float q1 = isOwn ? value[entry[static_cast<size_t>(next++)]] : atZero;
             if (q1 > best) {
                 best = q1;
                 bestAnchor = a;
-            } else if (q1 == best && oneBlockTieWins(random)) {
-                bestAnchor = a;
+                tiesBefore = tieCount;
+            } else if (q1 == best) {
+                tied[static_cast<size_t>(tieCount++)] = static_cast<int8_t>(a);
             }
         }
+        for (int j = 0; j < tieCount; ++j)
+            if (oneBlockTieWins(random) && j >= tiesBefore)
+                bestAnchor = tied[static_cast<size_t>(j)];
     }
     set.Hints[0].BoardIndex = bestAnchor;
     set.QValue = best;
@@ -511,8 +557,8 @@ bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardB
 // reaches it; true when it beats `best`. Placements that clear nothing are valued from the
 // two-cell-block count less the pairs they cover, and skipped as a whole when even an untouched
 // count could not beat `best` (`plainPairsBound` caps the count a placement that clears nothing
-// can leave). Placements that complete a line are looked for only on `shortLines`, the lines that
-// may be short enough for this block.
+// can leave). Placements that complete a line are looked for only
+// on `shortLines`, the lines that may be short enough for this block.
 bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                            const BoardBits::ShortLines& shortLines, int plainPairsBound,
                            float& total, int& anchor) const {
@@ -702,10 +748,13 @@ void HintSearch::rememberedLastAnyPrefix(Mask board, int pairs, int blockType, f
 // lastBlock's valuation without a prefix, keeping besides the best value a bound on the others.
 HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockType) const {
     constexpr float None = -std::numeric_limits<float>::infinity();
-    const Mask anchors = anchorsFor(board, blockType);
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(blockType)];
+    Mask anchors = hintFits(board, shape);
+    if (!shape.TopLeftEmpty)
+        anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0)
-        return {finalUnputtable(3, pairs), None, -1};
-    const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
+        return {finalUnputtableOf(3, pairs), None, -1};
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
     const auto& value = _final[3][0];
@@ -726,12 +775,10 @@ HintSearch::LastValues HintSearch::lastValues(Mask board, int pairs, int blockTy
             r.Below = value[static_cast<size_t>(pairs - d)];
         r.Anchor = std::countr_zero(chosen);
     }
-    const Mask* placed = placedOf(blockType);
+    const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
+    const float* table = leafValues(3);
     forEachBit(oneByOne, [&](int a) {
-        Mask b = board | placed[a];
-        const int lines = hintClearedLines(b);
-        const int left = BoardBits::PairCount(b);
-        const float v = lines == 0 ? value[static_cast<size_t>(left)] : tabledFinal(3, lines, left);
+        const float v = table[HintLeaves::IndexOf(board | placed[a])];
         if (v > r.Best) {
             r.Below = r.Best;
             r.Best = v;
@@ -910,8 +957,8 @@ void HintSearch::walkTwoOrders(HintSet& ab, HintSet& ba, Mask fitsA, Mask fitsB)
         const int pairs1 = BoardBits::PairCount(board1);
         float total;
         int idx2;
-        lastBlock(board1, pairs1, second, 2, putNonFinal(BLOCK1_INDEX, lines1, pairs1), total,
-                  idx2);
+        lastBlockOutOfLine(board1, pairs1, second, 2, putNonFinal(BLOCK1_INDEX, lines1, pairs1),
+                           total, idx2);
         best.Offer(total, a, idx2);
     };
     // Order (A, B) in its own order; for each place of B that clears nothing, the best total of
@@ -1084,15 +1131,21 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
     const float floor = reached > 0.0f ? floatJustBelow(reached) : 0.0f;
     for (HintData& h : set.Hints)
         h.BoardIndex = -1;
-    // Where two-cell places count, but not for the first blocks, two placements of one shape
-    // that clear nothing on their own total the same in either turn; elsewhere the walk soon
-    // stops at the most a path can total, or the first placement's value tells the turns apart.
-    const bool twins = set.Hints[0].BlockType == set.Hints[1].BlockType &&
-                       _q.QValueOfEmptySlotForBlock2x1 != 0.0f &&
-                       _type != HintType::Puttable_WellArranged_Combos;
-    set.QValue = !fullWalk ? walkThree(set, floor, false)
-                 : twins   ? walkThreeEverywhere<true>(set, floor)
-                           : walkThreeEverywhere<false>(set, floor);
+    // Two placements of one shape that clear nothing on their own: where two-cell places count,
+    // but not for the first blocks, they total the same in either turn; under the arrangement
+    // table the first block's value tells the turns apart. Where two-cell places are worth
+    // nothing, the walk soon stops at the most a path can total.
+    const bool twins =
+        set.Hints[0].BlockType == set.Hints[1].BlockType && _q.QValueOfEmptySlotForBlock2x1 != 0.0f;
+    const bool apart = _type == HintType::Puttable_WellArranged_Combos;
+    if (!fullWalk)
+        set.QValue = walkThree(set, floor, false);
+    else if (twins && !apart)
+        set.QValue = walkThreeEverywhere<TwinsSkipped>(set, floor);
+    else if (twins && CountAnchors(set.Hints[0].BlockType) <= TwinRanks)
+        set.QValue = walkThreeEverywhere<TwinsReused>(set, floor);
+    else
+        set.QValue = walkThreeEverywhere<NoTwins>(set, floor);
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1236,11 +1289,11 @@ Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts&
                                Mask candidates, int b2, int b3,
                                const BoardBits::ShortLines& thirdLines, Mask fits3,
                                const Mask* completing3, int bestPairsAfter3, int leastLoss3,
-                               int contacts, float ceiling2, float best) const {
+                               int contacts, float ceiling2, float best, bool plainBeaten) const {
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     const auto& plainValue3 = _final[3][0];
     int plainLimit = -1;
-    for (int d = 0; d <= BoardBits::SlicedCounts::Largest; ++d) {
+    for (int d = 0; !plainBeaten && d <= BoardBits::SlicedCounts::Largest; ++d) {
         const int pairs =
             std::min(bestPairsAfter3, std::max(0, node1.Pairs - d - leastLoss3 + contacts));
         if (!(ceiling2 + plainValue3[static_cast<size_t>(pairs)] > best))
@@ -1292,6 +1345,22 @@ Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts&
     return candidates & ~mayWin;
 }
 
+// Whether the walk of (b1, b2, b3) reads what the walk of its sibling (b1, b3, b2) left below each
+// first placement, writes it for the sibling to come, or neither (see walkThree).
+HintSearch::SiblingUse HintSearch::siblingUse(int b1, int b2, int b3, bool probe) {
+    // Without two-cell places worth anything the walk soon stops at the most a path can total.
+    if (probe || b2 == b3 || _type == HintType::Puttable_WellArranged_Combos ||
+        _q.QValueOfEmptySlotForBlock2x1 == 0.0f)
+        return SiblingUse::None;
+    if (_sibling.Types == std::array<int, 3>{b1, b3, b2})
+        return SiblingUse::Read;
+    _sibling.Types = {b1, b2, b3};
+    _sibling.Known = 0;
+    _lastUnplaced =
+        putNonFinal(BLOCK1_INDEX, 0, 0) + putNonFinal(BLOCK2_INDEX, 0, 0) + finalUnputtable(3, 112);
+    return SiblingUse::Write;
+}
+
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -1312,7 +1381,15 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const auto& plainValue3 = _final[3][0];
     const BoardBits::Shape& shape3 = BoardBits::ShapeOf(b3);
     bool firstEverywhere = false;  // a probe trying the first block at every anchor
-    auto second = [&](const Node& node1, float q1, int idx1) {
+    // Where the first two blocks are worth the same whatever they leave, a path on which the
+    // second and third blocks are placed and clear nothing ends on the same board, with the same
+    // total, as the path of the sibling order (first block alike, the other two swapped) that
+    // places them in the other turn. So below a first placement the sibling's walk finished
+    // with its best at `plainUpTo`, no such path can beat a best that has reached it; nor can
+    // one whose last block fits nowhere, once the best is above what such a path can total.
+    const SiblingUse sibling = siblingUse(b1, b2, b3, probe);
+    auto plainBeaten = [&](float plainUpTo) { return plainUpTo <= best && best > _lastUnplaced; };
+    auto second = [&](const Node& node1, float q1, int idx1, float plainUpTo) {
         // Only lines short enough for the two blocks together can be completed below.
         const BoardBits::ShortLines shortLines =
             BoardBits::ShortLinesOf(node1.Board, shape2.MaxCellsInRow + shape3.MaxCellsInRow,
@@ -1337,6 +1414,9 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
+        // With no line the other two can complete, every path left places both and clears nothing.
+        if (shortLines.Count == 0 && plainBeaten(plainUpTo))
+            return;
         // Where the second block can clear nothing, the lines the third can complete bound every
         // path here; no second placement clears, so the empty-cell list has nothing to learn.
         if (!probe && shortLines.Count && subtreeBeaten(node1, q1, shortLines, b2, b3, best))
@@ -1414,9 +1494,10 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // Second placements that complete nothing, judged in bulk.
         Mask beaten = 0;
         if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
-            beaten = secondsBeaten(node1, covered2, visit, b2, b3, thirdLines, fits3,
-                                   completing3Known ? &completing3 : nullptr, bestPairsAfter3,
-                                   leastLoss3, contacts, apartCeiling, best);
+            beaten =
+                secondsBeaten(node1, covered2, visit, b2, b3, thirdLines, fits3,
+                              completing3Known ? &completing3 : nullptr, bestPairsAfter3,
+                              leastLoss3, contacts, apartCeiling, best, plainBeaten(plainUpTo));
             if (beaten)
                 beaten &= ~newLinesWinners(node1, beaten, shortLines, b2, b3, fits3, q1, best);
         }
@@ -1450,7 +1531,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const Node node0 = nodeOf(_board);
-        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
+        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1, NoPlainBound);
     }
     const float ceiling = maximumTotal(3);
     Mask visit1 = anchors1;
@@ -1466,26 +1547,73 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
             refreshEmptySlots(board1);
         if (best >= ceiling) {  // settled; only the empty-cell list still learns
             refreshAfterSecond(board1, b2);
-            return;
+        } else {
+            const Node node1 = nodeOf(board1);
+            const bool bounded =
+                sibling == SiblingUse::Read && lines1 == 0 && (_sibling.Known & Bit(a1));
+            second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1,
+                   bounded ? _sibling.Best[static_cast<size_t>(a1)] : NoPlainBound);
         }
-        const Node node1 = nodeOf(board1);
-        second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
+        if (sibling == SiblingUse::Write) {  // every path below a1 totals at most this
+            _sibling.Best[static_cast<size_t>(a1)] = best;
+            _sibling.Known |= Bit(a1);
+        }
     });
     return best;
 }
 
 // The best total of the last block of a k-block order on `board` (which has `pairs` two-cell
 // places) after `prefix`, and the first anchor in the listed order that reaches it (-1 when the
-// block fits nowhere). Placements that complete no line are valued in bulk from the number of
-// two-cell places each covers; the few that complete a line are placed and counted one by one.
-void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
-                           int& anchor) const {
-    const Mask anchors = anchorsFor(board, blockType);
+// block fits nowhere). It runs at every board of a full walk, mostly with a handful of placements
+// or none: those are valued here, in line; more go to lastBlockInBulk.
+[[gnu::always_inline]] inline void HintSearch::lastBlock(Mask board, int pairs, int blockType,
+                                                         int k, float prefix, float& total,
+                                                         int& anchor) const {
+    const BoardBits::Tables& tables = BoardBits::GetTables();
+    const BoardBits::Shape& shape = tables.Shapes[static_cast<size_t>(blockType)];
+    Mask anchors = hintFits(board, shape);
+    if (!shape.TopLeftEmpty)
+        anchors &= _everEmpty | 1;  // as anchorsFor
     if (anchors == 0) {
-        total = prefix + finalUnputtable(k, pairs);
+        total = prefix + finalUnputtableOf(k, pairs);
         anchor = -1;
         return;
     }
+    if (std::popcount(anchors) > 10) {
+        lastBlockInBulk(board, pairs, blockType, k, prefix, anchors, total, anchor);
+        return;
+    }
+    // Cheaper tried one by one than counted in bulk. In ascending order only a higher total
+    // replaces the kept one, which keeps the lowest anchor among equals.
+    const Mask* placed = tables.Placed[static_cast<size_t>(blockType)].data();
+    const float* value = leafValues(k);
+    float best = -std::numeric_limits<float>::infinity();
+    int at = -1;
+    for (Mask m = anchors; m; m &= m - 1) {
+        const int a = std::countr_zero(m);
+        const float t = prefix + value[HintLeaves::IndexOf(board | placed[a])];
+        if (t > best) {
+            best = t;
+            at = a;
+        }
+    }
+    total = best;
+    anchor = at;
+}
+
+// lastBlock where the caller's own loop is the hot part and the valuation is rare.
+[[gnu::noinline]] void HintSearch::lastBlockOutOfLine(Mask board, int pairs, int blockType, int k,
+                                                      float prefix, float& total,
+                                                      int& anchor) const {
+    lastBlock(board, pairs, blockType, k, prefix, total, anchor);
+}
+
+// lastBlock for more than ten placements: those that complete no line valued in bulk from the
+// number of two-cell places each covers; the few that complete a line placed and counted one by
+// one.
+[[gnu::noinline]] void HintSearch::lastBlockInBulk(Mask board, int pairs, int blockType, int k,
+                                                   float prefix, Mask anchors, float& total,
+                                                   int& anchor) const {
     const BoardBits::Shape& shape = BoardBits::ShapeOf(blockType);
     const Mask oneByOne = oneByOneAnchors(board, blockType, anchors);
     const Mask plain = anchors & ~oneByOne;
@@ -1504,19 +1632,14 @@ void HintSearch::lastBlock(Mask board, int pairs, int blockType, int k, float pr
 
 // Every placement of the first two blocks in the listed order, the third valued in bulk on each
 // board they leave; the paths are recorded as the plain walk records them.
-template <bool Twins>
+template <int Twins>
 float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
     const Mask* placed2 = placedOf(b2);
     const float ceiling = maximumTotal(3);
     float best = floor;
-    auto third = [&](Mask board2, int pairs2, float q12, int idx1, int idx2) {
-        if (best >= ceiling)
-            return;
-        float total;
-        int idx3;
-        rememberedLast(board2, pairs2, b3, q12, total, idx3);
+    auto record = [&](float total, int idx1, int idx2, int idx3) {
         if (total > best) {
             best = total;
             set.Hints[0].BoardIndex = idx1;
@@ -1524,31 +1647,67 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
             set.Hints[2].BoardIndex = idx3;
         }
     };
+    auto third = [&](Mask board2, int pairs2, float q12, int idx1, int idx2) {
+        if (best >= ceiling)
+            return;
+        float total;
+        int idx3;
+        // No other order ends on boards of two twins with this block, and the twins' own
+        // repeats are not walked or are valued from their first walk: nothing to remember.
+        if (Twins != NoTwins)
+            lastBlock(board2, pairs2, b3, 3, q12, total, idx3);
+        else
+            rememberedLast(board2, pairs2, b3, q12, total, idx3);
+        record(total, idx1, idx2, idx3);
+    };
     // Twins: with the first two blocks of one shape, a path (x, y) where neither clears a line on
-    // its own leaves the board that (y, x) left, with the same total so far; so when y comes
-    // first in the list, (x, y) cannot total more than the best already found and is not walked.
+    // its own leaves the board that (y, x) left, after the same second block's value. Where the
+    // turns total the same, (x, y) cannot total more than the best already found when y comes
+    // first in the list, and is not walked; where the first block's value tells them apart, the
+    // third block's values on that board are those (y, x) found.
+    const Mask anchors1 = anchorsFor(_board, b1);
     Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
-    auto second = [&](Mask board1, int pairs1, float q1, int idx1, Mask twinsWalked) {
+    // By the ranks of (y, x), y < x; no room taken by the other walks.
+    std::array<LastValues, Twins == TwinsReused ? TwinRanks * TwinRanks : 1> mirrored;
+    auto rank = [&](int a) { return std::popcount(anchors1 & (Bit(a) - 1)); };
+    auto second = [&](Mask board1, int pairs1, float q1, int idx1, bool plainFirst)
+        __attribute__((always_inline)) {
         const Mask anchors2 = anchorsFor(board1, b2);
         if (anchors2 == 0) {
             third(board1, pairs1, q1 + unputNonFinal(BLOCK2_INDEX, pairs1), idx1, -1);
             return;
         }
         forEachBit(anchors2, [&](int a2) {
-            if (Twins && (twinsWalked & Bit(a2)))
+            if (Twins == TwinsSkipped && plainFirst && (plainFirsts & Bit(a2)))
                 return;
             Mask board2 = board1 | placed2[a2];
             const int lines2 = hintClearedLines(board2);
             if (lines2 > 0)
                 refreshEmptySlots(board2);
             const int pairs2 = BoardBits::PairCount(board2);
-            third(board2, pairs2, q1 + putNonFinal(BLOCK2_INDEX, lines2, pairs2), idx1, a2);
+            const float q12 = q1 + putNonFinal(BLOCK2_INDEX, lines2, pairs2);
+            if constexpr (Twins == TwinsReused) {
+                const bool mirror = (plainFirsts & Bit(a2)) != 0;
+                if (plainFirst && (mirror || a2 > idx1) && best < ceiling) {
+                    const int x = rank(idx1), y = rank(a2);
+                    LastValues& v = mirrored[static_cast<size_t>(mirror ? y * TwinRanks + x
+                                                                        : x * TwinRanks + y)];
+                    if (!mirror)
+                        v = lastValues(board2, pairs2, b3);
+                    const float total = q12 + v.Best;
+                    if (q12 + v.Below < total)  // also when there is no lower value (-infinity)
+                        record(total, idx1, a2, v.Anchor);
+                    else
+                        third(board2, pairs2, q12, idx1, a2);  // rounding joins two values
+                    return;
+                }
+            }
+            third(board2, pairs2, q12, idx1, a2);
         });
     };
-    const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const int pairs0 = BoardBits::PairCount(_board);
-        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, 0);
+        second(_board, pairs0, unputNonFinal(BLOCK1_INDEX, pairs0), -1, false);
     }
     forEachBit(anchors1, [&](int a1) {
         Mask board1 = _board | placed1[a1];
@@ -1561,8 +1720,8 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
         }
         const int pairs1 = BoardBits::PairCount(board1);
         const float q1 = putNonFinal(BLOCK1_INDEX, lines1, pairs1);
-        const bool plain = Twins && lines1 == 0;
-        second(board1, pairs1, q1, a1, plain ? plainFirsts : 0);
+        const bool plain = Twins != NoTwins && lines1 == 0;
+        second(board1, pairs1, q1, a1, plain);
         if (plain)
             plainFirsts |= Bit(a1);
     });
@@ -1606,27 +1765,16 @@ HintSearch::Result HintSearch::SearchNow(Mask logicBoard, const std::vector<int>
 
 void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, HintType type,
                             Engine::Random& random, Result& result, int defaultEmptySlotCount) {
+    if (blocks.size() == 1) {
+        searchOne(logicBoard, blocks[0], type, random, result, defaultEmptySlotCount);
+        return;
+    }
     result.Kind = Outcome::Roomy;
     result.Chosen.reset();
     SelectQValues(type);
     Setup(logicBoard);
     if (CountAnchors(Block2x2) > defaultEmptySlotCount) {
         result.Sets.clear();
-        return;
-    }
-    if (blocks.size() == 1) {  // the play screen's own request: one order of one block
-        result.Kind = Outcome::Chosen;
-        if (result.Sets.size() != 1)
-            result.Sets.resize(1);
-        HintSet& set = result.Sets[0];
-        set.QValue = 0.0f;
-        if (set.Hints.size() != 1)
-            set.Hints.resize(1, HintData(0));
-        set.Hints[0] = HintData(blocks[0]);
-        BeginOrders();
-        evaluateOne(set, random);
-        if (const HintData* chosen = Choose(result.Sets, random))
-            result.Chosen = *chosen;
         return;
     }
     result.Kind = Outcome::Chosen;
@@ -1661,6 +1809,34 @@ void HintSearch::SearchInto(Mask logicBoard, const std::vector<int>& blocks, Hin
     }
     if (const HintData* chosen = Choose(result.Sets, random))
         result.Chosen = *chosen;
+}
+
+// The play screen's own request: one order of one block. The same steps as the general search
+// (table, scratch board, crowding test, the order's walk, the pick among one order), each kept to
+// what one block needs, as the whole search takes a few dozen nanoseconds.
+void HintSearch::searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                           Result& result, int defaultEmptySlotCount) {
+    result.Chosen.reset();
+    if (_tabledType != static_cast<int>(type))
+        SelectQValues(type);
+    _type = type;
+    _board = logicBoard;
+    if (std::popcount(hintSquareFits(logicBoard)) > defaultEmptySlotCount) {
+        result.Kind = Outcome::Roomy;
+        result.Sets.clear();
+        return;
+    }
+    result.Kind = Outcome::Chosen;
+    if (result.Sets.size() != 1)
+        result.Sets.resize(1);
+    HintSet& set = result.Sets[0];
+    if (set.Hints.size() != 1)
+        set.Hints.resize(1, HintData(0));
+    set.Hints[0] = HintData(blockType);
+    refreshEmptySlots(logicBoard);
+    evaluateOne(set, random);
+    random.Range(0, 1);  // a single order still takes its draw
+    result.Chosen = set.Hints[0];
 }
 
 // `orders` orders of `blocks` blocks each, with no total yet, keeping the storage already there;

@@ -10,10 +10,12 @@
 // the best. Crowded boards, with few placements, are walked in full.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "board/BoardBits.h"
+#include "board/HintLeaves.h"
 #include "board/HintTypes.h"
 #include "platform/core/Random.h"
 
@@ -69,6 +71,7 @@ public:
         _settledCount = 0;
         _evaluatedCount = 0;
         _fullWalk = -1;
+        _sibling.Types = {-1, -1, -1};
         forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
@@ -136,8 +139,10 @@ private:
     Mask secondsBeaten(const Node& node1, const BoardBits::SlicedCounts& covered2, Mask candidates,
                        int b2, int b3, const BoardBits::ShortLines& thirdLines, Mask fits3,
                        const Mask* completing3, int bestPairsAfter3, int leastLoss3, int contacts,
-                       float ceiling2, float best) const;
+                       float ceiling2, float best, bool plainBeaten) const;
     void refreshAfterSecond(Mask board1, int b2);
+    void searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
+                   Result& result, int defaultEmptySlotCount);
     void evaluateOne(HintSet& set, Engine::Random& random);
     static bool oneBlockTieWins(Engine::Random& random);
     float manyLinesValue(int k, int lines, int pairs) const;
@@ -189,6 +194,20 @@ private:
     };
     std::array<Evaluated, 6> _evaluated{};
     int _evaluatedCount = 0;
+    // What the last bounded walk of a three-block order found below each first placement: no
+    // path there totals more than Best[a] (for the anchors in Known). Its sibling order, the
+    // same first block with the other two swapped, reads it.
+    struct SiblingBounds {
+        std::array<int, 3> Types{-1, -1, -1};
+        Mask Known = 0;
+        std::array<float, 64> Best{};
+    };
+    SiblingBounds _sibling;
+    enum class SiblingUse { None, Read, Write };
+    SiblingUse siblingUse(int b1, int b2, int b3, bool probe);
+    static constexpr float NoPlainBound = std::numeric_limits<float>::infinity();
+    // The most a path can total whose last block fits nowhere after two that clear nothing.
+    float _lastUnplaced = 0.0f;
     // Per pair of shapes, the most two-cell-block places running from one to the other when both
     // are placed apart; -1 until first needed.
     std::array<int8_t, BlockCount* BlockCount> _mostContacts = [] {
@@ -217,6 +236,10 @@ private:
     float replayedTotal(const HintSet& set, const Settled& path) const;
     void lastBlock(Mask board, int pairs, int blockType, int k, float prefix, float& total,
                    int& anchor) const;
+    void lastBlockOutOfLine(Mask board, int pairs, int blockType, int k, float prefix, float& total,
+                            int& anchor) const;
+    void lastBlockInBulk(Mask board, int pairs, int blockType, int k, float prefix, Mask anchors,
+                         float& total, int& anchor) const;
     void rememberedLast(Mask board, int pairs, int blockType, float prefix, float& total,
                         int& anchor);
     void rememberedLastAnyPrefix(Mask board, int pairs, int blockType, float prefix, float& total,
@@ -231,7 +254,23 @@ private:
     bool holds(const RememberedFinal& slot, Mask board, int blockType, uint32_t prefixBits) const;
     // Every path of a three-block order, the last block valued in bulk: on crowded boards
     // the bounds of walkThree cost more than the placements they would save.
-    // Twins: the first two blocks are of one shape and worth the same in either turn.
-    template <bool Twins>
+    // Twins: whether the first two blocks are of one shape, and worth the same in either turn.
+    static constexpr int NoTwins = 0, TwinsSkipped = 1, TwinsReused = 2;
+    static constexpr int TwinRanks = 24;  // the most first placements of twins valued from a mirror
+    template <int Twins>
     float walkThreeEverywhere(HintSet& set, float floor);
+
+    // The final-block values again as HintLeaves' entries index them (a row more: seven lines and
+    // more, which earn no combo bonus), read at every leaf of a crowded board's walk, then the
+    // value of a last block that fits nowhere by the board's two-cell count, for k = 0..3. Held
+    // apart from the object, whose layout the open boards' walk is tuned to.
+    static constexpr size_t LeafTableSize = HintLeaves::Rows * HintLeaves::RowLength;
+    std::vector<float> _leafTables = std::vector<float>(5 * LeafTableSize);
+    const float* leafValues(int k) const {
+        return _leafTables.data() + static_cast<size_t>(k) * LeafTableSize;
+    }
+    float finalUnputtableOf(int k, int pairs) const {
+        return _leafTables[4 * LeafTableSize +
+                           static_cast<size_t>(k * HintLeaves::RowLength + pairs)];
+    }
 };

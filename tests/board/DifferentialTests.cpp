@@ -313,23 +313,25 @@ TEST(Differential, HardBoardsMatchTheReference) {
 }
 
 TEST(Differential, OneBlockTiesDrawTheSameWay) {
-    // Single blocks under the plain profile: every placement ties, so the kept anchor depends on
-    // every 1-in-5 draw, including the repeated listings of cell 0.
-    for (uint64_t seed = 500; seed < 520; ++seed) {
-        Engine::Random boards(seed);
-        Searchers searchers(seed);
-        for (int s = 0; s < 40; ++s) {
-            Mask board = RandomBoard(boards, boards.Range(0.5f, 0.8f));
-            if (s % 2 == 0)
-                board &= ~Mask{1};  // cell 0 free: it is listed once per unnamed entry
-            const std::vector<int> blocks{
-                std::array{0, 1, 5, 10, 13}[static_cast<size_t>(boards.Range(0, 5))]};
-            searchers.Check(board, blocks, HintType::Puttable,
-                            "seed " + std::to_string(seed) + " search " + std::to_string(s));
-            if (HasFatalFailure())
-                return;
+    // Single blocks: under the plain profile every placement ties, under the others those that
+    // clear as many lines and leave as many two-cell places, and always the repeated listings of
+    // cell 0; the kept anchor depends on every 1-in-5 draw.
+    for (int type = 0; type < 4; ++type)
+        for (uint64_t seed = 500; seed < 520; ++seed) {
+            Engine::Random boards(seed);
+            Searchers searchers(seed);
+            for (int s = 0; s < 40; ++s) {
+                Mask board = RandomBoard(boards, boards.Range(0.5f, 0.8f));
+                if (s % 2 == 0)
+                    board &= ~Mask{1};  // cell 0 free: it is listed once per unnamed entry
+                const std::vector<int> blocks{
+                    std::array{0, 1, 5, 10, 13}[static_cast<size_t>(boards.Range(0, 5))]};
+                searchers.Check(board, blocks, static_cast<HintType>(type),
+                                "seed " + std::to_string(seed) + " search " + std::to_string(s));
+                if (HasFatalFailure())
+                    return;
+            }
         }
-    }
 }
 
 }  // namespace
