@@ -557,8 +557,8 @@ bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardB
 // reaches it; true when it beats `best`. Placements that clear nothing are valued from the
 // two-cell-block count less the pairs they cover, and skipped as a whole when even an untouched
 // count could not beat `best` (`plainPairsBound` caps the count a placement that clears nothing
-// can leave). Placements that complete a line are looked for only on `shortLines`, the lines that
-// may be short enough for this block.
+// can leave). Placements that complete a line are looked for only
+// on `shortLines`, the lines that may be short enough for this block.
 bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix, float best,
                            const BoardBits::ShortLines& shortLines, int plainPairsBound,
                            float& total, int& anchor) const {
@@ -1142,7 +1142,7 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
         set.QValue = walkThree(set, floor, false);
     else if (twins && !apart)
         set.QValue = walkThreeEverywhere<TwinsSkipped>(set, floor);
-    else if (twins && CountAnchors(set.Hints[0].BlockType) <= TwinRanks)
+    else if (twins)
         set.QValue = walkThreeEverywhere<TwinsReused>(set, floor);
     else
         set.QValue = walkThreeEverywhere<NoTwins>(set, floor);
@@ -1289,11 +1289,11 @@ Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts&
                                Mask candidates, int b2, int b3,
                                const BoardBits::ShortLines& thirdLines, Mask fits3,
                                const Mask* completing3, int bestPairsAfter3, int leastLoss3,
-                               int contacts, float ceiling2, float best) const {
+                               int contacts, float ceiling2, float best, bool plainBeaten) const {
     const BoardBits::Shape& shape2 = BoardBits::ShapeOf(b2);
     const auto& plainValue3 = _final[3][0];
     int plainLimit = -1;
-    for (int d = 0; d <= BoardBits::SlicedCounts::Largest; ++d) {
+    for (int d = 0; !plainBeaten && d <= BoardBits::SlicedCounts::Largest; ++d) {
         const int pairs =
             std::min(bestPairsAfter3, std::max(0, node1.Pairs - d - leastLoss3 + contacts));
         if (!(ceiling2 + plainValue3[static_cast<size_t>(pairs)] > best))
@@ -1345,6 +1345,22 @@ Mask HintSearch::secondsBeaten(const Node& node1, const BoardBits::SlicedCounts&
     return candidates & ~mayWin;
 }
 
+// Whether the walk of (b1, b2, b3) reads what the walk of its sibling (b1, b3, b2) left below each
+// first placement, writes it for the sibling to come, or neither (see walkThree).
+HintSearch::SiblingUse HintSearch::siblingUse(int b1, int b2, int b3, bool probe) {
+    // Without two-cell places worth anything the walk soon stops at the most a path can total.
+    if (probe || b2 == b3 || _type == HintType::Puttable_WellArranged_Combos ||
+        _q.QValueOfEmptySlotForBlock2x1 == 0.0f)
+        return SiblingUse::None;
+    if (_sibling.Types == std::array<int, 3>{b1, b3, b2})
+        return SiblingUse::Read;
+    _sibling.Types = {b1, b2, b3};
+    _sibling.Known = 0;
+    _lastUnplaced =
+        putNonFinal(BLOCK1_INDEX, 0, 0) + putNonFinal(BLOCK2_INDEX, 0, 0) + finalUnputtable(3, 112);
+    return SiblingUse::Write;
+}
+
 float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const int b1 = set.Hints[0].BlockType, b2 = set.Hints[1].BlockType, b3 = set.Hints[2].BlockType;
     const Mask* placed1 = placedOf(b1);
@@ -1365,7 +1381,15 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const auto& plainValue3 = _final[3][0];
     const BoardBits::Shape& shape3 = BoardBits::ShapeOf(b3);
     bool firstEverywhere = false;  // a probe trying the first block at every anchor
-    auto second = [&](const Node& node1, float q1, int idx1) {
+    // Where the first two blocks are worth the same whatever they leave, a path on which the
+    // second and third blocks are placed and clear nothing ends on the same board, with the same
+    // total, as the path of the sibling order (first block alike, the other two swapped) that
+    // places them in the other turn. So below a first placement the sibling's walk finished
+    // with its best at `plainUpTo`, no such path can beat a best that has reached it; nor can
+    // one whose last block fits nowhere, once the best is above what such a path can total.
+    const SiblingUse sibling = siblingUse(b1, b2, b3, probe);
+    auto plainBeaten = [&](float plainUpTo) { return plainUpTo <= best && best > _lastUnplaced; };
+    auto second = [&](const Node& node1, float q1, int idx1, float plainUpTo) {
         // Only lines short enough for the two blocks together can be completed below.
         const BoardBits::ShortLines shortLines =
             BoardBits::ShortLinesOf(node1.Board, shape2.MaxCellsInRow + shape3.MaxCellsInRow,
@@ -1390,6 +1414,9 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                   bestPairsAfter3 >= 0 ? bestPairsAfter3 : node1.Pairs, idx1, -1);
             return;
         }
+        // With no line the other two can complete, every path left places both and clears nothing.
+        if (shortLines.Count == 0 && plainBeaten(plainUpTo))
+            return;
         // Where the second block can clear nothing, the lines the third can complete bound every
         // path here; no second placement clears, so the empty-cell list has nothing to learn.
         if (!probe && shortLines.Count && subtreeBeaten(node1, q1, shortLines, b2, b3, best))
@@ -1467,9 +1494,10 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
         // Second placements that complete nothing, judged in bulk.
         Mask beaten = 0;
         if (!probe && shortLines.Count && bestPairsAfter3 >= 0 && std::popcount(visit) > 2) {
-            beaten = secondsBeaten(node1, covered2, visit, b2, b3, thirdLines, fits3,
-                                   completing3Known ? &completing3 : nullptr, bestPairsAfter3,
-                                   leastLoss3, contacts, apartCeiling, best);
+            beaten =
+                secondsBeaten(node1, covered2, visit, b2, b3, thirdLines, fits3,
+                              completing3Known ? &completing3 : nullptr, bestPairsAfter3,
+                              leastLoss3, contacts, apartCeiling, best, plainBeaten(plainUpTo));
             if (beaten)
                 beaten &= ~newLinesWinners(node1, beaten, shortLines, b2, b3, fits3, q1, best);
         }
@@ -1503,7 +1531,7 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
     const Mask anchors1 = anchorsFor(_board, b1);
     if (anchors1 == 0) {
         const Node node0 = nodeOf(_board);
-        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1);
+        second(node0, unputNonFinal(BLOCK1_INDEX, node0.Pairs), -1, NoPlainBound);
     }
     const float ceiling = maximumTotal(3);
     Mask visit1 = anchors1;
@@ -1519,10 +1547,17 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
             refreshEmptySlots(board1);
         if (best >= ceiling) {  // settled; only the empty-cell list still learns
             refreshAfterSecond(board1, b2);
-            return;
+        } else {
+            const Node node1 = nodeOf(board1);
+            const bool bounded =
+                sibling == SiblingUse::Read && lines1 == 0 && (_sibling.Known & Bit(a1));
+            second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1,
+                   bounded ? _sibling.Best[static_cast<size_t>(a1)] : NoPlainBound);
         }
-        const Node node1 = nodeOf(board1);
-        second(node1, putNonFinal(BLOCK1_INDEX, lines1, node1.Pairs), a1);
+        if (sibling == SiblingUse::Write) {  // every path below a1 totals at most this
+            _sibling.Best[static_cast<size_t>(a1)] = best;
+            _sibling.Known |= Bit(a1);
+        }
     });
     return best;
 }
@@ -1631,6 +1666,8 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     // first in the list, and is not walked; where the first block's value tells them apart, the
     // third block's values on that board are those (y, x) found.
     const Mask anchors1 = anchorsFor(_board, b1);
+    if (Twins == TwinsReused && std::popcount(anchors1) > TwinRanks)
+        return walkThreeEverywhere<NoTwins>(set, floor);
     Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
     // By the ranks of (y, x), y < x; no room taken by the other walks.
     std::array<LastValues, Twins == TwinsReused ? TwinRanks * TwinRanks : 1> mirrored;

@@ -10,6 +10,7 @@
 // the best. Crowded boards, with few placements, are walked in full.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,7 @@ public:
         _settledCount = 0;
         _evaluatedCount = 0;
         _fullWalk = -1;
+        _sibling.Types = {-1, -1, -1};
         forgetFinals();
     }
     // Best total of one order on the scratch board (left as it was found), with the anchors that
@@ -137,7 +139,7 @@ private:
     Mask secondsBeaten(const Node& node1, const BoardBits::SlicedCounts& covered2, Mask candidates,
                        int b2, int b3, const BoardBits::ShortLines& thirdLines, Mask fits3,
                        const Mask* completing3, int bestPairsAfter3, int leastLoss3, int contacts,
-                       float ceiling2, float best) const;
+                       float ceiling2, float best, bool plainBeaten) const;
     void refreshAfterSecond(Mask board1, int b2);
     void searchOne(Mask logicBoard, int blockType, HintType type, Engine::Random& random,
                    Result& result, int defaultEmptySlotCount);
@@ -192,6 +194,20 @@ private:
     };
     std::array<Evaluated, 6> _evaluated{};
     int _evaluatedCount = 0;
+    // What the last bounded walk of a three-block order found below each first placement: no
+    // path there totals more than Best[a] (for the anchors in Known). Its sibling order, the
+    // same first block with the other two swapped, reads it.
+    struct SiblingBounds {
+        std::array<int, 3> Types{-1, -1, -1};
+        Mask Known = 0;
+        std::array<float, 64> Best{};
+    };
+    SiblingBounds _sibling;
+    enum class SiblingUse { None, Read, Write };
+    SiblingUse siblingUse(int b1, int b2, int b3, bool probe);
+    static constexpr float NoPlainBound = std::numeric_limits<float>::infinity();
+    // The most a path can total whose last block fits nowhere after two that clear nothing.
+    float _lastUnplaced = 0.0f;
     // Per pair of shapes, the most two-cell-block places running from one to the other when both
     // are placed apart; -1 until first needed.
     std::array<int8_t, BlockCount* BlockCount> _mostContacts = [] {
