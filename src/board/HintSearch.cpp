@@ -1151,6 +1151,10 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
         set.QValue = walkThreeEverywhere<TwinsReused>(set, floor);
     else
         set.QValue = walkThreeEverywhere<NoTwins>(set, floor);
+    // The walk starts just under a total some path reaches, so it must record one above it: a
+    // bound that drops that path would hand back the floor itself, with no anchors.
+    TOLVANIS_CHECK(floor == 0.0f || set.QValue > floor,
+                   "the three-block walk lost the path it started under");
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1451,10 +1455,13 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                              : BoardBits::ShortLines{};
         // Second placements off every short line clear nothing and leave the third block only
         // its own lines: when no such path can beat the best, plain or completing, only second
-        // placements on a short line can lead anywhere.
+        // placements on a short line can lead anywhere. Not so where a line is full already
+        // (only the starting board, below a first block that fits nowhere, can have one):
+        // there every placement clears it.
         Mask visit = anchors2;
         const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, pairsAfter2);
-        bool apartBeaten = pairsAfterBoth >= 0 &&
+        const bool lineFull = idx1 < 0 && BoardBits::AnyLineWithEmptiesAtMost(node1.Board, 0);
+        bool apartBeaten = !lineFull && pairsAfterBoth >= 0 &&
                            apartCeiling + plainValue3[static_cast<size_t>(pairsAfterBoth)] <= best;
         Mask completing3 = 0;  // the third block's anchors completing one of thirdLines here
         bool completing3Known = false;
