@@ -1144,7 +1144,7 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
         set.QValue = walkThree(set, floor, false);
     else if (twins && !apart)
         set.QValue = walkThreeEverywhere<TwinsSkipped>(set, floor);
-    else if (twins && CountAnchors(set.Hints[0].BlockType) <= TwinRanks)
+    else if (twins)
         set.QValue = walkThreeEverywhere<TwinsReused>(set, floor);
     else
         set.QValue = walkThreeEverywhere<NoTwins>(set, floor);
@@ -1675,6 +1675,8 @@ float HintSearch::walkThreeEverywhere(HintSet& set, float floor) {
     // first in the list, and is not walked; where the first block's value tells them apart, the
     // third block's values on that board are those (y, x) found.
     const Mask anchors1 = anchorsFor(_board, b1);
+    if (Twins == TwinsReused && std::popcount(anchors1) > TwinRanks)
+        return walkThreeEverywhere<NoTwins>(set, floor);
     Mask plainFirsts = 0;  // first anchors walked so far that clear nothing
     // By the ranks of (y, x), y < x; no room taken by the other walks.
     std::array<LastValues, Twins == TwinsReused ? TwinRanks * TwinRanks : 1> mirrored;

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/TestDriver.h"
 #include "platform/core/Random.h"
 #include "platform/engine/core/device/Application.h"
 #include "platform/engine/core/device/Toast.h"
 #include "platform/engine/render/Graphic.h"
+#include "platform/engine/render/ImageLibrary.h"
 #include "platform/engine/render/Screen.h"
 #include "platform/storage/Storage.h"
 
@@ -69,6 +72,33 @@ TEST(TestDriver, TappingTheButtonChangesItsLabelAndAScreenshotIsWritten) {
     const std::string shot = game.DataDirectory() + "/shot.png";
     ASSERT_TRUE(game.Screenshot(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+}
+
+bool imageLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libSDL2_image") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The game's own pictures are packed and unpacked by our codec: the start, the loading screen
+// and the play screen never load SDL_image; the first screenshot does.
+TEST(TestDriver, TheGameLoadsSdlImageOnlyForItsFirstPng) {
+    App::TestDriverOptions options;
+    options.RenderEveryFrame = true;
+    App::TestDriver game(options);
+    ASSERT_TRUE(game.Booted());
+    game.Seconds(3.0);  // the play screen, its popups made ahead
+    ASSERT_NE(game.World().Find("Board"), nullptr);
+    EXPECT_FALSE(ImageLibrary::Loaded());
+    EXPECT_FALSE(imageLibraryMapped());
+    const std::string shot = game.DataDirectory() + "/shot.png";
+    ASSERT_TRUE(game.Screenshot(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+    EXPECT_TRUE(ImageLibrary::Loaded());
+    EXPECT_TRUE(imageLibraryMapped());
 }
 
 TEST(TestDriver, TapObjectFindsTheButtonOnScreen) {

@@ -264,6 +264,9 @@ void Text::updatePicture(const Engine::Rect& area, float scaleFactor) {
 void Text::Prepare(float scaleFactor) {
     if (const RectTransform* rect = Rect(); rect && !_value.empty())
         updatePicture(rect->GetRect(), scaleFactor);
+    // Made ahead for a screen that may not open for a long time: packed until first drawn.
+    if (_picture)
+        _picture->Pack();
 }
 
 void Text::DrawUI(const DrawContext& context, float alpha, float scaleFactor) {

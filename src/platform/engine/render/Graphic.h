@@ -135,6 +135,8 @@ public:
     void Prepare(float scaleFactor) override;
     // Number of pictures this label has rendered (tests check that unchanged labels cost none).
     uint64_t RenderCount() const { return _renders; }
+    // The picture last rendered (for tests and memory figures).
+    const TexturePtr& Picture() const { return _picture; }
 
 private:
     FontPtr font(int pixelSize) const;

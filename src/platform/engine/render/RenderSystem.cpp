@@ -1,7 +1,5 @@
 #include "platform/engine/render/RenderSystem.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +10,7 @@
 #include "platform/engine/render/Digest.h"
 #include "platform/engine/render/DrawContext.h"
 #include "platform/engine/render/Graphic.h"
+#include "platform/engine/render/ImageLibrary.h"
 #include "platform/engine/render/Renderer2D.h"
 #include "platform/engine/render/Screen.h"
 
@@ -570,8 +569,9 @@ TexturePtr RenderSystem::Capture(SDL_Renderer* renderer) {
 
 bool RenderSystem::SaveScreenshot(SDL_Renderer* renderer, const std::string& path) {
     const TexturePtr picture = Capture(renderer);
-    if (!picture || IMG_SavePNG(picture->Surface(), path.c_str()) != 0) {
-        Log::Error("Cannot save screenshot " + path + ": " + IMG_GetError());
+    const ImageLibrary* images = picture ? ImageLibrary::Get() : nullptr;
+    if (!images || images->SavePng(picture->Surface(), path.c_str()) != 0) {
+        Log::Error("Cannot save screenshot " + path + ": " + SDL_GetError());
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "platform/engine/render/Texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <SDL_image.h>  // the flags only: the library is loaded on first use
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "platform/core/DecodePool.h"
 #include "platform/core/Log.h"
 #include "platform/core/PixelPack.h"
+#include "platform/engine/render/ImageLibrary.h"
 #include "platform/engine/render/Resources.h"
 
 namespace Engine {
@@ -28,15 +29,22 @@ uint64_t& rendererGeneration() {
     return generation;
 }
 
-void ensureImageDecoders() {
-    static const bool ready = [] {
-        const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
-        if ((IMG_Init(wanted) & wanted) != wanted) {
-            Log::Warning(std::string("SDL_image: some decoders are missing: ") + IMG_GetError());
+// SDL_image with its PNG and JPEG decoders set up; null (SDL's error says why) without it.
+const ImageLibrary* imageDecoders() {
+    static const ImageLibrary* const library = [] {
+        const ImageLibrary* loaded = ImageLibrary::Get();
+        if (!loaded) {
+            Log::Warning(std::string("No PNG or JPEG pictures: ") + SDL_GetError());
+            return loaded;
         }
-        return true;
+        const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((loaded->Init(wanted) & wanted) != wanted)
+            Log::Warning(std::string("SDL_image: some decoders are missing: ") + SDL_GetError());
+        return loaded;
     }();
-    (void)ready;
+    if (!library)
+        SDL_SetError("SDL_image cannot be loaded");
+    return library;
 }
 
 // Pictures are also made on worker threads (backgrounds decoded ahead).
@@ -209,8 +217,8 @@ SDL_Surface* Texture::decodeFile(const std::string& path) {
         const auto bytes = Resources::ReadFile(path);
         return bytes ? unpack(bytes->data(), bytes->size()) : unpack(nullptr, 0);
     }
-    ensureImageDecoders();
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    const ImageLibrary* images = imageDecoders();
+    SDL_Surface* surface = images ? images->Load(path.c_str()) : nullptr;
     if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888)
         return surface;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -293,6 +301,16 @@ void Texture::releasePixels() {
     _surface = nullptr;
 }
 
+void Texture::keepOnlyRendererCopy() {
+    // Pictures made in memory (texts, tints, shapes) cannot be had again otherwise; packing a
+    // big one would stall the frame that first draws it, so those keep their pixels.
+    constexpr int64_t PackOnUploadPixels = 256 * 256;
+    if (canRemakePixels())
+        releasePixels();
+    else if (int64_t(_width) * _height <= PackOnUploadPixels)
+        Pack();
+}
+
 void Texture::Pack() {
     if (!_surface)
         return;
@@ -314,11 +332,11 @@ std::shared_ptr<Texture> Texture::Decode(const void* data, size_t size, std::str
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (PixelPack::LooksPacked(bytes, size))
         return decodePacked(bytes, size, std::move(name));
-    ensureImageDecoders();
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* surface = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    const ImageLibrary* images = imageDecoders();
+    SDL_RWops* stream = images ? SDL_RWFromConstMem(data, static_cast<int>(size)) : nullptr;
+    SDL_Surface* surface = stream ? images->LoadRw(stream, 1) : nullptr;
     if (!surface) {
-        Log::Warning("Cannot decode picture " + name + ": " + IMG_GetError());
+        Log::Warning("Cannot decode picture " + name + ": " + SDL_GetError());
         return nullptr;
     }
     return FromSurface(surface, std::move(name));
@@ -413,7 +431,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
         _owner = renderer;
         _generation = rendererGeneration();
-        releasePixels();  // the renderer's copy is the one drawn from now on
+        keepOnlyRendererCopy();
     }
     return _texture;
 }
@@ -447,6 +465,8 @@ Texture& Texture::Tinted(uint8_t r, uint8_t g, uint8_t b) {
         }
     }
     auto tinted = std::shared_ptr<Texture>(new Texture(copy, _name + ":tint"));
+    if (!_packed.empty())
+        releasePixels();  // a text drawn only in colour: its white pixels stay packed
     _tints.insert(_tints.begin(), Tint{rgb, tinted});
     if (_tints.size() > MaxTints)
         _tints.pop_back();

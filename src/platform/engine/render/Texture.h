@@ -62,6 +62,7 @@ public:
     uint32_t PixelAt(int x, int y) const;
 
     // The renderer's copy, uploaded on first use (and again after the renderer was replaced).
+    // The decoded pixels go then; a small picture made in memory (a text) is packed instead.
     SDL_Texture* Get(SDL_Renderer* renderer);
     // Whether the renderer holds a copy now (for tests and memory figures).
     bool HoldsRendererCopy() const;
@@ -120,6 +121,8 @@ private:
     static bool resizeFile(const std::string& path, const SDL_Rect& region, SDL_Surface& target);
     // Lets the decoded pixels go when they can be had again (file, packed bytes, original).
     void releasePixels();
+    // Once uploaded: the pixels go, or a small picture made in memory is packed.
+    void keepOnlyRendererCopy();
     bool canRemakePixels() const { return !_source.empty() || !_packed.empty() || _scaledFrom; }
     SDL_Surface* remakePixels() const;
     SDL_Surface* resample(const SDL_Rect& region, int width, int height);

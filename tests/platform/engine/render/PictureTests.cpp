@@ -295,6 +295,42 @@ TEST(Texture, ResizedCopiesHoldTheirPixelsOnlyUntilDrawnOrPacked) {
     SDL_FreeSurface(target);
 }
 
+// A small picture made in memory (a text, a tint) has no file to read again: once the renderer
+// holds it, it is kept packed rather than as pixels, and unpacked when asked for (a tint). A big
+// one keeps its pixels: packing it would stall the frame that first draws it.
+TEST(Texture, SmallPicturesMadeInMemoryArePackedOnceUploaded) {
+    SDL_Surface* bands = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(bands, nullptr);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            static_cast<uint32_t*>(bands->pixels)[y * bands->pitch / 4 + x] =
+                uint32_t(0x80 + y * 4) << 24 | uint32_t(x / 16 * 60) << 16 | 0xFFu;
+    auto small = Texture::FromSurface(bands, "bands");
+    auto big = Texture::Solid(512, 512, 0x20C040FFu, "big");
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    const uint32_t corner = small->PixelAt(63, 31);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(small->Get(renderer), nullptr);
+    ASSERT_NE(big->Get(renderer), nullptr);
+    EXPECT_FALSE(small->HoldsPixels());
+    EXPECT_GT(small->PackedBytes(), 0u);
+    EXPECT_LT(small->PackedBytes(), size_t(64 * 32 * 4 / 4));
+    EXPECT_TRUE(big->HoldsPixels());
+    EXPECT_EQ(big->PackedBytes(), 0u);
+
+    // A tint unpacks it, and the white pixels go again once the tint is made.
+    Texture& red = small->Tinted(255, 0, 0);
+    EXPECT_EQ(red.PixelAt(63, 31), corner & 0xFF0000FFu);
+    EXPECT_FALSE(small->HoldsPixels());
+    EXPECT_EQ(small->PixelAt(63, 31), corner);
+    Texture::ForgetRendererTextures();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 // A packed file whose pixels are not in memory is resized as it is unpacked, two rows at a time,
 // so a big panel shown smaller never holds its full size; the copy has the very pixels that
 // stretching the whole decoded picture gives (the path taken when the pixels are in memory).
@@ -426,6 +462,28 @@ TEST_F(DrawTest, LabelsShowTheirTextAndRenderItOnlyWhenItChanges) {
     text.SetValue("BYE");
     Draw();
     EXPECT_EQ(text.RenderCount(), 2u);
+}
+
+// A label made ahead for a screen not shown yet keeps its text packed until it is drawn.
+TEST_F(DrawTest, LabelsMadeAheadKeepTheirTextPackedUntilDrawn) {
+    GameObject& root = world.CreateObject("UI");
+    root.AddComponent<Canvas>();
+    GameObject& o = world.CreateObject("Label", &root.GetTransform());
+    o.AddComponent<RectTransform>().Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                                        {500, 200});
+    auto& text = o.AddComponent<Text>("AHEAD", 120, true);
+    text.SetColor(Color::Red());
+    text.Prepare(1.0f);
+    ASSERT_NE(text.Picture(), nullptr);
+    EXPECT_FALSE(text.Picture()->HoldsPixels());
+    EXPECT_GT(text.Picture()->PackedBytes(), 0u);
+    Draw();
+    int red = 0;
+    for (int x = 40; x < 500; x += 2)
+        red += Near(AtScreen(float(x), 480), {0xFF, 0, 0}, 40);
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(text.RenderCount(), 1u);  // the prepared picture was drawn, not rendered again
+    EXPECT_FALSE(text.Picture()->HoldsPixels());
 }
 
 TEST_F(DrawTest, TextAlignsInsideItsRectangleAndWrapsAtItsWidth) {

@@ -90,8 +90,8 @@ bool SdlBackend::Open(const BackendConfig& config) {
     // Under a software GL (Mesa's llvmpipe) those programs cost ~80 ms of the start and ~9 MB.
     // SDL_RENDER_OPENGL_SHADERS in the environment still decides.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_OPENGL_SHADERS, "0", SDL_HINT_DEFAULT);
-    if (GlDriverWarmUp::WantedHere())
-        _glWarmUp.Start();  // the GL driver loads while SDL connects to the display
+    if (GlDriverWarmUp::WantedHere())  // the GL driver loads while SDL connects to the display
+        _glWarmUp.Start(GlDriverWarmUp::InterfaceHere());
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("SDL video could not start: ") + SDL_GetError());
         return false;
@@ -161,6 +161,9 @@ void SdlBackend::logRenderer() {
         int depth = -1;
         getIntegerv(DepthBits, &depth);
         line += ", depth buffer: " + std::to_string(depth) + " bits";
+        if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+            line += SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) ? ", through EGL"
+                                                                                : ", through GLX";
     }
     Log::Info(line);
 }

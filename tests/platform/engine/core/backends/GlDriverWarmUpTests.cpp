@@ -8,40 +8,37 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "e2e/XSession.h"
 
 namespace Engine {
 namespace {
 
-TEST(GlDriverWarmUp, IsWantedOnlyWhereTheWindowWillLoadTheSystemGlThroughGlx) {
+TEST(GlDriverWarmUp, IsWantedOnlyWhereTheWindowWillLoadTheSystemGlOnX11) {
     struct Case {
         const char* Renderer;
         const char* Video;
         const char* Display;
-        const char* GlLibrary;
-        const char* ForceEgl;
+        const char* Library;
         bool Wanted;
     };
     const Case cases[] = {
-        {nullptr, nullptr, ":0", nullptr, nullptr, true},  // the defaults: OpenGL on X11
-        {"", "", ":0", "", "", true},                      // empty values are unset
-        {"OpenGL", "X11", ":0", nullptr, "0", true},
-        {"software", nullptr, ":0", nullptr, nullptr, false},  // must not load GL at all
-        {"opengles2", nullptr, ":0", nullptr, nullptr, false},
-        {nullptr, "wayland", ":0", nullptr, nullptr, false},
-        {nullptr, "dummy", ":0", nullptr, nullptr, false},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, false},  // no X display
-        {nullptr, nullptr, "", nullptr, nullptr, false},
-        {nullptr, nullptr, ":0", "/opt/gl/libGL.so", nullptr, false},  // another library
-        {nullptr, nullptr, ":0", nullptr, "1", false},                 // EGL, not GLX
+        {nullptr, nullptr, ":0", nullptr, true},  // the defaults: OpenGL on X11
+        {"", "", ":0", "", true},                 // empty values are unset
+        {"OpenGL", "X11", ":0", nullptr, true},
+        {"software", nullptr, ":0", nullptr, false},  // must not load GL at all
+        {"opengles2", nullptr, ":0", nullptr, false},
+        {nullptr, "wayland", ":0", nullptr, false},
+        {nullptr, "dummy", ":0", nullptr, false},
+        {nullptr, nullptr, nullptr, nullptr, false},  // no X display
+        {nullptr, nullptr, "", nullptr, false},
+        {nullptr, nullptr, ":0", "/opt/gl/libGL.so", false},  // another library asked of SDL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Renderer ? c.Renderer : "-") + " " + (c.Video ? c.Video : "-") +
-                     " " + (c.Display ? c.Display : "-") + " " + (c.GlLibrary ? c.GlLibrary : "-") +
-                     " " + (c.ForceEgl ? c.ForceEgl : "-"));
-        EXPECT_EQ(GlDriverWarmUp::Wanted(c.Renderer, c.Video, c.Display, c.GlLibrary, c.ForceEgl),
-                  c.Wanted);
+                     " " + (c.Display ? c.Display : "-") + " " + (c.Library ? c.Library : "-"));
+        EXPECT_EQ(GlDriverWarmUp::Wanted(c.Renderer, c.Video, c.Display, c.Library), c.Wanted);
     }
 }
 
@@ -104,27 +101,34 @@ TEST(GlDriverWarmUp, LoadsTheGlDriverAndLeavesNoConnectionOfItsOwnBehind) {
     E2E::Xvfb server;
     ASSERT_TRUE(server.Running());
     const DisplayVariable display(server.Display());
-    const int socketsBefore = socketCount();
-    const bool vendorLoadedBefore = libraryLoaded("libGLX_");
+    // Each interface makes GLVND load its own vendor library for the screen.
+    const std::pair<GlDriverWarmUp::Interface, const char*> interfaces[] = {
+        {GlDriverWarmUp::Interface::Glx, "libGLX_"}, {GlDriverWarmUp::Interface::Egl, "libEGL_"}};
+    for (const auto& [through, vendor] : interfaces) {
+        SCOPED_TRACE(vendor);
+        const int socketsBefore = socketCount();
+        EXPECT_FALSE(libraryLoaded(vendor));
 
-    GlDriverWarmUp warmUp;
-    warmUp.Start();
-    warmUp.Finish();
+        GlDriverWarmUp warmUp;
+        warmUp.Start(through);
+        warmUp.Finish();
 
-    EXPECT_FALSE(vendorLoadedBefore);
-    EXPECT_GT(warmUp.KeptLibraries(), 0);
-    // The vendor library the query made GLVND load is still mapped after its connection closed.
-    EXPECT_TRUE(libraryLoaded("libGLX_"));
-    // The worker's own connection to the server is closed again.
-    EXPECT_EQ(socketCount(), socketsBefore);
+        EXPECT_GT(warmUp.KeptLibraries(), 0);
+        // Still mapped after the worker's connection closed.
+        EXPECT_TRUE(libraryLoaded(vendor));
+        // The worker's own connection to the server is closed again.
+        EXPECT_EQ(socketCount(), socketsBefore);
+    }
 }
 
 TEST(GlDriverWarmUp, WithoutAServerEndsQuietlyHavingKeptNothing) {
     const DisplayVariable display(":9999");  // no server there
-    GlDriverWarmUp warmUp;
-    warmUp.Start();
-    warmUp.Finish();
-    EXPECT_EQ(warmUp.KeptLibraries(), 0);
+    for (const auto through : {GlDriverWarmUp::Interface::Glx, GlDriverWarmUp::Interface::Egl}) {
+        GlDriverWarmUp warmUp;
+        warmUp.Start(through);
+        warmUp.Finish();
+        EXPECT_EQ(warmUp.KeptLibraries(), 0);
+    }
 }
 
 }  // namespace
