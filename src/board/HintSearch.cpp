@@ -1118,7 +1118,12 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                                   : CountAnchors(b3);
         const int limit = _q.QValueOfEmptySlotForBlock2x1 == 0.0f ? FullWalkPlacements
                                                                   : FullWalkPlacementsWithPairs;
-        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= limit;
+        // Three of one shape where two-cell places count: the twins' walk skips, or reads the
+        // last block's values for, one of each two mirrored paths, so it stays the faster one up
+        // to about 800 placements (16 anchors each) on boards at the crowding limit.
+        const int placements = n1 * n2 + n1 * n3 + n2 * n3;
+        const bool allTwins = b1 == b2 && b2 == b3 && _q.QValueOfEmptySlotForBlock2x1 != 0.0f;
+        _fullWalk = (allTwins ? placements * 3 / 4 : placements) <= limit;
         _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;

@@ -27,6 +27,32 @@ bool ensureTtf() {
 
 using FontKey = std::pair<std::string, int>;
 
+}  // namespace
+
+// One open face per font file, shared by every size of it: each TTF_Font holds its own
+// FreeType face and shaping tables, so a face per size held the file's tables once per size
+// (the bold face was open nine times). A size is set on the face before each use; SDL_ttf then
+// drops the glyphs it had cached, which costs little since texts are kept as pictures.
+struct FontFace {
+    TTF_Font* Face = nullptr;
+    int PixelSize = 0;
+    FontFace(TTF_Font* face, int pixelSize) : Face(face), PixelSize(pixelSize) {}
+    ~FontFace() {
+        if (TTF_WasInit())
+            TTF_CloseFont(Face);
+    }
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+};
+
+namespace {
+
+// Closed once neither the registry nor a font of it holds it.
+std::map<std::string, std::shared_ptr<FontFace>>& openFaces() {
+    static auto* faces = new std::map<std::string, std::shared_ptr<FontFace>>();
+    return *faces;
+}
+
 // Fonts stay open for the run once used: labels come and go with screens, the faces do not.
 // Registries here are never destroyed: fonts and cached texts may be released by other statics
 // at exit, after these would be gone.
@@ -123,13 +149,17 @@ int toTtfAlign(TextAlign align) {
 
 }  // namespace
 
-Font::Font(TTF_Font* font, std::string path, int pixelSize)
-    : _font(font), _path(std::move(path)), _pixelSize(pixelSize) {}
+Font::Font(std::shared_ptr<FontFace> face, std::string path, int pixelSize)
+    : _face(std::move(face)), _path(std::move(path)), _pixelSize(pixelSize) {}
 
 Font::~Font() {
     textCache().Forget(this);
-    if (_font && TTF_WasInit())
-        TTF_CloseFont(_font);
+}
+
+TTF_Font* Font::sized() const {
+    if (_face->PixelSize != _pixelSize && TTF_SetFontSize(_face->Face, _pixelSize) == 0)
+        _face->PixelSize = _pixelSize;
+    return _face->Face;
 }
 
 std::shared_ptr<Font> Font::Get(const std::string& path, int pixelSize) {
@@ -140,12 +170,17 @@ std::shared_ptr<Font> Font::Get(const std::string& path, int pixelSize) {
         return it->second;
     if (!ensureTtf())
         return nullptr;
-    TTF_Font* face = TTF_OpenFont(path.c_str(), pixelSize);
+    std::shared_ptr<FontFace>& face = openFaces()[path];
     if (!face) {
-        if (reportedPaths().insert(path).second) {
-            Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+        TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
+        if (!opened) {
+            openFaces().erase(path);
+            if (reportedPaths().insert(path).second) {
+                Log::Error("Cannot open font " + path + ": " + TTF_GetError());
+            }
+            return nullptr;
         }
-        return nullptr;
+        face = std::make_shared<FontFace>(opened, pixelSize);
     }
     auto font = std::shared_ptr<Font>(new Font(face, path, pixelSize));
     openFonts()[key] = font;
@@ -155,10 +190,11 @@ std::shared_ptr<Font> Font::Get(const std::string& path, int pixelSize) {
 void Font::CloseAll() {
     textCache().Clear();
     openFonts().clear();
+    openFaces().clear();
 }
 
 int Font::LineHeight() const {
-    return TTF_FontLineSkip(_font);
+    return TTF_FontLineSkip(sized());
 }
 
 void Font::Measure(std::string_view text, int& width, int& height) const {
@@ -174,7 +210,7 @@ void Font::Measure(std::string_view text, int& width, int& height) const {
         line.assign(text.substr(start, end - start));
         int w = 0, h = 0;
         if (!line.empty())
-            TTF_SizeUTF8(_font, line.c_str(), &w, &h);
+            TTF_SizeUTF8(sized(), line.c_str(), &w, &h);
         if (w > width)
             width = w;
         ++lines;
@@ -190,11 +226,12 @@ TexturePtr Font::RenderText(const std::string& text, TextAlign align, int wrapWi
     if (auto cached = textCache().Find(key))
         return cached;
 
-    TTF_SetFontWrappedAlign(_font, toTtfAlign(align));
+    TTF_Font* face = sized();
+    TTF_SetFontWrappedAlign(face, toTtfAlign(align));
     const SDL_Color white{255, 255, 255, 255};
     // Wrapped rendering also honours '\n'; a wrap width of 0 breaks at newlines only.
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(_font, text.c_str(), white, static_cast<Uint32>(wrapWidth));
+        TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, static_cast<Uint32>(wrapWidth));
     if (!surface) {
         Log::Warning("Cannot render text \"" + text + "\": " + TTF_GetError());
         return nullptr;

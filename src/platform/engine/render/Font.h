@@ -13,6 +13,8 @@ struct _TTF_Font;
 
 namespace Engine {
 
+struct FontFace;
+
 enum class TextAlign { Left, Center, Right };
 
 class Font {
@@ -38,8 +40,10 @@ public:
                           int wrapWidth = 0);
 
 private:
-    Font(_TTF_Font* font, std::string path, int pixelSize);
-    _TTF_Font* _font;
+    Font(std::shared_ptr<FontFace> face, std::string path, int pixelSize);
+    // The file's shared face, set to this font's size.
+    _TTF_Font* sized() const;
+    std::shared_ptr<FontFace> _face;
     std::string _path;
     int _pixelSize;
 };

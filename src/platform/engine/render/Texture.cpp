@@ -320,6 +320,9 @@ void Texture::Pack() {
             return;
         _packed = PixelPack::Encode(static_cast<const uint32_t*>(_surface->pixels), _width, _height,
                                     size_t(_surface->pitch) / 4, _opaque);
+        // The packer reserves a byte a pixel; flat artwork needs a few per cent of that, and
+        // packed pictures are kept for the run.
+        _packed.shrink_to_fit();
     }
     releasePixels();
 }

@@ -18,10 +18,12 @@
 #include "platform/core/PixelPack.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Canvas.h"
+#include "platform/engine/render/Font.h"
 #include "platform/engine/render/Graphic.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/PerlinNoise.h"
 #include "platform/engine/render/RenderFixture.h"
+#include "platform/engine/render/Resources.h"
 #include "platform/engine/render/Shapes.h"
 
 using namespace Engine;
@@ -428,6 +430,51 @@ TEST(Shapes, CellTileIsLitOnTopDarkerBelowAndRoundedAtTheCorners) {
     const uint32_t top = body->PixelAt(32, 8) >> 24;  // red channel of the grey shade
     const uint32_t bottom = body->PixelAt(32, 61) >> 24;
     EXPECT_GT(top, bottom + 40);
+}
+
+// Open files whose path is this one (SDL_ttf keeps a font's file open for its face).
+int openCopiesOf(const std::string& path) {
+    int copies = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code readError;
+        copies += std::filesystem::read_symlink(entry.path(), readError) == path ? 1 : 0;
+    }
+    return copies;
+}
+
+// Every size of a font file shares one open face; each size still measures and renders as its
+// own, whatever size was used in between.
+TEST(Font, SizesOfOneFileShareAFaceAndKeepTheirOwnMetrics) {
+    const std::string path = std::filesystem::canonical(Resources::FontPath(true)).string();
+    Font::CloseAll();
+    const FontPtr small = Font::Get(path, 20);
+    int smallWidth = 0, smallHeight = 0;
+    ASSERT_NE(small, nullptr);
+    small->Measure("Shared face", smallWidth, smallHeight);
+    const int smallLine = small->LineHeight();
+    const FontPtr large = Font::Get(path, 60);
+    const FontPtr middle = Font::Get(path, 36);
+    ASSERT_TRUE(large && middle);
+    EXPECT_EQ(openCopiesOf(path), 1);
+
+    int largeWidth = 0, largeHeight = 0;
+    large->Measure("Shared face", largeWidth, largeHeight);
+    EXPECT_GT(largeWidth, smallWidth * 2);
+    EXPECT_GT(large->LineHeight(), smallLine * 2);
+    const TexturePtr largeText = large->RenderText("Large");
+    int width = 0, height = 0;
+    small->Measure("Shared face", width, height);  // after the large size was used
+    EXPECT_EQ(width, smallWidth);
+    EXPECT_EQ(height, smallHeight);
+    EXPECT_EQ(small->LineHeight(), smallLine);
+    const TexturePtr smallText = small->RenderText("Large");
+    ASSERT_TRUE(largeText && smallText);
+    EXPECT_GT(largeText->Height(), smallText->Height() * 2);
+    middle->Measure("Large", width, height);
+    EXPECT_GT(width, smallText->Width());
+    EXPECT_LT(width, largeText->Width());
+    Font::CloseAll();
 }
 
 class DrawTest : public RenderTest::RenderFixture {};
