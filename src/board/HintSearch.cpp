@@ -514,9 +514,11 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
     return least;
 }
 
+constexpr BoardBits::ShortLines NoShortLines{};
+
 // Whether the shape might complete one of `lines` on `board`: one of them has no more empty cells
 // than the shape has in that direction, all in one run (a shape's cells in a row or column are
-// one run). The walk hands down lines short enough for two blocks; for the last one most are not.
+// one run).
 bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardBits::Shape& shape) {
     for (int i = 0; i < lines.Count; ++i) {
         const bool isRow = lines.IsRow[static_cast<size_t>(i)];
@@ -572,7 +574,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const bool plainMayWin =
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
-    if (shortLines.Count && mayCompleteOne(node.Board, shortLines, shape)) {
+    if (shortLines.Count) {
         const int lines = std::min(BoardBits::MostLinesCompleted(node.Board, shortLines, shape), 6);
         // Clearing every short line at once frees the most; only when that could win is the
         // count after the best single clearing worked out.
@@ -1536,8 +1538,15 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                 third(node2, q12, nullptr, cap, idx1, a2);
                 return;
             }
+            // Off every short line, the third block's own lines stay as they were; on one, the
+            // lines handed down are those short enough for two blocks, of which the third alone
+            // can seldom complete any.
             const bool apart = (placed2[a2] & shortLines.Union) == 0;
-            third(node2, q12, apart ? &thirdLines : &shortLines, cap, idx1, a2);
+            third(node2, q12,
+                  apart                                             ? &thirdLines
+                  : mayCompleteOne(node2.Board, shortLines, shape3) ? &shortLines
+                                                                    : &NoShortLines,
+                  cap, idx1, a2);
         });
     };
     const Mask anchors1 = anchorsFor(_board, b1);
