@@ -35,7 +35,7 @@ endif()
 tolvanis_require_config(nlohmann_json nlohmann-json3-dev)
 tolvanis_require_config(CLI11 libcli11-dev)
 foreach(entry IN ITEMS sdl2:libsdl2-dev SDL2_ttf:libsdl2-ttf-dev SDL2_image:libsdl2-image-dev
-                       SDL2_mixer:libsdl2-mixer-dev cairo:libcairo2-dev cairo-ft:libcairo2-dev
+                       cairo:libcairo2-dev cairo-ft:libcairo2-dev
                        freetype2:libfreetype-dev libpng:libpng-dev)
     string(REPLACE ":" ";" pair ${entry})
     list(GET pair 0 module)

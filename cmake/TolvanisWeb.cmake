@@ -28,7 +28,7 @@ target_link_options(tolvanis_options INTERFACE -mtail-call)
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE
     ${TOLVANIS_WEB_LIBS}/include/SDL2 ${TOLVANIS_WEB_LIBS}/include)
-foreach(lib IN ITEMS SDL2_ttf SDL2_image SDL2_mixer freetype SDL2)
+foreach(lib IN ITEMS SDL2_ttf SDL2_image freetype SDL2)
     target_link_libraries(PkgConfig::SDL2 INTERFACE ${TOLVANIS_WEB_LIBS}/lib/lib${lib}.a)
 endforeach()
 

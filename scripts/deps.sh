@@ -5,7 +5,7 @@ set -euo pipefail
 mode=${1:-build}
 
 packages=(cmake ninja-build g++ pkg-config
-          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+          libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
           libmbedtls-dev nlohmann-json3-dev libcli11-dev libcairo2-dev libpng-dev libfreetype-dev
           fonts-dejavu-core libcurl4-openssl-dev libsystemd-dev)
 if [ "$mode" = web ] || [ "$mode" = test ]; then

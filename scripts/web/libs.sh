@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the web version links (SDL2, freetype, SDL2_ttf, SDL2_image, SDL2_mixer,
-# mbedTLS) for wasm from Debian's own source packages, as static libraries into a prefix.
+# Builds the libraries the web version links (SDL2, freetype, SDL2_ttf, SDL2_image, mbedTLS)
+# for wasm from Debian's own source packages, as static libraries into a prefix.
 # emscripten's "ports" would download these at build time; here they come from the registry.
 #
 # Usage: scripts/web/libs.sh PREFIX
@@ -79,9 +79,5 @@ build_lib libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON \
     -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
     -DSDL2IMAGE_PNG=ON  # full-screen pictures travel as JPEG on the web
-build_lib libsdl2-mixer -DSDL2MIXER_VENDORED=OFF \
-    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
-    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-    -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVE=ON
 build_lib mbedtls -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
     -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF

@@ -514,9 +514,11 @@ int leastPairLoss(Mask anchors, Mask vertical, Mask horizontal, const BoardBits:
     return least;
 }
 
+constexpr BoardBits::ShortLines NoShortLines{};
+
 // Whether the shape might complete one of `lines` on `board`: one of them has no more empty cells
 // than the shape has in that direction, all in one run (a shape's cells in a row or column are
-// one run). The walk hands down lines short enough for two blocks; for the last one most are not.
+// one run).
 bool mayCompleteOne(Mask board, const BoardBits::ShortLines& lines, const BoardBits::Shape& shape) {
     for (int i = 0; i < lines.Count; ++i) {
         const bool isRow = lines.IsRow[static_cast<size_t>(i)];
@@ -572,7 +574,7 @@ bool HintSearch::bestFinal(const Node& node, int blockType, int k, float prefix,
     const bool plainMayWin =
         prefix + plainValue[static_cast<size_t>(std::min(node.Pairs, plainPairsBound))] > best;
     bool completingMayWin = false;
-    if (shortLines.Count && mayCompleteOne(node.Board, shortLines, shape)) {
+    if (shortLines.Count) {
         const int lines = std::min(BoardBits::MostLinesCompleted(node.Board, shortLines, shape), 6);
         // Clearing every short line at once frees the most; only when that could win is the
         // count after the best single clearing worked out.
@@ -1116,7 +1118,12 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
                                   : CountAnchors(b3);
         const int limit = _q.QValueOfEmptySlotForBlock2x1 == 0.0f ? FullWalkPlacements
                                                                   : FullWalkPlacementsWithPairs;
-        _fullWalk = n1 * n2 + n1 * n3 + n2 * n3 <= limit;
+        // Three of one shape where two-cell places count: the twins' walk skips, or reads the
+        // last block's values for, one of each two mirrored paths, so it stays the faster one up
+        // to about 800 placements (16 anchors each) on boards at the crowding limit.
+        const int placements = n1 * n2 + n1 * n3 + n2 * n3;
+        const bool allTwins = b1 == b2 && b2 == b3 && _q.QValueOfEmptySlotForBlock2x1 != 0.0f;
+        _fullWalk = (allTwins ? placements * 3 / 4 : placements) <= limit;
         _equalBlocks = b1 == b2 || b1 == b3 || b2 == b3;
     }
     const bool fullWalk = _fullWalk > 0;
@@ -1146,6 +1153,10 @@ void HintSearch::evaluateThreeAfresh(HintSet& set) {
         set.QValue = walkThreeEverywhere<TwinsReused>(set, floor);
     else
         set.QValue = walkThreeEverywhere<NoTwins>(set, floor);
+    // The walk starts just under a total some path reaches, so it must record one above it: a
+    // bound that drops that path would hand back the floor itself, with no anchors.
+    TOLVANIS_CHECK(floor == 0.0f || set.QValue > floor,
+                   "the three-block walk lost the path it started under");
     if (_settledCount < static_cast<int>(_settled.size()) && set.Hints[0].BoardIndex >= 0 &&
         set.Hints[1].BoardIndex >= 0 && set.Hints[2].BoardIndex >= 0) {
         Settled& path = _settled[static_cast<size_t>(_settledCount++)];
@@ -1446,10 +1457,13 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                              : BoardBits::ShortLines{};
         // Second placements off every short line clear nothing and leave the third block only
         // its own lines: when no such path can beat the best, plain or completing, only second
-        // placements on a short line can lead anywhere.
+        // placements on a short line can lead anywhere. Not so where a line is full already
+        // (only the starting board, below a first block that fits nowhere, can have one):
+        // there every placement clears it.
         Mask visit = anchors2;
         const float apartCeiling = q1 + putNonFinal(BLOCK2_INDEX, 0, pairsAfter2);
-        bool apartBeaten = pairsAfterBoth >= 0 &&
+        const bool lineFull = idx1 < 0 && BoardBits::AnyLineWithEmptiesAtMost(node1.Board, 0);
+        bool apartBeaten = !lineFull && pairsAfterBoth >= 0 &&
                            apartCeiling + plainValue3[static_cast<size_t>(pairsAfterBoth)] <= best;
         Mask completing3 = 0;  // the third block's anchors completing one of thirdLines here
         bool completing3Known = false;
@@ -1524,8 +1538,15 @@ float HintSearch::walkThree(HintSet& set, float floor, bool probe) {
                 third(node2, q12, nullptr, cap, idx1, a2);
                 return;
             }
+            // Off every short line, the third block's own lines stay as they were; on one, the
+            // lines handed down are those short enough for two blocks, of which the third alone
+            // can seldom complete any.
             const bool apart = (placed2[a2] & shortLines.Union) == 0;
-            third(node2, q12, apart ? &thirdLines : &shortLines, cap, idx1, a2);
+            third(node2, q12,
+                  apart                                             ? &thirdLines
+                  : mayCompleteOne(node2.Board, shortLines, shape3) ? &shortLines
+                                                                    : &NoShortLines,
+                  cap, idx1, a2);
         });
     };
     const Mask anchors1 = anchorsFor(_board, b1);

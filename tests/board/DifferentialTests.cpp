@@ -199,6 +199,19 @@ const char* const kCornerOpensColumn =
     ".##..###"
     "####.###";
 
+// Column 7 is full and the big corner fits nowhere, so the first single cell clears the column
+// wherever it goes, even off row 2, the only line short enough for the two cells together. The
+// corner first, then the cells at (3,5) and (7,1), is the best of that order.
+const char* const kColumnSevenFull =
+    "...##..#"
+    "..#....#"
+    "..######"
+    ".#.##.##"
+    "....##.#"
+    ".#.#...#"
+    ".##.#.##"
+    "#.#..#.#";
+
 TEST(Differential, ClearingByAnEarlierBlockCanOpenALineForALaterOne) {
     struct Case {
         const char* Board;
@@ -213,6 +226,9 @@ TEST(Differential, ClearingByAnEarlierBlockCanOpenALineForALaterOne) {
          {Block2x2L_1, Block4x1_1, Block3x2L_4},
          HintType::Puttable_WellArranged_Combos},
         {kCornerOpensColumn, {Block4x1_1, Block2x2L_1, Block3x2L_4}, HintType::Puttable_Combos},
+        {kColumnSevenFull,
+         {Block1x1, Block3x3L_2, Block1x1},
+         HintType::Puttable_WellArranged_Combos},
     };
     for (const Case& c : cases) {
         const Mask board = BoardTest::MaskFromText(c.Board);

@@ -112,6 +112,8 @@ TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) 
     // A 2D game has no use for the window-sized depth buffer GL would otherwise keep.
     EXPECT_NE(gl.Log.find("depth buffer: 0 bits"), std::string::npos) << gl.Log;
     EXPECT_NE(gl.Log.find("through GLX"), std::string::npos) << gl.Log;
+    // The driver was loaded on a worker while SDL connected to the display.
+    EXPECT_NE(gl.Log.find("OpenGL driver loaded ahead"), std::string::npos) << gl.Log;
     const GameRun software = runGame(x.Display(), "software", {"SDL_RENDER_DRIVER=software"}, dir);
     ASSERT_TRUE(software.Exited) << software.Log;
     ASSERT_NE(software.Log.find("Renderer: software"), std::string::npos) << software.Log;

@@ -57,7 +57,7 @@ void AudioPlayer::Awake() {
 
 std::vector<AudioPlayer::AudioClipData> AudioPlayer::LoadClipTable(const std::string& folder) {
     std::vector<AudioClipData> table;
-    // Clips load for playing only with the mixer open; without a device they load silent.
+    // Clips load for playing only with the audio device open; without one they load silent.
     Engine::AudioDevice::Open();
     const std::string path = Engine::Resources::PathOf(folder);
     std::error_code error;

@@ -119,6 +119,11 @@ inline const std::vector<Case>& HintCases() {
         {"3 blocks, open at the limit S",
          "..#....# .....#.. ....#... ..#.#... ........ ...##.#. ##..#... ##..#..#",
          {Block1x1, Block3x1_1, Block4x1_1}},
+        // Climbed against the plain mask search: three vertical 4-bars with fifteen places each,
+        // an order walked with bounds before three of one shape were walked in full this far.
+        {"3 blocks, one shape T",
+         "#...#.## ..#.#..# #......# .......# ....#..# ##..##.. ##...#.# #..##..#",
+         {Block4x1_1, Block4x1_1, Block4x1_1}},
     };
     return cases;
 }

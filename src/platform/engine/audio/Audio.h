@@ -1,18 +1,23 @@
 #pragma once
-// Sound through SDL_mixer: clips loaded from WAV files, sources that play them. Without an audio
-// device (no sound card, or SDL_AUDIODRIVER=dummy) everything still works and keeps its state;
-// only nothing is heard. Main thread only.
+// Sound through SDL's own audio device: clips loaded from WAV files, sources that play them. One
+// mono 44.1 kHz 16-bit mix of 32 channels (16 owned by sources, 16 shared by one-shots) is summed
+// in SDL's audio callback; clips are converted to that format once, when first played. Without an
+// audio device (no sound card, or SDL_AUDIODRIVER=dummy) everything still works and keeps its
+// state; only nothing is heard. Main thread only (the callback sees changes under the device lock).
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct Mix_Chunk;
+#include <vector>
 
 namespace Engine {
 
+// A decoded sound in the mix's format: mono signed 16-bit samples at 44.1 kHz.
+using AudioSamples = std::vector<int16_t>;
+
 class AudioDevice {
 public:
-    // Opens the mixer (44.1 kHz stereo); logs a warning and stays silent when it cannot.
+    // Opens the audio device (a mono 44.1 kHz mix); logs a warning and stays silent when it cannot.
+    // A failed open is not tried again until Close.
     static bool Open();
     static void Close();
     static bool IsOpen();
@@ -22,7 +27,7 @@ public:
 
 class AudioClip {
 public:
-    // A clip of a WAV (or OGG) file; null, with a warning, when the file cannot be opened. The
+    // A clip of a WAV file; null, with a warning, when the file cannot be opened. The
     // sound is decoded when first played or measured, so a start that loads every clip pays only
     // for those it plays (a file that then fails to decode gives one warning and stays silent).
     // With no audio device the clip is still made (silent), so look-ups behave the same
@@ -37,15 +42,15 @@ public:
 
     const std::string& Name() const { return _name; }
     // The decoded sound, decoded at the first call; null when silent.
-    Mix_Chunk* Chunk() const;
+    const AudioSamples* Samples() const;
     float LengthSeconds() const;
     // False until the sound has been decoded (or found undecodable).
     bool Decoded() const { return _undecoded.empty(); }
 
 private:
-    AudioClip(Mix_Chunk* chunk, std::string name, std::string undecoded = {})
-        : _chunk(chunk), _name(std::move(name)), _undecoded(std::move(undecoded)) {}
-    mutable Mix_Chunk* _chunk;
+    explicit AudioClip(std::string name, std::string undecoded = {})
+        : _name(std::move(name)), _undecoded(std::move(undecoded)) {}
+    mutable AudioSamples _samples;
     std::string _name;
     mutable std::string _undecoded;  // the file still to decode
 };

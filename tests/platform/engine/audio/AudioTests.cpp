@@ -1,12 +1,16 @@
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include <unistd.h>  // getpid: one scratch folder per test process
+#include <unistd.h>  // getpid: one mix file per test process
 
 #include "common/TempDir.h"
 #include "platform/core/Log.h"
@@ -33,7 +37,7 @@ TEST_F(AudioDeviceTest, ClipsLoadFromWavFilesAndMissingFilesAreReported) {
     auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Name(), "tone");
-    EXPECT_NE(clip->Chunk(), nullptr);
+    EXPECT_NE(clip->Samples(), nullptr);
     EXPECT_NEAR(clip->LengthSeconds(), 0.2f, 0.02f);
 
     LogCapture log;
@@ -49,7 +53,7 @@ TEST_F(AudioDeviceTest, ClipsDecodeWhenFirstPlayedAndADamagedOneStaysSilentWithO
     AudioSource shared;
     shared.PlayOneShot(clip, 1.0f);
     EXPECT_TRUE(clip->Decoded());
-    EXPECT_NE(clip->Chunk(), nullptr);
+    EXPECT_NE(clip->Samples(), nullptr);
 
     Testing::WriteFile((dir / "damaged.wav").string(), "RIFF, but not a sound");
     auto damaged = AudioClip::Load((dir / "damaged.wav").string(), "damaged");
@@ -58,7 +62,7 @@ TEST_F(AudioDeviceTest, ClipsDecodeWhenFirstPlayedAndADamagedOneStaysSilentWithO
     for (int i = 0; i < 3; ++i)
         shared.PlayOneShot(damaged, 1.0f);  // nothing is heard and nothing fails
     EXPECT_TRUE(damaged->Decoded());
-    EXPECT_EQ(damaged->Chunk(), nullptr);
+    EXPECT_EQ(damaged->Samples(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "damaged.wav"));
 }
@@ -95,31 +99,146 @@ TEST_F(AudioDeviceTest, OneShotsOverlapWithoutTouchingTheSourceClip) {
     shared.PlayOneShot(nullptr, 1.0f);  // a missing clip plays nothing and does not fail
 }
 
-TEST_F(AudioDeviceTest, ResumingTheApplicationLeavesASourcePausedByTheGamePaused) {
-    Mix_HaltChannel(-1);  // nothing left over from earlier tests
-    auto clip = AudioClip::Load((dir / "tone.wav").string(), "tone");
+// SDL's disk driver writes the mix to a file at about a real device's pace: the file holds what
+// a player would hear, sample for sample.
+class MixTest : public ::testing::Test {
+protected:
+    static std::filesystem::path output() {
+        return std::filesystem::temp_directory_path() /
+               ("tolvanis-mix-" + std::to_string(getpid()) + ".raw");
+    }
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output().c_str(), 1);
+        ASSERT_TRUE(AudioDevice::Open());
+    }
+    static void TearDownTestSuite() {
+        AudioDevice::Close();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::remove(output());
+    }
+
+    // A clip of `seconds` at one level; it stops sounding when the returned pointer goes.
+    AudioClipPtr level(int16_t value, float seconds = 3.0f) {
+        const auto path = dir / ("level" + std::to_string(++_clips) + ".wav");
+        ::AudioTest::WriteLevel(path.string(), value, seconds);
+        return AudioClip::Load(path.string(), path.stem().string());
+    }
+
+    // Samples mixed after every change made so far. The file lags the mix by the driver's write
+    // buffer and the buffer mixed before the last change: those are skipped.
+    std::vector<int16_t> heardNow() {
+        constexpr size_t BufferBytes = 1024 * sizeof(int16_t), Skip = 6, Window = 4;
+        const auto mark = std::filesystem::file_size(output());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::filesystem::file_size(output()) < mark + (Skip + Window) * BufferBytes &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::vector<int16_t> samples(Window * BufferBytes / sizeof(int16_t));
+        std::ifstream in(output(), std::ios::binary);
+        in.seekg(std::streamoff(mark + Skip * BufferBytes));
+        in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(Window * BufferBytes));
+        samples.resize(size_t(in.gcount()) / sizeof(int16_t));
+        return samples;
+    }
+
+    // Every sample heard now is `expected` (the level tells which sounds are in the mix).
+    void expectHeard(int expected, const std::string& when) {
+        const auto samples = heardNow();
+        ASSERT_EQ(samples.size(), 4096u) << when << ": the mix stopped";
+        const auto other =
+            std::find_if(samples.begin(), samples.end(), [&](int16_t s) { return s != expected; });
+        EXPECT_EQ(other, samples.end())
+            << when << ": sample " << (other - samples.begin()) << " is "
+            << (other == samples.end() ? 0 : *other) << ", not " << expected;
+    }
+
+    Testing::TempDir _scratch{"tolvanis-mix"};
+    std::filesystem::path dir = _scratch.Dir();
+    int _clips = 0;
+};
+
+TEST_F(MixTest, OverlappingOneShotsAreSummedAndClipped) {
+    struct Case {
+        int16_t First, Second;
+        int Heard;
+    };
+    for (const Case& c : {Case{3000, 2000, 5000}, Case{-1500, 500, -1000},
+                          Case{20000, 20000, 32767}, Case{-20000, -20000, -32768}}) {
+        AudioSource shared;
+        auto first = level(c.First), second = level(c.Second);
+        shared.PlayOneShot(first, 1.0f);
+        shared.PlayOneShot(second, 1.0f);
+        expectHeard(c.Heard, std::to_string(c.First) + " + " + std::to_string(c.Second));
+    }  // the clips go, and their sounds with them
+    expectHeard(0, "after every clip went");
+}
+
+TEST_F(MixTest, VolumesScaleTheSamples) {
+    auto loop = level(8000), shot = level(8000);
+    AudioSource source;
+    source.SetClip(loop);
+    source.SetLoop(true);
+    source.SetVolume(0.5f);  // before it starts
+    source.Play();
+    expectHeard(4000, "source at 0.5");
+    source.SetVolume(0.25f);  // while it plays
+    expectHeard(2000, "source at 0.25");
+    source.PlayOneShot(shot, 0.5f);  // the one-shot's volume times the source's
+    expectHeard(2000 + 1000, "with a one-shot at 0.5 of it");
+}
+
+TEST_F(MixTest, WithEverySharedChannelBusyTheOldestOneShotIsCut) {
+    AudioSource shared;
+    auto oldest = level(1000), other = level(100);
+    shared.PlayOneShot(oldest, 1.0f);
+    for (int i = 0; i < 15; ++i)
+        shared.PlayOneShot(other, 1.0f);
+    expectHeard(1000 + 15 * 100, "16 one-shots");
+    shared.PlayOneShot(other, 1.0f);
+    expectHeard(16 * 100, "a 17th in the oldest one's place");
+}
+
+TEST_F(MixTest, APausedSourceFallsSilentAndResumesWhereTheGameLeftIt) {
+    auto musicClip = level(500), effectClip = level(3000);
     AudioSource music, effect;
-    for (AudioSource* source : {&music, &effect}) {
+    for (auto [source, clip] : {std::pair{&music, musicClip}, std::pair{&effect, effectClip}}) {
         source->SetClip(clip);
         source->SetLoop(true);
         source->Play();
     }
+    expectHeard(3500, "both playing");
     music.Pause();
-    ASSERT_EQ(Mix_Paused(-1), 1);
+    expectHeard(3000, "music paused by the game");
     AudioDevice::PauseAll(true);
-    EXPECT_EQ(Mix_Paused(-1), 2);
+    expectHeard(0, "application paused");
     AudioDevice::PauseAll(false);
-    EXPECT_EQ(Mix_Paused(-1), 1);  // the effect plays on, the music stays paused
+    expectHeard(3000, "application resumed: the music stays paused");
     EXPECT_TRUE(effect.IsPlaying());
     EXPECT_FALSE(music.IsPlaying());
     music.UnPause();
-    EXPECT_EQ(Mix_Paused(-1), 0);
-    // Stopping forgets the pause: a later application resume is not held back by it.
+    expectHeard(3500, "music resumed");
+    // Playing again forgets the pause: a later application resume is not held back by it.
     music.Pause();
     music.Play();
     AudioDevice::PauseAll(true);
     AudioDevice::PauseAll(false);
-    EXPECT_EQ(Mix_Paused(-1), 0);
+    expectHeard(3500, "after a pause, a play and an application pause");
+    effect.Stop();
+    expectHeard(500, "effect stopped");
+}
+
+TEST_F(MixTest, IsPlayingTurnsFalseWhenTheSoundEnds) {
+    auto clip = level(700, 0.1f);
+    AudioSource source;
+    source.SetClip(clip);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (source.IsPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(source.IsPlaying());
+    expectHeard(0, "after its end");
 }
 
 TEST(SilentAudio, SourcesKeepTheirStateWithoutADevice) {

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a short tone as a 16-bit mono WAV file, for tests that need a real sound file.
+// Writes short 16-bit mono WAV files, for tests that need real sound files.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -8,13 +8,8 @@
 
 namespace AudioTest {
 
-inline void WriteTone(const std::string& path, float seconds = 0.2f, int rate = 22050) {
-    const uint32_t frames = uint32_t(seconds * float(rate));
-    std::vector<int16_t> samples(frames);
-    for (uint32_t i = 0; i < frames; ++i) {
-        samples[i] = int16_t(8000 * std::sin(6.2831853 * 440.0 * double(i) / rate));
-    }
-    const uint32_t dataBytes = frames * 2;
+inline void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -31,6 +26,20 @@ inline void WriteTone(const std::string& path, float seconds = 0.2f, int rate = 
     out.write("data", 4);
     u32(dataBytes);
     out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
+}
+
+// A 440 Hz tone at another rate than the mix's, so playing it needs a conversion.
+inline void WriteTone(const std::string& path, float seconds = 0.2f, int rate = 22050) {
+    std::vector<int16_t> samples(size_t(seconds * float(rate)));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(8000 * std::sin(6.2831853 * 440.0 * double(i) / rate));
+    WriteWav(path, samples, rate);
+}
+
+// Every sample at one level, at the mix's own rate: what the mix makes of it can be told exactly.
+inline void WriteLevel(const std::string& path, int16_t level, float seconds) {
+    constexpr int Rate = 44100;
+    WriteWav(path, std::vector<int16_t>(size_t(seconds * float(Rate)), level), Rate);
 }
 
 }  // namespace AudioTest

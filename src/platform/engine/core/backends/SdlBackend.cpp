@@ -118,6 +118,11 @@ bool SdlBackend::Open(const BackendConfig& config) {
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     _rendererLogged = false;
+    // Long done by now: the worker ends as soon as the driver it loaded is in the process.
+    _glWarmUp.Finish();
+    if (_glWarmUp.KeptLibraries() > 0)
+        Log::Info("OpenGL driver loaded ahead (" + std::to_string(_glWarmUp.KeptLibraries()) +
+                  " libraries)");
     _render = std::make_unique<RenderSystem>(_renderer);
     updateSize();
     Application::SetFullScreenSwitch([this](bool on) { return setFullScreen(on); });
