@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -41,24 +42,80 @@ struct GameRun {
     std::string Log;
 };
 
-// Runs the game to its 150th frame (the play screen is up well before) and takes its picture
-// ("shot-NAME.png"). `setup` holds the environment that picks the renderer.
-GameRun runGame(const std::string& display, const std::string& name,
-                const std::vector<std::string>& setup, const fs::path& dir) {
-    const fs::path data = dir / ("data-" + name), log = dir / ("log-" + name + ".txt");
-    writeProfilePastTheTutorial(data);
+std::vector<std::string> gameEnvironment(const std::string& display,
+                                         const std::vector<std::string>& setup) {
     std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                     "SDL_AUDIODRIVER=dummy",
                                     // Mesa and X11 keep allocations to the end of the process;
                                     // the unit tests, not this one, look for our leaks.
                                     "ASAN_OPTIONS=detect_leaks=0"};
     env.insert(env.end(), setup.begin(), setup.end());
-    const pid_t app = Spawn(
-        {TOLVANIS_BINARY, "--data-dir", data.string(), "--frames", "150", "--seed", "5", "--ads",
-         "off", "--log-level", "info", "--screenshot", (dir / ("shot-" + name + ".png")).string()},
-        env, log.string());
+    return env;
+}
+
+std::vector<std::string> gameArguments(const fs::path& data, const fs::path& shot) {
+    return {TOLVANIS_BINARY, "--data-dir",  data.string(), "--seed",       "5",          "--ads",
+            "off",           "--log-level", "info",        "--screenshot", shot.string()};
+}
+
+// Runs the game to its 150th frame (the play screen is up well before) and takes its picture
+// ("shot-NAME.png"). `setup` holds the environment that picks the renderer.
+GameRun runGame(const std::string& display, const std::string& name,
+                const std::vector<std::string>& setup, const fs::path& dir) {
+    const fs::path data = dir / ("data-" + name), log = dir / ("log-" + name + ".txt");
+    writeProfilePastTheTutorial(data);
+    std::vector<std::string> args = gameArguments(data, dir / ("shot-" + name + ".png"));
+    args.insert(args.end(), {"--frames", "150"});
+    const pid_t app = Spawn(args, gameEnvironment(display, setup), log.string());
     GameRun run;
     run.Exited = app > 0 && ExitedWith(app, 0, 60000ms);
+    run.Log = ReadFile(log);
+    return run;
+}
+
+// Plays the game as a player would: opens the pause menu (Escape), moves to its sound switch
+// and presses it (Tab three times, Enter), so the switch's label changes while it is on screen.
+// The window as shown then is grabbed from the X server ("live-NAME.png"): the frame the game
+// presented, not one drawn again for a screenshot. Ended with SIGTERM, the game then writes its
+// own picture of the last frame ("shot-NAME.png").
+bool pressSoundSwitch(const std::string& display, const std::string& window,
+                      const fs::path& analytics, const fs::path& log, const fs::path& grab) {
+    const auto logged = [](const fs::path& file, const std::string& text) {
+        return [file, text] { return ReadFile(file).find(text) != std::string::npos; };
+    };
+    const std::string key = "DISPLAY=" + display + " xdotool key --window " + window + " ";
+    // Each step waits for the game to have taken the one before, then for its animation to end.
+    if (!WaitFor(logged(analytics, R"("name":"Gameplay")"), 30000ms))
+        return false;
+    std::this_thread::sleep_for(2s);
+    if (std::system((key + "Escape").c_str()) != 0 ||
+        !WaitFor(logged(analytics, "btn_actionphase_pause"), 10000ms))
+        return false;
+    std::this_thread::sleep_for(1500ms);
+    if (std::system((key + "Tab Tab Tab Return").c_str()) != 0 ||
+        !WaitFor(logged(log, "Click on 'BtnSound'"), 10000ms))
+        return false;
+    std::this_thread::sleep_for(1s);
+    const std::string import =
+        "DISPLAY=" + display + " import -window " + window + " png:" + grab.string();
+    return std::system(import.c_str()) == 0;
+}
+
+GameRun playSoundSwitch(const std::string& display, const std::string& name,
+                        const std::vector<std::string>& setup, const fs::path& dir) {
+    const fs::path data = dir / ("data-" + name), log = dir / ("log-" + name + ".txt");
+    const fs::path analytics = dir / ("analytics-" + name + ".jsonl");
+    writeProfilePastTheTutorial(data);
+    std::vector<std::string> args = gameArguments(data, dir / ("shot-" + name + ".png"));
+    args.insert(args.end(), {"--analytics-log", analytics.string()});
+    const pid_t app = Spawn(args, gameEnvironment(display, setup), log.string());
+    const std::string window = app > 0 ? FindWindow(display, 30000ms) : "";
+    const bool pressed = !window.empty() && pressSoundSwitch(display, window, analytics, log,
+                                                             dir / ("live-" + name + ".png"));
+    if (app > 0)
+        kill(app, SIGTERM);
+    GameRun run;
+    run.Exited = app > 0 && ExitedWith(app, 0, 60000ms) && pressed;
     run.Log = ReadFile(log);
     return run;
 }
@@ -97,15 +154,37 @@ Difference compare(SDL_Surface* a, SDL_Surface* b) {
     return d;
 }
 
+// The OpenGL and the software picture of one moment must agree; either missing fails.
+void expectSamePicture(const fs::path& glFile, const fs::path& softwareFile) {
+    SDL_Surface* glShot = IMG_Load(glFile.c_str());
+    SDL_Surface* softwareShot = IMG_Load(softwareFile.c_str());
+    ASSERT_TRUE(glShot && softwareShot) << glFile << ": " << IMG_GetError();
+    SDL_Surface* a = SDL_ConvertSurfaceFormat(glShot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* b = SDL_ConvertSurfaceFormat(softwareShot, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    const Difference d = compare(a, b);
+    // Filtering and blending round differently in GL; a missing or misplaced picture does not.
+    EXPECT_LT(d.Mean, 1.5) << glFile;
+    EXPECT_LT(d.FarShare, 0.002) << glFile;
+    EXPECT_GT(d.DistinctRows, a->h / 2) << glFile;
+    for (SDL_Surface* s : {glShot, softwareShot, a, b})
+        SDL_FreeSurface(s);
+}
+
+// Both renderers play the same start: the pause menu opened over the play screen and its sound
+// switch pressed, so a label is remade while it is shown (the picture of a new text is uploaded
+// between the copies of the frame that first shows it).
 TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) {
-    if (!OnPath("Xvfb"))
-        GTEST_SKIP() << "Xvfb is missing";
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is missing";
     Xvfb x;
     ASSERT_TRUE(x.Running()) << "Xvfb did not start";
     const Testing::TempDir scratch("tolvanis-renderer-e2e");
     const fs::path dir = scratch.Dir();
 
-    const GameRun gl = runGame(x.Display(), "opengl", {"SDL_RENDER_DRIVER=opengl"}, dir);
+    const GameRun gl = playSoundSwitch(x.Display(), "opengl", {"SDL_RENDER_DRIVER=opengl"}, dir);
     ASSERT_TRUE(gl.Exited) << gl.Log;
     if (gl.Log.find("Renderer: opengl") == std::string::npos)
         GTEST_SKIP() << "no OpenGL on this machine: " << gl.Log;
@@ -114,25 +193,14 @@ TEST(RendererEndToEnd, TheOpenGlRendererDrawsThePlayScreenAsTheSoftwareOneDoes) 
     EXPECT_NE(gl.Log.find("through GLX"), std::string::npos) << gl.Log;
     // The driver was loaded on a worker while SDL connected to the display.
     EXPECT_NE(gl.Log.find("OpenGL driver loaded ahead"), std::string::npos) << gl.Log;
-    const GameRun software = runGame(x.Display(), "software", {"SDL_RENDER_DRIVER=software"}, dir);
+    const GameRun software =
+        playSoundSwitch(x.Display(), "software", {"SDL_RENDER_DRIVER=software"}, dir);
     ASSERT_TRUE(software.Exited) << software.Log;
     ASSERT_NE(software.Log.find("Renderer: software"), std::string::npos) << software.Log;
 
-    SDL_Surface* glShot = IMG_Load((dir / "shot-opengl.png").c_str());
-    SDL_Surface* softwareShot = IMG_Load((dir / "shot-software.png").c_str());
-    ASSERT_TRUE(glShot && softwareShot) << IMG_GetError();
-    SDL_Surface* a = SDL_ConvertSurfaceFormat(glShot, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_Surface* b = SDL_ConvertSurfaceFormat(softwareShot, SDL_PIXELFORMAT_RGBA32, 0);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->w, b->w);
-    ASSERT_EQ(a->h, b->h);
-    const Difference d = compare(a, b);
-    // Filtering and blending round differently in GL; a missing or misplaced picture does not.
-    EXPECT_LT(d.Mean, 1.5);
-    EXPECT_LT(d.FarShare, 0.002);
-    EXPECT_GT(d.DistinctRows, a->h / 2);
-    for (SDL_Surface* s : {glShot, softwareShot, a, b})
-        SDL_FreeSurface(s);
+    // The frame shown on the window, and the one each game drew again for its screenshot.
+    expectSamePicture(dir / "live-opengl.png", dir / "live-software.png");
+    expectSamePicture(dir / "shot-opengl.png", dir / "shot-software.png");
 }
 
 // The window is made for GL first; where GL cannot make one, SDL's software renderer draws the

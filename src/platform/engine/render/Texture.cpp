@@ -75,6 +75,18 @@ std::vector<Texture*>& watchedRendererCopies() {
     return *watched;
 }
 
+// SDL's OpenGL renderer, drawing without its shader programs (as we start it), switches GL
+// texturing off once it has made a texture, yet its cache of GL state still says on. Until an
+// untextured draw comes, every picture copied is drawn as a solid box of its colour: a label
+// changed on screen, whose new picture is made between copies, turned into a white bar.
+// Unbinding the new texture through SDL itself switches texturing off in that cache too, so the
+// next copy switches it on again.
+void resyncGlTexturing(SDL_Renderer* renderer, SDL_Texture* texture) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcmp(info.name, "opengl") == 0)
+        SDL_GL_UnbindTexture(texture);
+}
+
 bool allOpaque(const SDL_Surface& surface) {
     // ARGB8888: alpha in the top byte of each 32-bit pixel.
     if (surface.format->format != SDL_PIXELFORMAT_ARGB8888)
@@ -432,6 +444,7 @@ SDL_Texture* Texture::Get(SDL_Renderer* renderer) {
         }
         SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(_texture, SDL_ScaleModeLinear);
+        resyncGlTexturing(renderer, _texture);
         _owner = renderer;
         _generation = rendererGeneration();
         keepOnlyRendererCopy();
