@@ -182,6 +182,9 @@ TEST(Texture, FreedPicturesGoBackToTheSystemAfterTheFrame) {
 #ifndef __GLIBC__
     GTEST_SKIP() << "only glibc's allocator is asked to give pages back";
 #endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator lays out and keeps its heap its own way";
+#endif
     // As in the game after its first big pictures went: blocks of this size come from the heap.
     void* volatile big = std::malloc(size_t(4) << 20);
     std::free(big);
