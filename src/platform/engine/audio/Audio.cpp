@@ -152,15 +152,15 @@ bool openDevice() {
 // A WAV file decoded and converted to the mix's format; empty (with the reason in `error`) when
 // it cannot be.
 AudioSamples decodeWav(const std::string& path, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
         error = SDL_GetError();
         return {};
     }
     SDL_AudioCVT convert{};
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, MixFormat, 1, MixRate) <
+    if (SDL_BuildAudioCVT(&convert, wav.format, wav.channels, wav.freq, MixFormat, 1, MixRate) <
         0) {
         error = SDL_GetError();
         SDL_FreeWAV(data);

@@ -5,9 +5,7 @@
 
 #include <string>
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
+#include "platform/core/LibraryCalls.h"
 
 namespace Engine {
 namespace {
@@ -30,13 +28,6 @@ ImageLoading loadImageLibrary() {
     return result;
 }
 #else
-template <class Function>
-void lookUpImageCall(void* library, const char* name, Function& out, std::string& missing) {
-    out = reinterpret_cast<Function>(dlsym(library, name));
-    if (!out && missing.empty())
-        missing = name;
-}
-
 ImageLoading loadImageLibrary() {
     ImageLoading result;
     // It stays loaded for the rest of the run once used.
@@ -48,10 +39,10 @@ ImageLoading loadImageLibrary() {
     }
     ImageLibrary& api = result.Api;
     std::string missing;
-    lookUpImageCall(library, "IMG_Init", api.Init, missing);
-    lookUpImageCall(library, "IMG_Load", api.Load, missing);
-    lookUpImageCall(library, "IMG_Load_RW", api.LoadRw, missing);
-    lookUpImageCall(library, "IMG_SavePNG", api.SavePng, missing);
+    LookUpLibraryCall(library, "IMG_Init", api.Init, missing);
+    LookUpLibraryCall(library, "IMG_Load", api.Load, missing);
+    LookUpLibraryCall(library, "IMG_Load_RW", api.LoadRw, missing);
+    LookUpLibraryCall(library, "IMG_SavePNG", api.SavePng, missing);
     if (!missing.empty()) {
         result.Error = "SDL_image lacks " + missing;
         return result;

@@ -3,6 +3,8 @@
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 
+#include "platform/core/LibraryCalls.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -11,14 +13,6 @@ namespace Engine::RemoteConfig {
 namespace {
 
 std::atomic<bool> g_loaded{false};
-
-template <class Function>
-bool lookUp(void* library, const char* name, Function& out, std::string& missing) {
-    out = reinterpret_cast<Function>(dlsym(library, name));
-    if (!out && missing.empty())
-        missing = name;
-    return out != nullptr;
-}
 
 struct Loading {
     CurlLibrary Api;
@@ -44,12 +38,12 @@ Loading load() {
     GlobalInit globalInit = nullptr;
     std::string missing;
     CurlLibrary& api = result.Api;
-    lookUp(library, "curl_global_init", globalInit, missing);
-    lookUp(library, "curl_easy_init", api.EasyInit, missing);
-    lookUp(library, "curl_easy_setopt", api.EasySetopt, missing);
-    lookUp(library, "curl_easy_perform", api.EasyPerform, missing);
-    lookUp(library, "curl_easy_cleanup", api.EasyCleanup, missing);
-    lookUp(library, "curl_easy_strerror", api.EasyStrerror, missing);
+    LookUpLibraryCall(library, "curl_global_init", globalInit, missing);
+    LookUpLibraryCall(library, "curl_easy_init", api.EasyInit, missing);
+    LookUpLibraryCall(library, "curl_easy_setopt", api.EasySetopt, missing);
+    LookUpLibraryCall(library, "curl_easy_perform", api.EasyPerform, missing);
+    LookUpLibraryCall(library, "curl_easy_cleanup", api.EasyCleanup, missing);
+    LookUpLibraryCall(library, "curl_easy_strerror", api.EasyStrerror, missing);
     if (!missing.empty()) {
         result.Error = "libcurl lacks " + missing;
         return result;
